@@ -1,0 +1,42 @@
+#include "datafolder.h"
+
+#include <QDir>
+
+namespace records {
+
+QString withTrailingSlash(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString userDataHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return withTrailingSlash(home) + QStringLiteral(".local/share");
+    return {};
+}
+
+QString GetProgramDir(bool create, const QString &dataHome, const QString &programFolder)
+{
+    if (dataHome.isEmpty())
+        return programFolder;
+    const QString folder = withTrailingSlash(dataHome) + QLatin1String(kUserDataSubfolder);
+    if (create)
+        QDir().mkpath(folder); // an existing folder or a refusal is no error here
+    return folder;
+}
+
+std::optional<QString> setPathOption(const QStringList &arguments)
+{
+    if (arguments.size() != 2 || arguments[0] != QLatin1String("-setpath"))
+        return std::nullopt;
+    return withTrailingSlash(arguments[1]);
+}
+
+} // namespace records

@@ -1,0 +1,366 @@
+#include "recordfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstring>
+#include <type_traits>
+
+namespace records {
+namespace {
+
+constexpr std::size_t kOffsetsBytes = 128;
+static_assert(sizeof(TFieldOffsets) == kOffsetsBytes);
+
+// Sequential little-endian reading of a file image. Every read checks what
+// is left; a read that does not fit marks the file damaged and reads nothing.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    std::size_t left() const { return m_bytes.size() - m_pos; }
+    std::size_t pos() const { return m_pos; }
+    bool damaged() const { return !m_detail.isEmpty(); }
+    const QString &detail() const { return m_detail; }
+
+    void fail(const char *what)
+    {
+        if (m_detail.isEmpty())
+            m_detail = QStringLiteral("%1 bei Byte %2").arg(QLatin1String(what)).arg(m_pos);
+    }
+
+    bool bytes(void *dst, std::size_t n, const char *what)
+    {
+        if (left() < n) {
+            fail(what);
+            return false;
+        }
+        std::memcpy(dst, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return true;
+    }
+
+    bool int32(std::int32_t &v, const char *what)
+    {
+        unsigned char b[4];
+        if (!bytes(b, 4, what))
+            return false;
+        v = static_cast<std::int32_t>(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8
+                                      | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24);
+        return true;
+    }
+
+    bool float64(double &v, const char *what)
+    {
+        unsigned char b[8];
+        if (!bytes(b, 8, what))
+            return false;
+        std::uint64_t u = 0;
+        for (int i = 7; i >= 0; --i)
+            u = u << 8 | b[i];
+        std::memcpy(&v, &u, 8);
+        return true;
+    }
+
+    bool offsets(TFieldOffsets &t, const char *what)
+    {
+        if (left() < kOffsetsBytes) {
+            fail(what);
+            return false;
+        }
+        for (auto &x : t.x)
+            int32(x, what);
+        for (auto &y : t.y)
+            int32(y, what);
+        return true;
+    }
+
+    // Reads `count` records, or as many whole ones as there are.
+    template <class Record>
+    bool recordsOf(std::int32_t count, std::vector<Record> &out)
+    {
+        out.clear();
+        if (count < 0) {
+            fail("negative Anzahl der Datensätze");
+            return false;
+        }
+        const std::size_t whole = std::min<std::size_t>(std::size_t(count), left() / sizeof(Record));
+        out.resize(whole);
+        if (whole > 0)
+            bytes(out.data(), whole * sizeof(Record), "Datensätze");
+        if (whole < std::size_t(count)) {
+            fail("Datei endet in den Datensätzen");
+            return false;
+        }
+        return true;
+    }
+
+    // Column count and widths; width i lands in `widths[i]` while the list
+    // has that column, later ones are read and dropped.
+    bool columnWidths(std::vector<std::int32_t> &widths)
+    {
+        std::int32_t count = 0;
+        if (!int32(count, "Spaltenanzahl"))
+            return false;
+        if (count < 0) {
+            fail("negative Spaltenanzahl");
+            return false;
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::int32_t w = 0;
+            if (!int32(w, "Spaltenbreiten"))
+                return false;
+            if (std::size_t(i) < widths.size())
+                widths[std::size_t(i)] = w;
+        }
+        return true;
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+    QString m_detail;
+};
+
+// Reads and checks the magic. Nothing is changed on a mismatch.
+bool magicMatches(Reader &in)
+{
+    std::int32_t magic = 0;
+    return in.int32(magic, "Kennung") && magic == kRecordFileMagic;
+}
+
+LoadResult finish(const Reader &in)
+{
+    if (in.damaged())
+        return {LoadStatus::Damaged, in.detail()};
+    if (!in.atEnd())
+        return {LoadStatus::Damaged,
+                QStringLiteral("unerwartete Daten hinter dem Ende bei Byte %1").arg(in.pos())};
+    return {LoadStatus::Loaded, {}};
+}
+
+// The items common to the domestic and the debit file up to the reserved
+// block: count, records, block. False if the file is damaged there.
+bool transferHead(Reader &in, TransferFile &into)
+{
+    std::int32_t count = 0;
+    into.records.clear();
+    if (!in.int32(count, "Anzahl der Datensätze"))
+        return false;
+    return in.recordsOf(count, into.records) && in.bytes(into.reserved.data(), 128, "Reserveblock");
+}
+
+// The two receipt-form settings are one group: both are taken or neither.
+bool readBothOrNone(Reader &in, double &form1, double &form2)
+{
+    double a = 0, b = 0;
+    if (!in.float64(a, "Beleg-Einstellungen") || !in.float64(b, "Beleg-Einstellungen"))
+        return false;
+    form1 = a;
+    form2 = b;
+    return true;
+}
+
+// Little-endian writing of a file image.
+class Writer {
+public:
+    explicit Writer(std::size_t size) { m_out.reserve(qsizetype(size)); }
+
+    void int32(std::int32_t v)
+    {
+        const auto u = static_cast<std::uint32_t>(v);
+        const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+        m_out.append(b, 4);
+    }
+    void float64(double v)
+    {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &v, 8);
+        char b[8];
+        for (int i = 0; i < 8; ++i)
+            b[i] = char(u >> (8 * i));
+        m_out.append(b, 8);
+    }
+    void bytes(const void *p, std::size_t n) { m_out.append(static_cast<const char *>(p), qsizetype(n)); }
+    void offsets(const TFieldOffsets &t)
+    {
+        for (auto x : t.x)
+            int32(x);
+        for (auto y : t.y)
+            int32(y);
+    }
+    template <class Record>
+    void recordsOf(const std::vector<Record> &rs)
+    {
+        if (!rs.empty())
+            bytes(rs.data(), rs.size() * sizeof(Record));
+    }
+    void columnWidths(const std::vector<std::int32_t> &widths)
+    {
+        int32(std::int32_t(widths.size()));
+        for (auto w : widths)
+            int32(w);
+    }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    QByteArray m_out;
+};
+
+} // namespace
+
+LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
+{
+    Reader in(bytes);
+    if (!magicMatches(in))
+        return {LoadStatus::WrongMagic, {}};
+    if (transferHead(in, into)) {
+        // From here on each item or group is read only if the file goes on;
+        // one that an older file lacks keeps its value.
+        bool ok = in.atEnd() || readBothOrNone(in, into.form1Y, into.form2Y);
+        ok = ok && (in.atEnd() || in.columnWidths(into.columnWidths));
+        ok = ok && (in.atEnd() || in.offsets(into.offsets, "Feldkorrektur"));
+        ok = ok && (in.atEnd() || in.float64(into.leftMargin, "linker Rand"));
+        ok = ok && (in.atEnd() || in.float64(into.topMargin, "oberer Rand"));
+    }
+    return finish(in);
+}
+
+LoadResult parseDebit(std::string_view bytes, DebitFile &into)
+{
+    Reader in(bytes);
+    if (!magicMatches(in))
+        return {LoadStatus::WrongMagic, {}};
+    if (transferHead(in, into)) {
+        const bool ok = in.atEnd() || in.columnWidths(into.columnWidths);
+        (void)(ok && (in.atEnd() || in.offsets(into.offsets, "Feldkorrektur")));
+    }
+    return finish(in);
+}
+
+LoadResult parseSepa(std::string_view bytes, SepaFile &into)
+{
+    Reader in(bytes);
+    if (!magicMatches(in))
+        return {LoadStatus::WrongMagic, {}};
+    into.records.clear();
+    std::int32_t firstCount = 0; // the count that counts is the second copy
+    bool ok = in.int32(firstCount, "Anzahl der Datensätze");
+    ok = ok && (in.atEnd() || in.bytes(into.reserved.data(), 128, "Reserveblock"));
+    ok = ok && (in.atEnd() || in.columnWidths(into.columnWidths));
+    ok = ok && (in.atEnd() || in.offsets(into.offsets[0], "Feldkorrektur Bank 1"));
+    if (ok && !in.atEnd()) {
+        std::int32_t count = 0;
+        ok = in.int32(count, "Anzahl der Datensätze") && in.recordsOf(count, into.records);
+    }
+    if (ok && !in.atEnd()) {
+        // Bank forms 2 to 5 are one group: all four are taken or none.
+        std::array<TFieldOffsets, 4> rest{};
+        for (std::size_t k = 0; ok && k < rest.size(); ++k)
+            ok = in.offsets(rest[k], "Feldkorrektur Bank 2 bis 5");
+        if (ok)
+            std::copy(rest.begin(), rest.end(), into.offsets.begin() + 1);
+    }
+    return finish(in);
+}
+
+QByteArray serialize(const DomesticFile &file)
+{
+    Writer out(352 + 259 * file.records.size());
+    out.int32(kRecordFileMagic);
+    out.int32(std::int32_t(file.records.size()));
+    out.recordsOf(file.records);
+    out.bytes(file.reserved.data(), file.reserved.size());
+    out.float64(file.form1Y);
+    out.float64(file.form2Y);
+    out.columnWidths(file.columnWidths);
+    out.offsets(file.offsets);
+    out.float64(file.leftMargin);
+    out.float64(file.topMargin);
+    return out.take();
+}
+
+QByteArray serializeDebit(const DebitFile &file)
+{
+    Writer out(320 + 259 * file.records.size());
+    out.int32(kRecordFileMagic);
+    out.int32(std::int32_t(file.records.size()));
+    out.recordsOf(file.records);
+    out.bytes(file.reserved.data(), file.reserved.size());
+    out.columnWidths(file.columnWidths);
+    out.offsets(file.offsets);
+    return out.take();
+}
+
+QByteArray serialize(const SepaFile &file)
+{
+    Writer out(848 + 281 * file.records.size());
+    const auto count = std::int32_t(file.records.size());
+    out.int32(kRecordFileMagic);
+    out.int32(count);
+    out.bytes(file.reserved.data(), file.reserved.size());
+    out.columnWidths(file.columnWidths);
+    out.offsets(file.offsets[0]);
+    out.int32(count);
+    out.recordsOf(file.records);
+    for (std::size_t k = 1; k < file.offsets.size(); ++k)
+        out.offsets(file.offsets[k]);
+    return out.take();
+}
+
+SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return {false, out.errorString()};
+    if (out.write(bytes) != bytes.size()) {
+        const QString error = out.errorString();
+        out.cancelWriting();
+        return {false, error};
+    }
+    if (!out.commit())
+        return {false, out.errorString()};
+    return {true, {}};
+}
+
+RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
+
+template <class File, class Parse>
+LoadResult RecordFile::loadWith(File &into, Parse parse)
+{
+    QFile in(m_path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        // An existing file that cannot be read is not replaced unseen.
+        m_keepAside = QFileInfo::exists(m_path);
+        return {LoadStatus::NotOpened, in.errorString()};
+    }
+    const QByteArray all = in.readAll();
+    LoadResult result = parse(std::string_view(all.constData(), std::size_t(all.size())), into);
+    m_keepAside = result.status != LoadStatus::Loaded && !all.isEmpty();
+    return result;
+}
+
+LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomestic); }
+LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepa); }
+LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebit); }
+
+SaveResult RecordFile::saveBytes(const QByteArray &bytes)
+{
+    if (m_keepAside && QFileInfo::exists(m_path)) {
+        QString aside = m_path + QStringLiteral(".defekt");
+        for (int n = 1; QFileInfo::exists(aside); ++n)
+            aside = m_path + QStringLiteral(".defekt%1").arg(n);
+        if (!QFile::rename(m_path, aside))
+            return {false, QStringLiteral("Die beschädigte Datei konnte nicht nach %1 verschoben werden.").arg(aside)};
+        m_keptAside = aside;
+    }
+    m_keepAside = false;
+    return writeFileAtomically(m_path, bytes);
+}
+
+SaveResult RecordFile::save(const DomesticFile &file) { return saveBytes(serialize(file)); }
+SaveResult RecordFile::save(const SepaFile &file) { return saveBytes(serialize(file)); }
+SaveResult RecordFile::saveDebit(const DebitFile &file) { return saveBytes(serializeDebit(file)); }
+
+} // namespace records

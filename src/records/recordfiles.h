@@ -1,0 +1,139 @@
+// The three record files of the data folder and what they carry besides the
+// records: field offset tables, reserved blocks, list column widths and
+// (domestic file only) four millimetre settings of the settings tab.
+//
+//   personen21neu.dat  domestic transfers  352 + 259*N bytes (13 columns)
+//   personen22neu.dat  SEPA transfers      848 + 281*N bytes (16 columns)
+//   personen23neu.dat  direct debits       320 + 259*N bytes (13 columns)
+//
+// Loading updates a file's in-memory contents in place: an item that an older,
+// shorter file does not have keeps the value it had. A damaged file (ending
+// inside an item, or with a count its size cannot hold) yields what was read
+// whole and nothing beyond. Saving replaces the file atomically; a file that
+// was foreign or damaged when loaded is first copied aside, so its bytes are
+// never lost.
+#pragma once
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+inline constexpr std::int32_t kRecordFileMagic = 10952265; // 0x00A71E49
+
+inline constexpr const char *kDomesticFileName = "personen21neu.dat";
+inline constexpr const char *kSepaFileName = "personen22neu.dat";
+inline constexpr const char *kDebitFileName = "personen23neu.dat";
+
+// Field offsets in whole millimetres, one pair per print slot 1..16:
+// x[i] and y[i] belong to slot i + 1. 128 bytes on disk: 16 x, then 16 y.
+struct TFieldOffsets {
+    std::array<std::int32_t, 16> x{};
+    std::array<std::int32_t, 16> y{};
+    friend bool operator==(const TFieldOffsets &, const TFieldOffsets &) = default;
+};
+
+using ReservedBlock = std::array<std::uint8_t, 128>;
+
+// Contents of personen23neu.dat, and the common part of personen21neu.dat.
+// `columnWidths` has one entry per column of the list (in pixels): loading
+// overwrites the entries the file has widths for; saving writes them all.
+struct TransferFile {
+    std::vector<TTransferRecord> records;
+    ReservedBlock reserved{};
+    std::vector<std::int32_t> columnWidths;
+    TFieldOffsets offsets{};
+};
+
+// Contents of personen21neu.dat. The four settings are in millimetres.
+struct DomesticFile : TransferFile {
+    double form1Y = 0;     // Form1YEd
+    double form2Y = 0;     // Form2YEd
+    double leftMargin = 0; // LeftMarginED
+    double topMargin = 0;  // TopMarginED
+};
+
+using DebitFile = TransferFile;
+
+// Contents of personen22neu.dat; sepaOffsets[k] belongs to bank form k + 1.
+struct SepaFile {
+    std::vector<TSepaRecord> records;
+    ReservedBlock reserved{};
+    std::vector<std::int32_t> columnWidths;
+    std::array<TFieldOffsets, 5> offsets{};
+};
+
+enum class LoadStatus {
+    NotOpened,  // missing or unreadable: nothing read, nothing changed
+    WrongMagic, // not a record file: nothing read, nothing changed
+    Loaded,     // read to its end (a shorter, older file included)
+    Damaged,    // ended inside an item or held an impossible count:
+                // what was read whole has been taken
+};
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::NotOpened;
+    QString detail; // for Damaged: what was wrong and where (byte offset)
+};
+
+// Parsing of file bytes into `into`. Never reads past `bytes`, never
+// allocates more records than `bytes` can hold.
+LoadResult parseDomestic(std::string_view bytes, DomesticFile &into);
+LoadResult parseSepa(std::string_view bytes, SepaFile &into);
+LoadResult parseDebit(std::string_view bytes, DebitFile &into);
+
+// The whole file, item by item, as written to disk.
+QByteArray serialize(const DomesticFile &file);
+QByteArray serialize(const SepaFile &file);
+QByteArray serializeDebit(const DebitFile &file);
+
+struct SaveResult {
+    bool ok = false;
+    QString error; // when !ok: what failed, for the file at `path`
+};
+
+// Writes `bytes` to `path` through a new file in the same folder that is
+// flushed and renamed over the old one: either the whole new file is there
+// afterwards or the old one is untouched.
+SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// One record file in the data folder: loads it, remembers whether what is on
+// disk must be kept aside before it is replaced, and saves it.
+class RecordFile {
+public:
+    // `path` is the data folder followed by the file name.
+    explicit RecordFile(QString path = {});
+
+    const QString &path() const { return m_path; }
+
+    LoadResult load(DomesticFile &into);
+    LoadResult load(SepaFile &into);
+    LoadResult loadDebit(DebitFile &into);
+
+    SaveResult save(const DomesticFile &file);
+    SaveResult save(const SepaFile &file);
+    SaveResult saveDebit(const DebitFile &file);
+
+    // Path under which a foreign or damaged file is kept before the first
+    // save replaces it ("<name>.defekt", numbered if that exists already).
+    // Empty while nothing needs keeping.
+    QString keptAsidePath() const { return m_keptAside; }
+    bool needsKeepingAside() const { return m_keepAside; }
+
+private:
+    template <class File, class Parse>
+    LoadResult loadWith(File &into, Parse parse);
+    SaveResult saveBytes(const QByteArray &bytes);
+
+    QString m_path;
+    bool m_keepAside = false;
+    QString m_keptAside;
+};
+
+} // namespace records

@@ -1,0 +1,529 @@
+// Record layouts and the three record files, checked against byte images
+// built item by item from the file layouts.
+#include "bytes.h"
+#include "recordfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
+
+using namespace records;
+using testbytes::Bytes;
+
+namespace {
+
+constexpr int kTransferCaps[13] = {27, 34, 8, 27, 3, 10, 27, 27, 27, 11, 8, 27, 10};
+constexpr int kSepaCaps[16] = {27, 34, 11, 27, 3, 10, 27, 27, 27, 12, 8, 27, 10, 2, 2, 11};
+
+const std::string kTransferTexts[13] = {
+    "M\xFCller GmbH", "1234567890", "37040044", "Commerzbank K\xF6ln", "EUR", "1234,50",
+    "Rechnung 4711", "", "Hans Meier", "987654", "10020030", "Testbank", "05.03.2024"};
+const std::string kSepaTexts[16] = {
+    "Stra\xDF" "enbau AG", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", "99,99",
+    "Kd-Nr 1", "Zeile 2", "Eva Schulz", "532013000", "37040044", "Commerzbank", "24.12.2026",
+    "DE", "89", "COBADEFFXXX"};
+
+TTransferRecord transferRecord(const std::string (&texts)[13])
+{
+    TTransferRecord r;
+    for (int i = 0; i < 13; ++i)
+        setField(r, i, texts[i]);
+    return r;
+}
+
+TSepaRecord sepaRecord()
+{
+    TSepaRecord r;
+    for (int i = 0; i < 16; ++i)
+        setField(r, i, kSepaTexts[i]);
+    return r;
+}
+
+template <std::size_t N>
+void appendRecord(Bytes &b, const int (&caps)[N], const std::string (&texts)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        b.shortString(std::size_t(caps[i]), texts[i]);
+}
+
+ReservedBlock patternBlock(int seed)
+{
+    ReservedBlock b;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = std::uint8_t(i * 7 + std::size_t(seed));
+    return b;
+}
+
+std::string blockBytes(const ReservedBlock &b) { return std::string(b.begin(), b.end()); }
+
+TFieldOffsets offsetsFrom(int base)
+{
+    TFieldOffsets t;
+    for (int i = 0; i < 16; ++i) {
+        t.x[std::size_t(i)] = base + i;
+        t.y[std::size_t(i)] = -(base + i);
+    }
+    return t;
+}
+
+Bytes &appendOffsets(Bytes &b, int base)
+{
+    for (int i = 0; i < 16; ++i)
+        b.i32(base + i);
+    for (int i = 0; i < 16; ++i)
+        b.i32(-(base + i));
+    return b;
+}
+
+std::vector<std::int32_t> widths(int n, int first)
+{
+    std::vector<std::int32_t> w;
+    for (int i = 0; i < n; ++i)
+        w.push_back(first + i);
+    return w;
+}
+
+DomesticFile domesticFixture()
+{
+    DomesticFile f;
+    f.records = {transferRecord(kTransferTexts), TTransferRecord{}};
+    f.reserved = patternBlock(1);
+    f.columnWidths = widths(13, 40);
+    f.offsets = offsetsFrom(3);
+    f.form1Y = 12.5;
+    f.form2Y = 110.25;
+    f.leftMargin = -1.75;
+    f.topMargin = 5;
+    return f;
+}
+
+// personen21neu.dat for domesticFixture(), from the domestic file layout.
+Bytes domesticImage()
+{
+    const std::string empty[13] = {};
+    Bytes b;
+    b.i32(10952265).i32(2);
+    appendRecord(b, kTransferCaps, kTransferTexts);
+    appendRecord(b, kTransferCaps, empty);
+    b.raw(blockBytes(patternBlock(1))).f64(12.5).f64(110.25).i32(13);
+    for (int w : widths(13, 40))
+        b.i32(w);
+    appendOffsets(b, 3).f64(-1.75).f64(5);
+    return b;
+}
+
+SepaFile sepaFixture()
+{
+    SepaFile f;
+    f.records = {sepaRecord()};
+    f.reserved = patternBlock(2);
+    f.columnWidths = widths(16, 60);
+    for (int k = 0; k < 5; ++k)
+        f.offsets[std::size_t(k)] = offsetsFrom(100 * (k + 1));
+    return f;
+}
+
+Bytes sepaImage()
+{
+    Bytes b;
+    b.i32(10952265).i32(1).raw(blockBytes(patternBlock(2))).i32(16);
+    for (int w : widths(16, 60))
+        b.i32(w);
+    appendOffsets(b, 100).i32(1);
+    appendRecord(b, kSepaCaps, kSepaTexts);
+    for (int k = 2; k <= 5; ++k)
+        appendOffsets(b, 100 * k);
+    return b;
+}
+
+DebitFile debitFixture()
+{
+    DebitFile f;
+    f.records = {transferRecord(kTransferTexts)};
+    f.reserved = patternBlock(3);
+    f.columnWidths = widths(13, 20);
+    f.offsets = offsetsFrom(-8);
+    return f;
+}
+
+Bytes debitImage()
+{
+    Bytes b;
+    b.i32(10952265).i32(1);
+    appendRecord(b, kTransferCaps, kTransferTexts);
+    b.raw(blockBytes(patternBlock(3))).i32(13);
+    for (int w : widths(13, 20))
+        b.i32(w);
+    appendOffsets(b, -8);
+    return b;
+}
+
+std::string str(const QByteArray &a) { return std::string(a.constData(), std::size_t(a.size())); }
+
+} // namespace
+
+// ---------------------------------------------------------------- layouts
+
+TEST(RecordLayout, FieldsSitAtTheirOffsetsAndAreCutToCapacity)
+{
+    const int transferOffsets[13] = {0, 28, 63, 72, 100, 104, 115, 143, 171, 199, 211, 220, 248};
+    const int sepaOffsets[16] = {0, 28, 63, 75, 103, 107, 118, 146, 174, 202, 215, 224, 252, 263, 266, 269};
+    TTransferRecord t;
+    TSepaRecord s;
+    const std::string longText(40, 'x');
+    for (int i = 0; i < 13; ++i)
+        setField(t, i, longText);
+    for (int i = 0; i < 16; ++i)
+        setField(s, i, longText);
+    const auto *tb = reinterpret_cast<const unsigned char *>(&t);
+    const auto *sb = reinterpret_cast<const unsigned char *>(&s);
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(tb[transferOffsets[i]], kTransferCaps[i]) << "transfer field " << i;
+        EXPECT_EQ(field(t, i), longText.substr(0, std::size_t(kTransferCaps[i]))) << "transfer field " << i;
+    }
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(sb[sepaOffsets[i]], kSepaCaps[i]) << "SEPA field " << i;
+        EXPECT_EQ(field(s, i), longText.substr(0, std::size_t(kSepaCaps[i]))) << "SEPA field " << i;
+    }
+}
+
+TEST(RecordLayout, NameOfThirtyCharactersKeepsTwentySeven)
+{
+    TTransferRecord r;
+    setField(r, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+    EXPECT_EQ(field(r, 0), "ABCDEFGHIJKLMNOPQRSTUVWXYZ1");
+    setField(r, 0, "");
+    EXPECT_EQ(r.Empf.length, 0);
+}
+
+TEST(RecordLayout, LengthByteBeyondCapacityReadsAsCapacity)
+{
+    TSepaRecord r;
+    r.Laendercode.length = 200;
+    r.Laendercode.chars = {'D', 'E'};
+    EXPECT_EQ(field(r, 13), "DE");
+}
+
+// ---------------------------------------------------------- exact bytes
+
+TEST(RecordFileBytes, DomesticFileIsItsLayoutItemByItem)
+{
+    const std::string image = domesticImage().str();
+    ASSERT_EQ(image.size(), 352u + 259u * 2);
+    EXPECT_EQ(str(serialize(domesticFixture())), image);
+}
+
+TEST(RecordFileBytes, SepaFileIsItsLayoutItemByItem)
+{
+    const std::string image = sepaImage().str();
+    ASSERT_EQ(image.size(), 848u + 281u);
+    EXPECT_EQ(str(serialize(sepaFixture())), image);
+}
+
+TEST(RecordFileBytes, DebitFileIsItsLayoutItemByItem)
+{
+    const std::string image = debitImage().str();
+    ASSERT_EQ(image.size(), 320u + 259u);
+    EXPECT_EQ(str(serializeDebit(debitFixture())), image);
+}
+
+TEST(RecordFileBytes, EmptySepaListStillHasBothCountsAndAllBlocks)
+{
+    SepaFile f;
+    f.columnWidths = widths(16, 50);
+    const std::string out = str(serialize(f));
+    ASSERT_EQ(out.size(), 848u);
+    Bytes head;
+    head.i32(10952265).i32(0);
+    EXPECT_EQ(out.substr(0, 8), head.str());
+    Bytes secondCount;
+    secondCount.i32(0);
+    EXPECT_EQ(out.substr(8 + 128 + 4 + 64 + 128, 4), secondCount.str());
+}
+
+TEST(RecordFileBytes, EachFileReadsBackToWhatWasWritten)
+{
+    DomesticFile d;
+    d.columnWidths.resize(13);
+    ASSERT_EQ(parseDomestic(str(serialize(domesticFixture())), d).status, LoadStatus::Loaded);
+    EXPECT_EQ(d.records, domesticFixture().records);
+    EXPECT_EQ(str(serialize(d)), domesticImage().str());
+
+    SepaFile s;
+    s.columnWidths.resize(16);
+    ASSERT_EQ(parseSepa(sepaImage().str(), s).status, LoadStatus::Loaded);
+    EXPECT_EQ(str(serialize(s)), sepaImage().str());
+
+    DebitFile b;
+    b.columnWidths.resize(13);
+    ASSERT_EQ(parseDebit(debitImage().str(), b).status, LoadStatus::Loaded);
+    EXPECT_EQ(str(serializeDebit(b)), debitImage().str());
+}
+
+// -------------------------------------------------------- shorter files
+
+TEST(ShorterFiles, DomesticEndingAfterReservedBlockKeepsSettingsInMemory)
+{
+    const std::string image = domesticImage().str().substr(0, 8 + 2 * 259 + 128);
+    DomesticFile d;
+    d.columnWidths = widths(13, 1);
+    d.offsets = offsetsFrom(7);
+    d.form1Y = 1;
+    d.form2Y = 2;
+    d.leftMargin = 3;
+    d.topMargin = 4;
+    ASSERT_EQ(parseDomestic(image, d).status, LoadStatus::Loaded);
+    EXPECT_EQ(d.records.size(), 2u);
+    EXPECT_EQ(d.reserved, patternBlock(1));
+    EXPECT_EQ(d.columnWidths, widths(13, 1));
+    EXPECT_EQ(d.offsets, offsetsFrom(7));
+    EXPECT_EQ(d.form1Y, 1);
+    EXPECT_EQ(d.form2Y, 2);
+    EXPECT_EQ(d.leftMargin, 3);
+    EXPECT_EQ(d.topMargin, 4);
+    // The next save writes the full format.
+    EXPECT_EQ(serialize(d).size(), 352 + 2 * 259);
+}
+
+TEST(ShorterFiles, DomesticEndingAtEachLaterItemTakesWhatIsThere)
+{
+    const std::string full = domesticImage().str();
+    const std::size_t afterBlock = 8 + 2 * 259 + 128;
+    struct Cut { const char *name; std::size_t size; bool form, widths, offsets, left, top; };
+    const Cut cuts[] = {
+        {"afterFormSettings", afterBlock + 16, true, false, false, false, false},
+        {"afterWidths", afterBlock + 16 + 4 + 52, true, true, false, false, false},
+        {"afterOffsets", afterBlock + 16 + 56 + 128, true, true, true, false, false},
+        {"afterLeftMargin", afterBlock + 16 + 56 + 128 + 8, true, true, true, true, false},
+        {"whole", full.size(), true, true, true, true, true},
+    };
+    for (const Cut &c : cuts) {
+        SCOPED_TRACE(c.name);
+        DomesticFile d;
+        d.columnWidths = widths(13, 1);
+        d.leftMargin = d.topMargin = d.form1Y = -99;
+        ASSERT_EQ(parseDomestic(full.substr(0, c.size), d).status, LoadStatus::Loaded);
+        EXPECT_EQ(d.form1Y, c.form ? 12.5 : -99);
+        EXPECT_EQ(d.columnWidths, c.widths ? widths(13, 40) : widths(13, 1));
+        EXPECT_EQ(d.offsets, c.offsets ? offsetsFrom(3) : TFieldOffsets{});
+        EXPECT_EQ(d.leftMargin, c.left ? -1.75 : -99);
+        EXPECT_EQ(d.topMargin, c.top ? 5 : -99);
+    }
+}
+
+TEST(ShorterFiles, SepaOfEightBytesIsAnEmptyListWhateverTheCount)
+{
+    SepaFile s;
+    s.records = {sepaRecord()};
+    const std::string image = Bytes().i32(10952265).i32(42).str();
+    EXPECT_EQ(parseSepa(image, s).status, LoadStatus::Loaded);
+    EXPECT_TRUE(s.records.empty());
+}
+
+TEST(ShorterFiles, SepaEndingAfterFirstBankTableIsEmptyAndKeepsOtherTables)
+{
+    const std::string image = sepaImage().str().substr(0, 8 + 128 + 4 + 64 + 128);
+    SepaFile s;
+    s.columnWidths.resize(16);
+    s.offsets[3] = offsetsFrom(9);
+    ASSERT_EQ(parseSepa(image, s).status, LoadStatus::Loaded);
+    EXPECT_TRUE(s.records.empty());
+    EXPECT_EQ(s.offsets[0], offsetsFrom(100));
+    EXPECT_EQ(s.offsets[1], TFieldOffsets{});
+    EXPECT_EQ(s.offsets[3], offsetsFrom(9));
+}
+
+TEST(ShorterFiles, SepaTakesTheSecondCount)
+{
+    std::string image = sepaImage().str();
+    image.replace(4, 4, Bytes().i32(7).str());
+    SepaFile s;
+    ASSERT_EQ(parseSepa(image, s).status, LoadStatus::Loaded);
+    ASSERT_EQ(s.records.size(), 1u);
+    EXPECT_EQ(s.records[0], sepaRecord());
+}
+
+TEST(ShorterFiles, ColumnCountOtherThanTheListsSetsOnlyColumnsThatExist)
+{
+    struct Case { const char *name; int stored; std::vector<std::int32_t> expected; };
+    std::vector<std::int32_t> firstFive = widths(13, 1);
+    std::copy_n(widths(5, 500).begin(), 5, firstFive.begin());
+    const Case cases[] = {
+        {"twentyStored", 20, widths(13, 500)},
+        {"fiveStored", 5, firstFive},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b;
+        b.i32(10952265).i32(0).zeros(128).i32(c.stored);
+        for (int w : widths(c.stored, 500))
+            b.i32(w);
+        appendOffsets(b, 1);
+        DebitFile f;
+        f.columnWidths = widths(13, 1);
+        ASSERT_EQ(parseDebit(b.str(), f).status, LoadStatus::Loaded);
+        EXPECT_EQ(f.columnWidths, c.expected);
+        EXPECT_EQ(f.offsets, offsetsFrom(1)) << "items behind the widths are still found";
+    }
+}
+
+// -------------------------------------------------------- damaged files
+
+TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
+{
+    const std::string two = domesticImage().str();
+    struct Case { const char *name; std::string bytes; std::size_t records; };
+    std::string hugeCount = two.substr(0, 8 + 2 * 259);
+    hugeCount.replace(4, 4, Bytes().i32(0x7FFFFFFF).str());
+    std::string negativeCount = two;
+    negativeCount.replace(4, 4, Bytes().i32(-5).str());
+    const Case cases[] = {
+        {"cutInsideSecondRecord", two.substr(0, 8 + 259 + 100), 1},
+        {"cutInsideFirstRecord", two.substr(0, 8 + 10), 0},
+        {"hugeCount", hugeCount, 2},
+        {"negativeCount", negativeCount, 0},
+        {"cutInsideReservedBlock", two.substr(0, 8 + 2 * 259 + 5), 2},
+        {"cutInsideWidths", two.substr(0, 8 + 2 * 259 + 128 + 16 + 4 + 10), 2},
+        {"cutInsideCount", two.substr(0, 6), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DomesticFile d;
+        d.records = {TTransferRecord{}, TTransferRecord{}, TTransferRecord{}};
+        d.columnWidths.resize(13);
+        const LoadResult r = parseDomestic(c.bytes, d);
+        EXPECT_EQ(r.status, LoadStatus::Damaged);
+        EXPECT_FALSE(r.detail.isEmpty());
+        ASSERT_EQ(d.records.size(), c.records);
+        if (c.records > 0) {
+            EXPECT_EQ(d.records[0], transferRecord(kTransferTexts));
+        }
+    }
+}
+
+TEST(DamagedFiles, SepaWithHugeCountAndTrailingBytes)
+{
+    std::string image = sepaImage().str();
+    image.replace(8 + 128 + 4 + 64 + 128, 4, Bytes().i32(1 << 30).str());
+    SepaFile s;
+    EXPECT_EQ(parseSepa(image, s).status, LoadStatus::Damaged);
+    EXPECT_EQ(s.records.size(), 2u) << "the record and the four tables behind it read as two records";
+
+    SepaFile t;
+    EXPECT_EQ(parseSepa(sepaImage().str() + "x", t).status, LoadStatus::Damaged);
+    EXPECT_EQ(t.records.size(), 1u);
+}
+
+TEST(DamagedFiles, WrongMagicChangesNothing)
+{
+    for (const std::string &bytes : {std::string("PK\x03\x04 not ours"), std::string("ab"), std::string()}) {
+        SCOPED_TRACE(bytes);
+        DomesticFile d;
+        d.records = {transferRecord(kTransferTexts)};
+        d.form1Y = 3;
+        EXPECT_EQ(parseDomestic(bytes, d).status, LoadStatus::WrongMagic);
+        EXPECT_EQ(d.records.size(), 1u);
+        EXPECT_EQ(d.form1Y, 3);
+    }
+}
+
+// ------------------------------------------------------ files on disk
+
+class RecordFileOnDisk : public testing::Test {
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static void put(const QString &p, const std::string &bytes)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    static std::string get(const QString &p)
+    {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return str(f.readAll());
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(RecordFileOnDisk, MissingFileLoadsNothingAndIsCreatedBySave)
+{
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d;
+    EXPECT_EQ(file.load(d).status, LoadStatus::NotOpened);
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(file.save(domesticFixture()).ok);
+    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+}
+
+TEST_F(RecordFileOnDisk, ForeignFileIsKeptAsideBeforeTheFirstSave)
+{
+    const std::string foreign = "this is somebody else's file";
+    put(path(kSepaFileName), foreign);
+    RecordFile file(path(kSepaFileName));
+    SepaFile s;
+    EXPECT_EQ(file.load(s).status, LoadStatus::WrongMagic);
+    EXPECT_EQ(get(path(kSepaFileName)), foreign) << "loading changes nothing on disk";
+
+    ASSERT_TRUE(file.save(sepaFixture()).ok);
+    EXPECT_EQ(get(path(kSepaFileName)), sepaImage().str());
+    EXPECT_EQ(file.keptAsidePath(), path("personen22neu.dat.defekt"));
+    EXPECT_EQ(get(path("personen22neu.dat.defekt")), foreign);
+
+    ASSERT_TRUE(file.save(sepaFixture()).ok);
+    EXPECT_EQ(entries().size(), 2) << "a later save keeps nothing aside again";
+}
+
+TEST_F(RecordFileOnDisk, DamagedFileIsKeptAsideUnderAFreeName)
+{
+    const std::string cut = debitImage().str().substr(0, 100);
+    put(path(kDebitFileName), cut);
+    put(path("personen23neu.dat.defekt"), "older");
+    RecordFile file(path(kDebitFileName));
+    DebitFile f;
+    EXPECT_EQ(file.loadDebit(f).status, LoadStatus::Damaged);
+    ASSERT_TRUE(file.saveDebit(f).ok);
+    EXPECT_EQ(get(path("personen23neu.dat.defekt")), "older");
+    EXPECT_EQ(get(path("personen23neu.dat.defekt1")), cut);
+}
+
+TEST_F(RecordFileOnDisk, FailedWriteLeavesTheOldFileIntact)
+{
+    RecordFile file(path(kDomesticFileName));
+    ASSERT_TRUE(file.save(domesticFixture()).ok);
+
+    DomesticFile big = domesticFixture();
+    big.records.resize(1000);
+    // A file size limit below the new file makes the write fail midway,
+    // as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult result = file.save(big);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)}) << "no temporary file is left";
+}
+
+TEST_F(RecordFileOnDisk, FolderThatDoesNotExistIsNeitherCreatedNorWritten)
+{
+    RecordFile file(path("nicht-da/") + QString::fromLatin1(kDebitFileName));
+    DebitFile f;
+    EXPECT_EQ(file.loadDebit(f).status, LoadStatus::NotOpened);
+    EXPECT_FALSE(file.saveDebit(debitFixture()).ok);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
