@@ -335,9 +335,19 @@ LoadResult RecordFile::loadWith(File &into, Parse parse)
         m_keepAside = QFileInfo::exists(m_path);
         return {LoadStatus::NotOpened, in.errorString()};
     }
-    const QByteArray all = in.readAll();
-    LoadResult result = parse(std::string_view(all.constData(), std::size_t(all.size())), into);
-    m_keepAside = result.status != LoadStatus::Loaded && !all.isEmpty();
+    // Mapping the file spares a copy of it; a file that cannot be mapped
+    // (empty, or not a regular file) is read instead.
+    const qint64 size = in.size();
+    QByteArray copy;
+    std::string_view bytes;
+    if (uchar *mapped = size > 0 ? in.map(0, size) : nullptr) {
+        bytes = std::string_view(reinterpret_cast<const char *>(mapped), std::size_t(size));
+    } else {
+        copy = in.readAll();
+        bytes = std::string_view(copy.constData(), std::size_t(copy.size()));
+    }
+    LoadResult result = parse(bytes, into);
+    m_keepAside = result.status != LoadStatus::Loaded && !bytes.empty();
     return result;
 }
 
