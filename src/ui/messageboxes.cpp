@@ -1,0 +1,68 @@
+#include "messageboxes.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <utility>
+
+namespace ui {
+namespace {
+
+QuestionHandler &questionHandler()
+{
+    static QuestionHandler handler;
+    return handler;
+}
+
+DialogHandler &dialogHandler()
+{
+    static DialogHandler handler;
+    return handler;
+}
+
+QMessageBox::StandardButton showMessageBox(const Question &q)
+{
+    QMessageBox box(q.icon, q.caption, q.text, q.buttons, q.parent);
+    if (q.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(q.defaultButton);
+    static const std::pair<QMessageBox::StandardButton, const char *> kGerman[] = {
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Cancel, "Abbrechen"},
+        {QMessageBox::Yes, "&Ja"},
+        {QMessageBox::No, "&Nein"},
+    };
+    for (const auto &[button, caption] : kGerman)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                const QString &text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton)
+{
+    const Question q{parent, icon, caption, text, buttons, defaultButton};
+    if (questionHandler())
+        return questionHandler()(q);
+    return showMessageBox(q);
+}
+
+int exec(QDialog &dialog)
+{
+    if (dialogHandler())
+        return dialogHandler()(dialog);
+    return dialog.exec();
+}
+
+QuestionHandler setQuestionHandler(QuestionHandler handler)
+{
+    return std::exchange(questionHandler(), std::move(handler));
+}
+
+DialogHandler setDialogHandler(DialogHandler handler)
+{
+    return std::exchange(dialogHandler(), std::move(handler));
+}
+
+} // namespace ui

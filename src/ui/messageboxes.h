@@ -1,0 +1,49 @@
+// The one way the program shows a modal message box or a modal dialog.
+//
+// Every question to the user and every modal dialog goes through ask() and
+// exec(). By default they run the real modal loop; a replaced handler (used
+// by tests and by a start without user) answers instead. Handlers are
+// process-wide and used on the user-interface thread only.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace ui {
+
+// What a message box shows.
+struct Question {
+    QWidget *parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Returns the button the user chose; QMessageBox::Cancel or the escape
+// button when the box was closed without a choice.
+using QuestionHandler = std::function<QMessageBox::StandardButton(const Question &)>;
+
+// Runs `dialog` modally and returns its result (QDialog::Accepted or
+// QDialog::Rejected). The dialog is owned by the caller.
+using DialogHandler = std::function<int(QDialog &)>;
+
+// Shows a message box with German button texts.
+QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon,
+                                const QString &caption, const QString &text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Shows `dialog` modally.
+int exec(QDialog &dialog);
+
+// Replace the handlers; an empty function restores the real modal loop.
+// Each returns the handler it replaced.
+QuestionHandler setQuestionHandler(QuestionHandler handler);
+DialogHandler setDialogHandler(DialogHandler handler);
+
+} // namespace ui
