@@ -1,0 +1,24 @@
+// What the start of the program takes from its process: the command line,
+// the folder of the executable and the user's data home. The window takes
+// them as a value so that a test can start it with folders of its own.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+struct StartupOptions {
+    QStringList arguments;      // command line without the program name
+    QString programFolder;      // folder of the executable ('/' appended when missing)
+    QString dataHome;           // user's data home; empty if unknown
+    bool quitAfterShow = false; // close right after the first show, without
+                                // asking, and shut down as usual
+
+    // The real ones: QCoreApplication::arguments(), applicationDirPath(),
+    // records::userDataHome(), and quitAfterShow from the environment
+    // variable TALONIX_QUIT_AFTER_SHOW=1. Needs the application object.
+    static StartupOptions fromProcess();
+};
+
+} // namespace app

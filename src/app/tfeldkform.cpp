@@ -1,0 +1,10 @@
+#include "tfeldkform.h"
+
+namespace app {
+
+TFeldKForm::TFeldKForm(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+} // namespace app

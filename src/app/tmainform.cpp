@@ -1,0 +1,239 @@
+// Construction of the main window: tabs, record lists, settings tab and the
+// bottom bar.
+#include "tmainform.h"
+
+#include "decimalfield.h"
+#include "homepage.h"
+#include "imagebutton.h"
+#include "messageboxes.h"
+#include "pictures.h"
+#include "recordlists.h"
+#include "taboutbox.h"
+#include "tbitbtnxp.h"
+#include "tdatapathform.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+const QString kEntryBanner =
+    QStringLiteral("Ausfüllen - Füllen Sie die Felder aus - dann ein Klick auf \"Drucken\"- fertig!");
+const QString kSettingsBanner = QStringLiteral("Einstellungen - Felder korrigieren oder Schriftart verändern");
+
+QLabel *banner(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setContentsMargins(2, 4, 2, 8);
+    return label;
+}
+
+ui::DecimalField *millimetreField(const char *name, QWidget *parent)
+{
+    auto *field = new ui::DecimalField(parent);
+    field->setObjectName(QLatin1String(name));
+    return field;
+}
+
+// A row of a form layout: caption, decimal field, unit.
+void addMillimetreRow(QFormLayout *form, const QString &caption, ui::DecimalField *field, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(field);
+    auto *row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(new QLabel(QStringLiteral("mm"), parent));
+    row->addStretch();
+    form->addRow(label, row);
+}
+
+} // namespace
+
+TMainForm::TMainForm(StartupOptions options, QWidget *parent)
+    : QMainWindow(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Kestrova Talonix-Pro 3.0"));
+
+    ListView1 = makeTransferList(QStringLiteral("ListView1"), this);
+    ListView2 = makeSepaList(QStringLiteral("ListView2"), this);
+    ListView3 = makeTransferList(QStringLiteral("ListView3"), this);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(buildEntryTab(ListView1, m_domesticEntry, m_domesticRecordsBox), QStringLiteral("Ausfüllen"));
+    PageControl1->addTab(buildSettingsTab(), QStringLiteral("Einstellungen"));
+    PageControl1->addTab(buildEntryTab(ListView2, m_sepaEntry, m_sepaRecordsBox),
+                         QStringLiteral("Sepa/Euro Überweisung"));
+    PageControl1->addTab(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox), QStringLiteral("Lastschrift"));
+    auto *scanTab = new QWidget(this);
+    PageControl1->addTab(scanTab, QStringLiteral("Hintergrund/Formular Scan"));
+    PageControl1->setCurrentIndex(2);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 4);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(buildBottomBar());
+    setCentralWidget(central);
+
+    connect(ConfigDataPathBtn, &QPushButton::clicked, this, &TMainForm::ConfigDataPathBtnClick);
+    connect(wwwBtn, &QPushButton::clicked, this, &TMainForm::wwwBtnClick);
+    connect(ueberbtn, &ui::ImageButton::clicked, this, &TMainForm::ueberbtnClick);
+    connect(EndeBtn, &ui::ImageButton::clicked, this, &TMainForm::EndeBtnClick);
+
+    resize(1000, 640);
+    centreOnScreen();
+}
+
+void TMainForm::setDialogs(const Dialogs &dialogs)
+{
+    m_dialogs = dialogs;
+}
+
+QWidget *TMainForm::buildEntryTab(QTreeWidget *list, QWidget *&entryArea, QGroupBox *&recordsBox)
+{
+    auto *tab = new QWidget(this);
+    entryArea = new QWidget(tab);
+    recordsBox = new QGroupBox(QStringLiteral("Datensätze"), tab);
+    auto *boxLayout = new QVBoxLayout(recordsBox);
+    boxLayout->addWidget(list);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(entryArea, 3);
+    body->addWidget(recordsBox, 2);
+
+    auto *layout = new QVBoxLayout(tab);
+    layout->addWidget(banner(kEntryBanner, tab));
+    layout->addLayout(body, 1);
+    return tab;
+}
+
+QWidget *TMainForm::buildSettingsTab()
+{
+    auto *tab = new QWidget(this);
+
+    ConfigDataPathBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DirIcon),
+                                      QStringLiteral("Datenpfad einstellen..."), tab);
+    ConfigDataPathBtn->setObjectName(QStringLiteral("ConfigDataPathBtn"));
+    m_settingsCommands = new QVBoxLayout;
+    m_settingsCommands->addWidget(ConfigDataPathBtn);
+    m_settingsCommands->addStretch();
+
+    LeftMarginED = millimetreField("LeftMarginED", tab);
+    TopMarginED = millimetreField("TopMarginED", tab);
+    auto *margins = new QFormLayout;
+    addMillimetreRow(margins, QStringLiteral("Beginn des Formulars von links:"), LeftMarginED, tab);
+    addMillimetreRow(margins, QStringLiteral("Beginn des Formulars von oben:"), TopMarginED, tab);
+
+    Form1YEd = millimetreField("Form1YEd", tab);
+    Form2YEd = millimetreField("Form2YEd", tab);
+    auto *receiptBox = new QGroupBox(QStringLiteral("Gekaufte Formulare mit Beleg"), tab);
+    auto *receipt = new QFormLayout(receiptBox);
+    addMillimetreRow(receipt, QStringLiteral("Beginn des Formulars von oben:"), Form1YEd, receiptBox);
+    addMillimetreRow(receipt, QStringLiteral("Beginn des Belegs von oben:"), Form2YEd, receiptBox);
+
+    auto *printPosition = new QVBoxLayout;
+    printPosition->addLayout(margins);
+    printPosition->addWidget(receiptBox);
+    printPosition->addStretch();
+
+    GermanFormatCheck = new QCheckBox(
+        QStringLiteral("Datums- und Zahlenformat wie deutscher Sprachraum (nicht wie System)"), tab);
+    GermanFormatCheck->setObjectName(QStringLiteral("GermanFormatCheck"));
+    m_settingsOptions = new QVBoxLayout;
+    m_settingsOptions->addWidget(GermanFormatCheck);
+    m_settingsOptions->addStretch();
+
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(m_settingsCommands);
+    columns->addSpacing(16);
+    columns->addLayout(printPosition);
+    columns->addSpacing(16);
+    columns->addLayout(m_settingsOptions, 1);
+
+    auto *layout = new QVBoxLayout(tab);
+    layout->addWidget(banner(kSettingsBanner, tab));
+    layout->addLayout(columns, 1);
+    return tab;
+}
+
+QWidget *TMainForm::buildBottomBar()
+{
+    auto *bar = new QWidget(this);
+
+    wwwBtn = new QPushButton(QString::fromLatin1(kHomePageCaption), bar);
+    wwwBtn->setObjectName(QStringLiteral("wwwBtn"));
+    wwwBtn->setFlat(true);
+    wwwBtn->setAutoDefault(false);
+    wwwBtn->setCursor(Qt::PointingHandCursor);
+    wwwBtn->setToolTip(QStringLiteral("Homepage im Browser öffnen"));
+
+    ueberbtn = new ui::ImageButton(bar);
+    ueberbtn->setObjectName(QStringLiteral("ueberbtn"));
+    ueberbtn->setPictures(infoPicture(false), infoPicture(true));
+    ueberbtn->setToolTip(QStringLiteral("Info"));
+
+    EndeBtn = new ui::ImageButton(bar);
+    EndeBtn->setObjectName(QStringLiteral("EndeBtn"));
+    EndeBtn->setPictures(exitPicture(false), exitPicture(true));
+    EndeBtn->setToolTip(QStringLiteral("Programm beenden"));
+
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->addWidget(wwwBtn);
+    layout->addStretch();
+    layout->addWidget(ueberbtn);
+    layout->addSpacing(4);
+    layout->addWidget(EndeBtn);
+    return bar;
+}
+
+void TMainForm::centreOnScreen()
+{
+    if (const QScreen *screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TMainForm::ConfigDataPathBtnClick()
+{
+    if (m_dialogs.dataPath)
+        ui::exec(*m_dialogs.dataPath);
+}
+
+void TMainForm::wwwBtnClick()
+{
+    openHomePage();
+}
+
+// The pressed picture shows while the button is held; it is back to normal
+// when the click arrives.
+void TMainForm::ueberbtnClick()
+{
+    TAboutBox box(this);
+    ui::exec(box);
+}
+
+void TMainForm::EndeBtnClick()
+{
+    close();
+}
+
+} // namespace app

@@ -1,0 +1,180 @@
+// The main window. It owns all working state of a run: the three record
+// files' contents (records, offset tables, column widths, print settings),
+// the data folder `DataPath` and the program folder.
+//
+// Life cycle: constructed with the start-up options; the first show runs the
+// one-time initialisation (FormShow), which fixes DataPath and loads the
+// three record files into the lists. Closing asks for confirmation
+// (FormCloseQuery); destroying the window after its first show writes the
+// three record files (FormDestroy). A window that was never shown writes
+// nothing.
+#pragma once
+
+#include "recordfiles.h"
+#include "startupoptions.h"
+
+#include <QMainWindow>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QVBoxLayout;
+class TBitBtnXP;
+
+namespace ui {
+class DecimalField;
+class ImageButton;
+} // namespace ui
+
+namespace app {
+
+class TDataPathForm;
+class TFeldKForm;
+class TOverTakeForm;
+class TSkontoForm;
+class TToPrintForm;
+class TUmbenennenForm;
+
+// The dialogs the main window uses. They are created after it and live as
+// long as it does; any of them may be missing (then its use does nothing).
+struct Dialogs {
+    TFeldKForm *feldK = nullptr;
+    TOverTakeForm *overTake = nullptr;
+    TSkontoForm *skonto = nullptr;
+    TToPrintForm *toPrint = nullptr;
+    TDataPathForm *dataPath = nullptr;
+    TUmbenennenForm *umbenennen = nullptr;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(StartupOptions options, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    void setDialogs(const Dialogs &dialogs);
+
+    // Fixed by the first show; empty before.
+    bool started() const { return m_started; }
+    const QString &dataPath() const { return DataPath; }
+    const QString &programFolder() const { return m_programFolder; }
+
+    const records::DomesticFile &domesticRecords() const { return DomesticRecords; }
+    const records::SepaFile &sepaRecords() const { return SepaRecords; }
+    const records::DebitFile &debitRecords() const { return DebitRecords; }
+
+    // Record files in DataPath: domestic transfers, SEPA transfers, direct
+    // debits. Loading fills the list, its column widths and (domestic) the
+    // four millimetre settings; a missing file changes nothing. Saving
+    // writes the whole file; it does nothing before the first show, and a
+    // file that cannot be written is skipped silently.
+    void LoadPersons();
+    void LoadPersons2();
+    void LoadPersons3();
+    void SavePersons();
+    void SavePersons2();
+    void SavePersons3();
+
+    // Rebuild a list from its records; the domestic and the debit list then
+    // save their file.
+    void UpdateList();
+    void UpdateList2();
+    void UpdateList3();
+
+    // The per-user data folder; with `create`, it is made if missing.
+    QString GetProgramDir(bool create) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Building the window (tmainform.cpp).
+    QWidget *buildEntryTab(QTreeWidget *list, QWidget *&entryArea, QGroupBox *&recordsBox);
+    QWidget *buildSettingsTab();
+    QWidget *buildBottomBar();
+    void centreOnScreen();
+
+    // Life cycle (tmainform_startup.cpp).
+    void FormShow();
+    void FormCloseQuery(bool &canClose);
+    void FormClose();
+    void FormDestroy();
+    void quitWithoutAsking();
+
+    // Steps of the start and the shutdown that belong to features which are
+    // not part of the program yet. Each is called at its place.
+    void restoreStoredValues();    // settings store: the main window's options and fields
+    void saveStoredValues();       // settings store: write them back
+    void restoreRenameDialog();    // settings store: the five bank form names
+    void BenenneUm();              // bank form names into the menu entries
+    void restoreDataPathForm();    // settings store: the data folder choice
+    void LoadBLZ();                // bank code directory from the program folder
+    void GrenzeCheckClick();       // 27-character limit of the entry fields
+    void loadprinter();            // printer choice from slot "printer0"
+    void saveprinter();            // printer choice into slot "printer0"
+    void setDatePickersToToday();  // DateEd, DateEdit1, DateEdit2
+    void restoreToPrintForm();     // settings store: the fields-to-print choice
+    void applyGermanFormat();      // decimal comma when GermanFormatCheck is on
+    void selectSepaForm();         // SepaFormIndex from the bank form menu
+
+    // Handlers.
+    void ConfigDataPathBtnClick();
+    void wwwBtnClick();
+    void ueberbtnClick();
+    void EndeBtnClick();
+
+    // Record files (tmainform_lists.cpp).
+    void readSettingsInto(records::DomesticFile &file) const;
+
+    StartupOptions m_options;
+    Dialogs m_dialogs;
+
+    bool m_started = false;
+    bool m_askBeforeClosing = true;
+    QString m_programFolder;
+    QString DataPath;
+
+    records::DomesticFile DomesticRecords;
+    records::SepaFile SepaRecords;
+    records::DebitFile DebitRecords;
+
+    // Made once DataPath is fixed; until then nothing is read or written.
+    struct RecordFiles {
+        records::RecordFile domestic;
+        records::RecordFile sepa;
+        records::RecordFile debit;
+    };
+    std::optional<RecordFiles> m_files;
+
+    QTabWidget *PageControl1 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QTreeWidget *ListView2 = nullptr;
+    QTreeWidget *ListView3 = nullptr;
+    // Each entry tab: the entry fields on the left, "Datensätze" on the right.
+    QWidget *m_domesticEntry = nullptr;
+    QWidget *m_sepaEntry = nullptr;
+    QWidget *m_debitEntry = nullptr;
+    QGroupBox *m_domesticRecordsBox = nullptr;
+    QGroupBox *m_sepaRecordsBox = nullptr;
+    QGroupBox *m_debitRecordsBox = nullptr;
+
+    TBitBtnXP *ConfigDataPathBtn = nullptr;
+    QCheckBox *GermanFormatCheck = nullptr;
+    ui::DecimalField *Form1YEd = nullptr;
+    ui::DecimalField *Form2YEd = nullptr;
+    ui::DecimalField *LeftMarginED = nullptr;
+    ui::DecimalField *TopMarginED = nullptr;
+    QVBoxLayout *m_settingsCommands = nullptr; // command buttons of the settings tab
+    QVBoxLayout *m_settingsOptions = nullptr;  // option check boxes of the settings tab
+
+    QPushButton *wwwBtn = nullptr;
+    ui::ImageButton *ueberbtn = nullptr;
+    ui::ImageButton *EndeBtn = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,146 @@
+// Start-up, data folder and shutdown of the main window.
+#include "tmainform.h"
+
+#include "datafolder.h"
+#include "decimalfield.h"
+#include "messageboxes.h"
+#include "tdatapathform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace app {
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+QString TMainForm::GetProgramDir(bool create) const
+{
+    return records::GetProgramDir(create, m_options.dataHome, m_programFolder);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_started)
+        return;
+    restoreStoredValues();
+    FormShow();
+    if (m_options.quitAfterShow)
+        QMetaObject::invokeMethod(this, &TMainForm::quitWithoutAsking, Qt::QueuedConnection);
+}
+
+// The one-time initialisation of the first show.
+void TMainForm::FormShow()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    m_programFolder = records::withTrailingSlash(m_options.programFolder);
+
+    restoreRenameDialog();
+    BenenneUm();
+    restoreDataPathForm();
+
+    const records::DataFolderChoice choice =
+        m_dialogs.dataPath ? m_dialogs.dataPath->choice() : records::DataFolderChoice{};
+    if (m_dialogs.dataPath)
+        m_dialogs.dataPath->setUserFolder(GetProgramDir(false));
+    DataPath = records::dataPathFor(choice, m_programFolder, [this] { return GetProgramDir(true); });
+    if (const auto setPath = records::setPathOption(m_options.arguments))
+        DataPath = *setPath;
+
+    LoadBLZ();
+
+    m_files = RecordFiles{records::RecordFile(DataPath + QLatin1String(records::kDomesticFileName)),
+                          records::RecordFile(DataPath + QLatin1String(records::kSepaFileName)),
+                          records::RecordFile(DataPath + QLatin1String(records::kDebitFileName))};
+    LoadPersons();
+    LoadPersons2();
+    LoadPersons3();
+
+    GrenzeCheckClick();
+    loadprinter();
+    setDatePickersToToday();
+    restoreToPrintForm();
+    applyGermanFormat();
+    selectSepaForm();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    saveStoredValues();
+    event->accept();
+    FormClose();
+}
+
+void TMainForm::FormCloseQuery(bool &canClose)
+{
+    if (!m_askBeforeClosing)
+        return;
+    const auto answer = ui::ask(this, QMessageBox::Information, QStringLiteral("Programm beenden"),
+                                QStringLiteral("Hiermit beenden Sie das Programm!"),
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    canClose = answer == QMessageBox::Ok;
+}
+
+void TMainForm::FormClose()
+{
+    QCoreApplication::quit();
+}
+
+// Runs when the window is destroyed. Before the first show DataPath is not
+// known, and nothing has been loaded that could be written back.
+void TMainForm::FormDestroy()
+{
+    if (!m_started)
+        return;
+    saveprinter();
+    SavePersons();
+    SavePersons2();
+    SavePersons3();
+}
+
+void TMainForm::quitWithoutAsking()
+{
+    m_askBeforeClosing = false;
+    close();
+}
+
+// German number format: every decimal field keeps its value and shows it
+// with a decimal comma from now on. Only the start-up switches it.
+void TMainForm::applyGermanFormat()
+{
+    if (!GermanFormatCheck->isChecked())
+        return;
+    const QLocale german = ui::germanNumberLocale();
+    QLocale::setDefault(german);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->setLocale(german);
+}
+
+void TMainForm::restoreStoredValues() {}   // options and fields of this window
+void TMainForm::saveStoredValues() {}      // options and fields of this window
+void TMainForm::restoreRenameDialog() {}   // names of the five bank forms
+void TMainForm::BenenneUm() {}             // bank form names into the menu
+void TMainForm::restoreDataPathForm() {}   // data folder choice of TDataPathForm
+void TMainForm::LoadBLZ() {}               // blz.dat from the program folder
+void TMainForm::GrenzeCheckClick() {}      // 27-character limit of the entry fields
+void TMainForm::loadprinter() {}           // printer and orientation of "printer0"
+void TMainForm::saveprinter() {}           // printer and orientation into "printer0"
+void TMainForm::setDatePickersToToday() {} // DateEd, DateEdit1, DateEdit2
+void TMainForm::restoreToPrintForm() {}    // fields-to-print choice
+void TMainForm::selectSepaForm() {}        // SepaFormIndex from the checked menu entry
+
+} // namespace app

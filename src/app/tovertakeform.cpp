@@ -1,0 +1,10 @@
+#include "tovertakeform.h"
+
+namespace app {
+
+TOverTakeForm::TOverTakeForm(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+} // namespace app

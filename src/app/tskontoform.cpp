@@ -1,0 +1,10 @@
+#include "tskontoform.h"
+
+namespace app {
+
+TSkontoForm::TSkontoForm(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+} // namespace app

@@ -1,0 +1,10 @@
+#include "ttoprintform.h"
+
+namespace app {
+
+TToPrintForm::TToPrintForm(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+} // namespace app

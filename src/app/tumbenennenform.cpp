@@ -1,0 +1,10 @@
+#include "tumbenennenform.h"
+
+namespace app {
+
+TUmbenennenForm::TUmbenennenForm(QWidget *parent)
+    : QDialog(parent)
+{
+}
+
+} // namespace app

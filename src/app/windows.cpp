@@ -1,0 +1,62 @@
+#include "windows.h"
+
+#include "tdatapathform.h"
+#include "tfeldkform.h"
+#include "tovertakeform.h"
+#include "tskontoform.h"
+#include "ttoprintform.h"
+#include "tumbenennenform.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace app {
+
+Windows::Windows(StartupOptions options)
+    : m_mainForm(std::make_unique<TMainForm>(std::move(options)))
+{
+    m_dialogs.feldK = new TFeldKForm;
+    m_dialogs.overTake = new TOverTakeForm;
+    m_dialogs.skonto = new TSkontoForm;
+    m_dialogs.toPrint = new TToPrintForm;
+    m_dialogs.dataPath = new TDataPathForm;
+    m_dialogs.umbenennen = new TUmbenennenForm;
+    m_mainForm->setDialogs(m_dialogs);
+}
+
+Windows::~Windows()
+{
+    delete m_dialogs.umbenennen;
+    delete m_dialogs.dataPath;
+    delete m_dialogs.toPrint;
+    delete m_dialogs.skonto;
+    delete m_dialogs.overTake;
+    delete m_dialogs.feldK;
+    m_mainForm->setDialogs({});
+    m_mainForm.reset();
+}
+
+void setUpApplication(QApplication &application)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Kestrova Talonix-Pro"));
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+std::unique_ptr<Windows> createWindows(StartupOptions options)
+{
+    return std::make_unique<Windows>(std::move(options));
+}
+
+int run(QApplication &application, StartupOptions options)
+{
+    const auto windows = createWindows(std::move(options));
+    windows->mainForm().show();
+    return application.exec();
+}
+
+} // namespace app

@@ -1,0 +1,47 @@
+// Process entry: the application set-up and the windows of one run.
+//
+// A run creates the main window and then the dialogs, in this order:
+// TMainForm, TFeldKForm, TOverTakeForm, TSkontoForm, TToPrintForm,
+// TDataPathForm, TUmbenennenForm. They live until the run ends and are
+// destroyed in reverse order; destroying the main window writes the record
+// files (see TMainForm).
+#pragma once
+
+#include "startupoptions.h"
+#include "tmainform.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace app {
+
+class Windows {
+public:
+    explicit Windows(StartupOptions options);
+    ~Windows();
+    Windows(const Windows &) = delete;
+    Windows &operator=(const Windows &) = delete;
+
+    TMainForm &mainForm() const { return *m_mainForm; }
+    const Dialogs &dialogs() const { return m_dialogs; }
+
+private:
+    std::unique_ptr<TMainForm> m_mainForm;
+    Dialogs m_dialogs;
+};
+
+// Sets the application's display name and the German texts of Qt's own
+// dialogs. Call once, after the QApplication is made.
+void setUpApplication(QApplication &application);
+
+// Creates the windows of a run.
+std::unique_ptr<Windows> createWindows(StartupOptions options);
+
+// A whole run: creates the windows, shows the main window, runs the event
+// loop until the main window closes, destroys the windows (which writes the
+// record files) and returns the loop's exit code. With
+// options.quitAfterShow the run ends right after the first show.
+int run(QApplication &application, StartupOptions options);
+
+} // namespace app
