@@ -1,5 +1,6 @@
 // The data folder rule, the -setpath option and the per-user data folder.
 #include "datafolder.h"
+#include "qstringprint.h"
 
 #include <QDir>
 #include <QTemporaryDir>

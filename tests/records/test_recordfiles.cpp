@@ -1,6 +1,7 @@
 // Record layouts and the three record files, checked against byte images
 // built item by item from the file layouts.
 #include "bytes.h"
+#include "qstringprint.h"
 #include "recordfiles.h"
 
 #include <QDir>
