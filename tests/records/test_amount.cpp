@@ -1,0 +1,179 @@
+// Amount field texts and the cash discount.
+#include "amount.h"
+#include "qstringprint.h"
+
+#include <QLocale>
+#include <clocale>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+
+using namespace records;
+
+namespace {
+
+constexpr QChar kComma = u',';
+constexpr QChar kPeriod = u'.';
+
+// Nothing here may depend on the locale; a German default locale makes a
+// reading that asks the locale disagree with the separator passed in for
+// the period cases.
+class GermanLocale : public testing::Environment {
+public:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+};
+const auto *const kLocale = testing::AddGlobalTestEnvironment(new GermanLocale);
+
+struct ParseCase {
+    const char *name;
+    const char16_t *text;
+    QChar separator;
+    std::optional<long double> value;
+};
+class ParseAmount : public testing::TestWithParam<ParseCase> {};
+TEST_P(ParseAmount, Value)
+{
+    const auto &c = GetParam();
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(parseAmount(text, c.separator), c.value);
+    EXPECT_EQ(amountValue(text, c.separator), c.value.value_or(0.0L));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Amount, ParseAmount,
+    testing::Values(
+        ParseCase{"commaDecimals", u"12,34", kComma, 12.34L},
+        ParseCase{"periodDecimals", u"12.34", kPeriod, 12.34L},
+        ParseCase{"integer", u"100", kComma, 100.0L},
+        ParseCase{"leadingSeparator", u",5", kComma, 0.5L},
+        ParseCase{"trailingSeparator", u"5,", kComma, 5.0L},
+        ParseCase{"negative", u"-5", kComma, -5.0L},
+        ParseCase{"plusSign", u"+3,5", kComma, 3.5L},
+        ParseCase{"surroundingSpaces", u" 7,25 ", kComma, 7.25L},
+        ParseCase{"aboveRangeKept", u"1000000000", kComma, 1000000000.0L},
+        ParseCase{"otherSeparator", u"12.34", kComma, std::nullopt},
+        ParseCase{"commaWhilePeriod", u"12,34", kPeriod, std::nullopt},
+        ParseCase{"thousandsSeparator", u"1.234,50", kComma, std::nullopt},
+        ParseCase{"thousandsSeparatorPeriodFormat", u"1,234.50", kPeriod, std::nullopt},
+        ParseCase{"twoSeparators", u"1,2,3", kComma, std::nullopt},
+        ParseCase{"exponent", u"1e3", kPeriod, std::nullopt},
+        ParseCase{"currency", u"12,00 EUR", kComma, std::nullopt},
+        ParseCase{"spaceInside", u"1 000", kComma, std::nullopt},
+        ParseCase{"signOnly", u"-", kComma, std::nullopt},
+        ParseCase{"separatorOnly", u",", kComma, std::nullopt},
+        ParseCase{"empty", u"", kComma, std::nullopt},
+        ParseCase{"letters", u"abc", kComma, std::nullopt},
+        ParseCase{"arabicIndicDigits", u"\u0661\u0662", kComma, std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ShownCase {
+    const char *name;
+    const char16_t *typed;
+    QChar separator;
+    const char16_t *shown;
+};
+class NormalizeAmount : public testing::TestWithParam<ShownCase> {};
+TEST_P(NormalizeAmount, ShownText)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(normalizeAmountText(QString::fromUtf16(c.typed), c.separator),
+              QString::fromUtf16(c.shown));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Amount, NormalizeAmount,
+    testing::Values(
+        ShownCase{"twoDecimalsAdded", u"12,5", kComma, u"12,50"},
+        ShownCase{"periodFormat", u"12.5", kPeriod, u"12.50"},
+        ShownCase{"zero", u"0", kComma, u"0,00"},
+        ShownCase{"noThousandsSeparators", u"1234567,8", kComma, u"1234567,80"},
+        ShownCase{"aboveRange", u"1000000000", kComma, u"999999999,00"},
+        ShownCase{"aboveRangePeriod", u"1000000000", kPeriod, u"999999999.00"},
+        ShownCase{"justAboveRange", u"999999999,999", kComma, u"999999999,00"},
+        ShownCase{"top", u"999999999,00", kComma, u"999999999,00"},
+        ShownCase{"hugeNumber", u"99999999999999999999999999999", kComma, u"999999999,00"},
+        ShownCase{"negative", u"-5", kComma, u"0,00"},
+        ShownCase{"negativeSmall", u"-0,001", kComma, u"0,00"},
+        ShownCase{"notANumber", u"abc", kComma, u"0,00"},
+        ShownCase{"otherSeparator", u"12,34", kPeriod, u"0.00"},
+        ShownCase{"roundDown", u"12,0315", kComma, u"12,03"},
+        ShownCase{"roundUp", u"0,996", kComma, u"1,00"},
+        ShownCase{"halfCentUp", u"0,125", kComma, u"0,13"},
+        ShownCase{"halfCentBinaryBelow", u"1,005", kComma, u"1,01"},
+        ShownCase{"halfCentBinaryBelow2", u"2,675", kComma, u"2,68"},
+        ShownCase{"belowHalfCent", u"0,004999", kComma, u"0,00"},
+        ShownCase{"halfOfSmallestCent", u"0,005", kComma, u"0,01"},
+        ShownCase{"largeWithCents", u"987654321,99", kComma, u"987654321,99"},
+        ShownCase{"largeRoundsToNextUnit", u"123456788,995", kComma, u"123456789,00"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormatAmount, Values)
+{
+    EXPECT_EQ(formatAmount(12.0315L, kComma), QStringLiteral("12,03"));
+    EXPECT_EQ(formatAmount(-0.0L, kComma), QStringLiteral("0,00"));
+    EXPECT_EQ(formatAmount(std::numeric_limits<long double>::quiet_NaN(), kComma),
+              QStringLiteral("0,00"));
+    EXPECT_EQ(formatAmount(std::numeric_limits<long double>::infinity(), kPeriod),
+              QStringLiteral("999999999.00"));
+    EXPECT_EQ(formatAmount(1e-30L, kComma), QStringLiteral("0,00"));
+}
+
+TEST(ClampAmount, Range)
+{
+    EXPECT_EQ(clampAmount(-5.0L), 0.0L);
+    EXPECT_FALSE(std::signbit(clampAmount(-0.0L)));
+    EXPECT_EQ(clampAmount(1000000000.0L), 999999999.0L);
+    EXPECT_EQ(clampAmount(12.345L), 12.345L);
+}
+
+struct DiscountCase {
+    const char *name;
+    const char16_t *amount;
+    const char16_t *percent;
+    QChar separator;
+    const char16_t *result;
+};
+class CashDiscount : public testing::TestWithParam<DiscountCase> {};
+TEST_P(CashDiscount, ShownAmount)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(discountedAmountText(QString::fromUtf16(c.amount), QString::fromUtf16(c.percent),
+                                   c.separator),
+              QString::fromUtf16(c.result));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Amount, CashDiscount,
+    testing::Values(
+        DiscountCase{"threePercent", u"100,00", u"3", kComma, u"97,00"},
+        DiscountCase{"fractionalPercent", u"12,34", u"2,5", kComma, u"12,03"},
+        DiscountCase{"periodFormat", u"12.34", u"2.5", kPeriod, u"12.03"},
+        DiscountCase{"twoPercent", u"100,00", u"2", kComma, u"98,00"},
+        DiscountCase{"twoPercentAgain", u"98,00", u"2", kComma, u"96,04"},
+        DiscountCase{"aboveHundredPercent", u"100,00", u"150", kComma, u"0,00"},
+        DiscountCase{"hundredPercent", u"100,00", u"100", kComma, u"0,00"},
+        DiscountCase{"zeroPercent", u"100,00", u"0", kComma, u"100,00"},
+        DiscountCase{"emptyPercent", u"100,00", u"", kComma, u"100,00"},
+        DiscountCase{"percentNotANumber", u"100,00", u"drei", kComma, u"100,00"},
+        DiscountCase{"negativePercentIsZero", u"100,00", u"-10", kComma, u"100,00"},
+        DiscountCase{"amountNotANumber", u"zehn", u"3", kComma, u"0,00"},
+        DiscountCase{"amountAboveRange", u"1000000000", u"0", kComma, u"999999999,00"},
+        DiscountCase{"amountAsShownFirst", u"10,005", u"0", kComma, u"10,01"},
+        DiscountCase{"resultHalfCent", u"0,50", u"75", kComma, u"0,13"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CashDiscount, EachPressTakesTheShownAmount)
+{
+    QString amount = QStringLiteral("100,00");
+    for (const char *expected : {"98,00", "96,04", "94,12", "92,24"}) {
+        amount = discountedAmountText(amount, QStringLiteral("2"), kComma);
+        EXPECT_EQ(amount, QLatin1String(expected));
+    }
+}
+
+TEST(CashDiscount, RawValue)
+{
+    EXPECT_NEAR(double(cashDiscount(12.34L, 2.5L)), 12.0315, 1e-12);
+    EXPECT_EQ(cashDiscount(100.0L, 150.0L), -50.0L);
+    EXPECT_EQ(cashDiscount(100.0L, 3.0L), 97.0L);
+}
+
+} // namespace
