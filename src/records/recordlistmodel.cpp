@@ -1,0 +1,86 @@
+#include "recordlistmodel.h"
+
+#include "cp1252.h"
+
+namespace records {
+namespace {
+
+const char16_t *const kTransferCaptions[TTransferRecord::fieldCount] = {
+    u"Empfänger", u"Konto1", u"BLZ1", u"Institut", u"Währung", u"Betrag", u"Verwendung",
+    u"Verwendung2", u"Auftraggeber", u"Konto2", u"BLZ2", u"Institut2", u"Datum"};
+
+const char16_t *const kSepaCaptions[TSepaRecord::fieldCount] = {
+    u"Empfänger", u"IBAN", u"BIC", u"Institut", u"Währung", u"Betrag", u"Verwendung",
+    u"Verwendung2", u"Auftraggeber", u"Konto2", u"BLZ2", u"Institut2", u"Datum",
+    u"Ländercode", u"Prüfziffer", u"BIC Auftraggeber"};
+
+constexpr int kKreditColumn = 3;
+
+} // namespace
+
+RecordListModel::RecordListModel(const std::vector<TTransferRecord> *records, QObject *parent)
+    : QAbstractTableModel(parent), m_transfers(records)
+{
+}
+
+RecordListModel::RecordListModel(const std::vector<TSepaRecord> *records, QObject *parent)
+    : QAbstractTableModel(parent), m_sepa(records)
+{
+}
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_sepa ? m_sepa->size() : m_transfers->size());
+}
+
+int RecordListModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_sepa ? TSepaRecord::fieldCount : TTransferRecord::fieldCount;
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0)
+        return {};
+    const auto row = std::size_t(index.row());
+    if (m_sepa)
+        return row < m_sepa->size() ? text::fromCp1252(field((*m_sepa)[row], index.column()))
+                                    : QVariant();
+    return row < m_transfers->size() ? text::fromCp1252(field((*m_transfers)[row], index.column()))
+                                     : QVariant();
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < 0 || section >= columnCount())
+        return {};
+    return QString::fromUtf16(m_sepa ? kSepaCaptions[section] : kTransferCaptions[section]);
+}
+
+int RecordListModel::designColumnWidth(int column) const
+{
+    switch (column) {
+    case 0: // Empfänger
+    case 6: // Verwendung
+    case 8: // Auftraggeber
+        return 75;
+    case kKreditColumn:
+        return m_sepa ? 0 : 50;
+    default:
+        return 50;
+    }
+}
+
+void RecordListModel::rebuild()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+} // namespace records

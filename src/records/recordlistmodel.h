@@ -1,0 +1,54 @@
+// The table behind each of the three record lists: row i shows record i of
+// the list's record array, column 0 its `Empf` and the further columns its
+// further fields in record order (13 columns for TTransferRecord, 16 for
+// TSepaRecord, the SEPA `Kredit` included). Texts are decoded from
+// Windows-1252 when a view asks for a cell, so a list of 100,000 records
+// costs no more than the rows on screen, and nothing is copied.
+//
+// The model reads the array it was given and never changes it. Whoever
+// changes the array (append, delete, update, sort, import, load) calls
+// rebuild() afterwards; that resets the views, which leaves no row selected.
+#pragma once
+
+#include "records.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace records {
+
+class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The domestic or the direct debit list, over `records`, which must
+    // outlive the model.
+    explicit RecordListModel(const std::vector<TTransferRecord> *records,
+                             QObject *parent = nullptr);
+    // The SEPA list, over `records`, which must outlive the model.
+    explicit RecordListModel(const std::vector<TSepaRecord> *records, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    // Qt::DisplayRole: the field's text exactly as stored. A row that is no
+    // longer in the array (a view asking while the array has shrunk and
+    // rebuild() is still to come) shows nothing.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Horizontal, Qt::DisplayRole: the column captions "Empfänger", "Konto1",
+    // ... ("Empfänger", "IBAN", "BIC", ... in the SEPA list).
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The width in pixels a column has until the user drags it: 75 for
+    // "Empfänger", "Verwendung" and "Auftraggeber", 0 for the SEPA list's
+    // hidden "Institut", 50 for every other column.
+    int designColumnWidth(int column) const;
+
+    // Shows the array as it now is. Call after every change to it.
+    void rebuild();
+
+private:
+    const std::vector<TTransferRecord> *m_transfers = nullptr;
+    const std::vector<TSepaRecord> *m_sepa = nullptr;
+};
+
+} // namespace records
