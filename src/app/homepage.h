@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QPushButton;
+class QWidget;
+
 namespace app {
 
 inline constexpr const char *kHomePageCaption = "www.kestrova.de";
@@ -11,5 +14,8 @@ inline constexpr const char *kHomePageUrl = "https://www.kestrova.de";
 
 // Hands the home page to the default browser. Failure is silent.
 void openHomePage();
+
+// A flat button that shows the address like a link. The caller connects it.
+QPushButton *makeHomePageButton(QWidget *parent);
 
 } // namespace app

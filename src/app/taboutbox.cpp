@@ -49,14 +49,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     Copyright->setText(insertYear(QStringLiteral("Copyright © XXXX Kestrova. Alle Rechte vorbehalten."),
                                   QDate::currentDate().year()));
 
-    auto *homePage = new QPushButton(QString::fromLatin1(kHomePageCaption), this);
+    QPushButton *homePage = makeHomePageButton(this);
     homePage->setObjectName(QStringLiteral("HomePageBtn"));
-    homePage->setFlat(true);
-    homePage->setAutoDefault(false);
-    homePage->setCursor(Qt::PointingHandCursor);
-    QPalette linkPalette = homePage->palette();
-    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
-    homePage->setPalette(linkPalette);
     connect(homePage, &QPushButton::clicked, this, &openHomePage);
 
     auto *ok = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);

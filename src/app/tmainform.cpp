@@ -176,12 +176,8 @@ QWidget *TMainForm::buildBottomBar()
 {
     auto *bar = new QWidget(this);
 
-    wwwBtn = new QPushButton(QString::fromLatin1(kHomePageCaption), bar);
+    wwwBtn = makeHomePageButton(bar);
     wwwBtn->setObjectName(QStringLiteral("wwwBtn"));
-    wwwBtn->setFlat(true);
-    wwwBtn->setAutoDefault(false);
-    wwwBtn->setCursor(Qt::PointingHandCursor);
-    wwwBtn->setToolTip(QStringLiteral("Homepage im Browser öffnen"));
 
     ueberbtn = new ui::ImageButton(bar);
     ueberbtn->setObjectName(QStringLiteral("ueberbtn"));

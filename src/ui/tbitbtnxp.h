@@ -1,6 +1,6 @@
-// The program's command button: a push button with a picture beside its
-// caption and a flat look that shows its frame while the mouse is over it or
-// it has the keyboard focus.
+// The program's command button: a push button with a small picture beside
+// its caption, in the platform's themed look. It never becomes the dialog's
+// default button by taking the focus, so Enter keeps its meaning in forms.
 #pragma once
 
 #include <QPushButton>
@@ -10,13 +10,4 @@ class TBitBtnXP : public QPushButton {
 public:
     explicit TBitBtnXP(QWidget *parent = nullptr);
     TBitBtnXP(const QIcon &icon, const QString &caption, QWidget *parent = nullptr);
-
-protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    void updateLook();
 };
