@@ -7,6 +7,7 @@
 #include "imagebutton.h"
 #include "messageboxes.h"
 #include "pictures.h"
+#include "recordlistmodel.h"
 #include "recordlists.h"
 #include "taboutbox.h"
 #include "tbitbtnxp.h"
@@ -21,7 +22,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace app {
@@ -69,9 +70,12 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kestrova Talonix-Pro 3.0"));
 
-    ListView1 = makeTransferList(QStringLiteral("ListView1"), this);
-    ListView2 = makeSepaList(QStringLiteral("ListView2"), this);
-    ListView3 = makeTransferList(QStringLiteral("ListView3"), this);
+    m_domesticModel = new records::RecordListModel(&DomesticRecords.records, this);
+    m_sepaModel = new records::RecordListModel(&SepaRecords.records, this);
+    m_debitModel = new records::RecordListModel(&DebitRecords.records, this);
+    ListView1 = makeRecordList(QStringLiteral("ListView1"), m_domesticModel, this);
+    ListView2 = makeRecordList(QStringLiteral("ListView2"), m_sepaModel, this);
+    ListView3 = makeRecordList(QStringLiteral("ListView3"), m_debitModel, this);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -105,7 +109,7 @@ void TMainForm::setDialogs(const Dialogs &dialogs)
     m_dialogs = dialogs;
 }
 
-QWidget *TMainForm::buildEntryTab(QTreeWidget *list, QWidget *&entryArea, QGroupBox *&recordsBox)
+QWidget *TMainForm::buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox)
 {
     auto *tab = new QWidget(this);
     entryArea = new QWidget(tab);

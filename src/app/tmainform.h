@@ -21,9 +21,13 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
+class QTreeView;
 class QVBoxLayout;
 class TBitBtnXP;
+
+namespace records {
+class RecordListModel;
+}
 
 namespace ui {
 class DecimalField;
@@ -94,7 +98,7 @@ protected:
 
 private:
     // Building the window (tmainform.cpp).
-    QWidget *buildEntryTab(QTreeWidget *list, QWidget *&entryArea, QGroupBox *&recordsBox);
+    QWidget *buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox);
     QWidget *buildSettingsTab();
     QWidget *buildBottomBar();
     void centreOnScreen();
@@ -152,9 +156,13 @@ private:
     std::optional<RecordFiles> m_files;
 
     QTabWidget *PageControl1 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
-    QTreeWidget *ListView2 = nullptr;
-    QTreeWidget *ListView3 = nullptr;
+    // The record lists and the models that show the record arrays in them.
+    records::RecordListModel *m_domesticModel = nullptr;
+    records::RecordListModel *m_sepaModel = nullptr;
+    records::RecordListModel *m_debitModel = nullptr;
+    QTreeView *ListView1 = nullptr;
+    QTreeView *ListView2 = nullptr;
+    QTreeView *ListView3 = nullptr;
     // Each entry tab: the entry fields on the left, "Datensätze" on the right.
     QWidget *m_domesticEntry = nullptr;
     QWidget *m_sepaEntry = nullptr;

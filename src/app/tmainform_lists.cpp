@@ -2,9 +2,10 @@
 #include "tmainform.h"
 
 #include "decimalfield.h"
+#include "recordlistmodel.h"
 #include "recordlists.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace app {
 
@@ -73,18 +74,18 @@ void TMainForm::SavePersons3()
 
 void TMainForm::UpdateList()
 {
-    fillList(ListView1, DomesticRecords.records);
+    m_domesticModel->rebuild();
     SavePersons();
 }
 
 void TMainForm::UpdateList2()
 {
-    fillList(ListView2, SepaRecords.records);
+    m_sepaModel->rebuild();
 }
 
 void TMainForm::UpdateList3()
 {
-    fillList(ListView3, DebitRecords.records);
+    m_debitModel->rebuild();
     SavePersons3();
 }
 

@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace apptest;
 
@@ -114,7 +114,7 @@ void TestMainForm::recordLists()
     QFETCH(QList<int>, widths);
 
     form()->show();
-    auto *list = form()->findChild<QTreeWidget *>(name);
+    auto *list = form()->findChild<QTreeView *>(name);
     QVERIFY(list);
     auto *tabs = form()->findChild<QTabWidget *>(u"PageControl1"_qs);
     QVERIFY(tabs->widget(tab)->isAncestorOf(list));
@@ -124,8 +124,8 @@ void TestMainForm::recordLists()
 
     QStringList actualCaptions;
     QList<int> actualWidths;
-    for (int i = 0; i < list->columnCount(); ++i) {
-        actualCaptions << list->headerItem()->text(i);
+    for (int i = 0; i < list->header()->count(); ++i) {
+        actualCaptions << list->model()->headerData(i, Qt::Horizontal).toString();
         actualWidths << list->columnWidth(i);
     }
     QCOMPARE(actualCaptions, captions);

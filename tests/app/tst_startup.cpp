@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QTreeView>
 
 using namespace apptest;
 
@@ -38,7 +39,7 @@ private slots:
 private:
     app::TMainForm &start(const app::StartupOptions &options);
     app::TMainForm &form() const { return m_windows->mainForm(); }
-    QTreeWidget *list(const char *name) const { return form().findChild<QTreeWidget *>(QLatin1String(name)); }
+    QTreeView *list(const char *name) const { return form().findChild<QTreeView *>(QLatin1String(name)); }
     QString inData(const QString &name) const { return m_sandbox->dataFolder() + name; }
 
     std::unique_ptr<Sandbox> m_sandbox;
@@ -63,18 +64,28 @@ const QStringList kSepaRow{
     u"99,99"_qs, u"Miete €"_qs, u"März"_qs, u"Schön"_qs, u"44"_qs, u"10010010"_qs, u"Postbank"_qs,
     u"01.04.2024"_qs, u"DE"_qs, u"87"_qs, u"PBNKDEFFXXX"_qs};
 
-QStringList rowTexts(const QTreeWidget *list, int row)
+int rowCount(const QTreeView *list)
+{
+    return list->model()->rowCount();
+}
+
+QString cell(const QTreeView *list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+QStringList rowTexts(const QTreeView *list, int row)
 {
     QStringList texts;
-    for (int c = 0; c < list->columnCount(); ++c)
-        texts << list->topLevelItem(row)->text(c);
+    for (int c = 0; c < list->header()->count(); ++c)
+        texts << cell(list, row, c);
     return texts;
 }
 
-QList<int> widthsOf(const QTreeWidget *list)
+QList<int> widthsOf(const QTreeView *list)
 {
     QList<int> widths;
-    for (int c = 0; c < list->columnCount(); ++c)
+    for (int c = 0; c < list->header()->count(); ++c)
         widths << list->columnWidth(c);
     return widths;
 }
@@ -125,21 +136,21 @@ void TestStartup::loadsRecordFilesIntoLists()
     start(m_sandbox->optionsWithDataFolder()).show();
 
     QCOMPARE(form().dataPath(), m_sandbox->dataFolder());
-    QTreeWidget *domesticList = list("ListView1");
-    QCOMPARE(domesticList->topLevelItemCount(), 2);
+    QTreeView *domesticList = list("ListView1");
+    QCOMPARE(rowCount(domesticList), 2);
     QCOMPARE(rowTexts(domesticList, 0), kDomesticRow);
-    QCOMPARE(domesticList->topLevelItem(1)->text(0), u"Zweiter"_qs);
+    QCOMPARE(cell(domesticList, 1, 0), u"Zweiter"_qs);
     QCOMPARE(widthsOf(domesticList), QList<int>({120, 60, 40, 50, 30, 55, 90, 50, 80, 50, 45, 50, 70}));
 
-    QTreeWidget *sepaList = list("ListView2");
-    QCOMPARE(sepaList->topLevelItemCount(), 1);
+    QTreeView *sepaList = list("ListView2");
+    QCOMPARE(rowCount(sepaList), 1);
     QCOMPARE(rowTexts(sepaList, 0), kSepaRow);
     QCOMPARE(widthsOf(sepaList), QList<int>({100, 170, 90, 0, 40, 60, 90, 50, 80, 50, 50, 50, 70, 30, 30, 90}));
 
-    QTreeWidget *debitList = list("ListView3");
-    QCOMPARE(debitList->topLevelItemCount(), 3);
-    QCOMPARE(debitList->topLevelItem(2)->text(0), u"Zahler Drei"_qs);
-    QVERIFY(debitList->selectedItems().isEmpty());
+    QTreeView *debitList = list("ListView3");
+    QCOMPARE(rowCount(debitList), 3);
+    QCOMPARE(cell(debitList, 2, 0), u"Zahler Drei"_qs);
+    QVERIFY(!debitList->selectionModel()->hasSelection());
 
     QCOMPARE(form().findChild<ui::DecimalField *>(u"Form1YEd"_qs)->value(), 12.5);
     QCOMPARE(form().findChild<ui::DecimalField *>(u"Form2YEd"_qs)->value(), 110.25);
@@ -192,9 +203,9 @@ void TestStartup::rebuildAtStartWritesDomesticAndDebitOnly()
     QCOMPARE(QFileInfo(inData(kDomesticName)).size(), 352 + 259);
     QCOMPARE(QFileInfo(inData(kDebitName)).size(), 320 + 259);
     QCOMPARE(readAll(inData(kSepaName)), QByteArray::fromStdString(sepaShort));
-    QCOMPARE(list("ListView1")->topLevelItemCount(), 1);
-    QCOMPARE(list("ListView2")->topLevelItemCount(), 0);
-    QCOMPARE(list("ListView3")->topLevelItemCount(), 1);
+    QCOMPARE(rowCount(list("ListView1")), 1);
+    QCOMPARE(rowCount(list("ListView2")), 0);
+    QCOMPARE(rowCount(list("ListView3")), 1);
 }
 
 void TestStartup::missingFilesAreCreatedAtShutdownOnly()
@@ -214,7 +225,7 @@ void TestStartup::missingFilesAreCreatedAtShutdownOnly()
 void TestStartup::firstShowRunsOnce()
 {
     start(m_sandbox->optionsWithDataFolder()).show();
-    QCOMPARE(list("ListView1")->topLevelItemCount(), 0);
+    QCOMPARE(rowCount(list("ListView1")), 0);
     form().hide();
 
     DomesticImage domestic;
@@ -223,7 +234,7 @@ void TestStartup::firstShowRunsOnce()
     FolderLog log(m_sandbox->dataFolder());
     form().show();
 
-    QCOMPARE(list("ListView1")->topLevelItemCount(), 0);
+    QCOMPARE(rowCount(list("ListView1")), 0);
     QCOMPARE(form().dataPath(), m_sandbox->dataFolder());
     QVERIFY(log.changes().isEmpty());
 }
