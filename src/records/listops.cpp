@@ -15,6 +15,114 @@ namespace {
 
 constexpr char upperByte(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// The key of a valid date: the year as a plain decimal number, then month
+// and day with two digits each, "2011.03.07".
+std::string dateKeyOf(int year, int month, int day)
+{
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%d.%02d.%02d", year, month, day);
+    return std::string(buf, std::size_t(n));
+}
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Makes the sort keys of the date column's texts with one short date format.
+//
+// Most short date formats consist of the fields dd, MM and yyyy (or yy),
+// each once, between separators that are no letters ("dd.MM.yyyy",
+// "yyyy-MM-dd", "dd.MM.yy"). For those, a text of exactly the format's shape
+// that names a real day from the year 1 on is read here directly, many
+// times faster than QDate::fromString and to the same date (yy meaning 1900
+// to 1999, as there). Every other text, and every text under any other
+// format, is read by QDate::fromString.
+class DateKeys {
+public:
+    explicit DateKeys(const QString &format) : m_format(format) { m_direct = scan(format); }
+
+    std::string key(std::string_view text) const
+    {
+        if (std::string k; m_direct && directKey(text, k))
+            return k;
+        const QDate date = QDate::fromString(text::fromCp1252(text), m_format);
+        return date.isValid() ? dateKeyOf(date.year(), date.month(), date.day())
+                              : asciiUpper(text);
+    }
+
+    // The key of `text` if it can be read directly; false leaves `key`
+    // alone and the text to key().
+    bool directKey(std::string_view text, std::string &key) const
+    {
+        if (!m_direct || text.size() != m_shape.size())
+            return false;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (m_shape[k] == '#' ? text[k] < '0' || text[k] > '9' : text[k] != m_shape[k])
+                return false;
+        }
+        auto number = [&](int at, int digits) {
+            int v = 0;
+            for (int k = 0; k < digits; ++k)
+                v = v * 10 + (text[std::size_t(at + k)] - '0');
+            return v;
+        };
+        int year = number(m_year, m_yearDigits);
+        if (m_yearDigits == 2)
+            year += 1900;
+        const int month = number(m_month, 2);
+        const int day = number(m_day, 2);
+        static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+            (month == 2 && day == 29 && !isLeapYear(year)))
+            return false;
+
+        // As dateKeyOf, without the cost of a formatted print.
+        key.clear();
+        char digits[8];
+        int n = 0;
+        for (int y = year; y > 0; y /= 10)
+            digits[n++] = char('0' + y % 10);
+        while (n > 0)
+            key.push_back(digits[--n]);
+        key += {'.', char('0' + month / 10), char('0' + month % 10), '.', char('0' + day / 10),
+                char('0' + day % 10)};
+        return true;
+    }
+
+private:
+    bool scan(const QString &format)
+    {
+        for (qsizetype i = 0; i < format.size();) {
+            const char16_t c = format[i].unicode();
+            qsizetype run = 1;
+            while (i + run < format.size() && format[i + run] == c)
+                ++run;
+            const int at = int(m_shape.size());
+            if (c == u'd' && run == 2 && m_day < 0) {
+                m_day = at;
+            } else if (c == u'M' && run == 2 && m_month < 0) {
+                m_month = at;
+            } else if (c == u'y' && (run == 2 || run == 4) && m_year < 0) {
+                m_year = at;
+                m_yearDigits = int(run);
+            } else if (c < 0x80 && c != u'\'' && !(c >= u'a' && c <= u'z') &&
+                       !(c >= u'A' && c <= u'Z')) {
+                m_shape.append(std::size_t(run), char(c));
+                i += run;
+                continue;
+            } else {
+                return false;
+            }
+            m_shape.append(std::size_t(run), '#');
+            i += run;
+        }
+        return m_day >= 0 && m_month >= 0 && m_year >= 0;
+    }
+
+    QString m_format;
+    bool m_direct = false;
+    std::string m_shape; // '#' for a digit, else the separator byte
+    int m_day = -1, m_month = -1, m_year = -1, m_yearDigits = 0;
+};
+
 // The keys of one sort, kept in one block of bytes; each entry carries the
 // place of its key in that block and the record it belongs to.
 struct KeyedRow {
@@ -106,14 +214,19 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
 
     SortKeys keys(n);
     if (column == kDateColumn) {
-        // Reading a date is by far the dearest step, and lists hold few
-        // distinct dates: each distinct text is read once.
-        std::unordered_map<std::string_view, std::size_t> seen;
+        // Texts that QDate::fromString has to read are read once each.
+        const DateKeys dateKeys(dateFormat);
+        std::unordered_map<std::string_view, std::size_t> slow;
+        std::string key;
         for (std::size_t r = 0; r < n; ++r) {
             const std::string_view text = field(records[r], column);
-            const auto [it, isNew] = seen.try_emplace(text, r);
+            if (dateKeys.directKey(text, key)) {
+                keys.add(key, std::uint32_t(r));
+                continue;
+            }
+            const auto [it, isNew] = slow.try_emplace(text, r);
             if (isNew)
-                keys.add(sortKey(text, column, dateFormat), std::uint32_t(r));
+                keys.add(dateKeys.key(text), std::uint32_t(r));
             else
                 keys.addSameKeyAs(it->second, std::uint32_t(r));
         }
@@ -135,11 +248,25 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
         quickSort(keys, rows.data(), 0, std::ptrdiff_t(n) - 1,
                   [](std::string_view a, std::string_view b) { return a < b; });
 
-    std::vector<Record> sorted;
-    sorted.reserve(n);
-    for (const KeyedRow &row : rows)
-        sorted.push_back(records[row.record]);
-    records.swap(sorted);
+    // Put each record where its row ended up, cycle by cycle, in place: a
+    // second array of the records' size would cost more in fresh memory
+    // than the sort itself.
+    for (std::size_t start = 0; start < n; ++start) {
+        if (rows[start].record == start)
+            continue;
+        const Record first = records[start];
+        std::size_t at = start;
+        for (;;) {
+            const std::size_t from = rows[at].record;
+            rows[at].record = std::uint32_t(at);
+            if (from == start) {
+                records[at] = first;
+                break;
+            }
+            records[at] = records[from];
+            at = from;
+        }
+    }
 }
 
 // True if `upperNeedle` (already upper-cased, not empty) occurs in the
@@ -222,15 +349,8 @@ std::string asciiUpper(std::string_view bytes)
 
 std::string sortKey(std::string_view columnText, int column, const QString &dateFormat)
 {
-    if (column == kDateColumn) {
-        const QDate date = QDate::fromString(text::fromCp1252(columnText), dateFormat);
-        if (date.isValid()) {
-            char buf[32];
-            const int n = std::snprintf(buf, sizeof buf, "%d.%02d.%02d", date.year(), date.month(),
-                                        date.day());
-            return std::string(buf, std::size_t(n));
-        }
-    }
+    if (column == kDateColumn)
+        return DateKeys(dateFormat).key(columnText);
     return asciiUpper(columnText);
 }
 

@@ -2,9 +2,11 @@
 #include "listops.h"
 #include "qstringprint.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -152,6 +154,53 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"textColumnUmlaut", 0, "M\xFCller", kGermanDate, "M\xFC" "LLER"},
         KeyCase{"dateTextInOtherColumnStaysText", 11, "07.03.2011", kGermanDate, "07.03.2011"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every day and month number from 00 to 32 and 13 in a few years, leap years
+// and the year 0 included, in several formats, against QDate's own reading.
+class DateKeyLikeQDate : public testing::TestWithParam<const char *> {};
+TEST_P(DateKeyLikeQDate, ForEveryDayAndMonth)
+{
+    const QString format = QString::fromLatin1(GetParam());
+    for (const int year : {0, 999, 1900, 1999, 2011, 2024, 2100, 9999}) {
+        for (int month = 0; month <= 13; ++month) {
+            for (int day = 0; day <= 32; ++day) {
+                // The text as the format writes it, with impossible numbers too.
+                QString text = format;
+                text.replace(QLatin1String("yyyy"), QString::asprintf("%04d", year));
+                text.replace(QLatin1String("yy"), QString::asprintf("%02d", year % 100));
+                text.replace(QLatin1String("MM"), QString::asprintf("%02d", month));
+                text.replace(QLatin1String("dd"), QString::asprintf("%02d", day));
+                text.replace(QLatin1String("M"), QString::number(month));
+                text.replace(QLatin1String("d"), QString::number(day));
+                const QDate date = QDate::fromString(text, format);
+                const std::string expected =
+                    date.isValid() ? QString::asprintf("%d.%02d.%02d", date.year(), date.month(),
+                                                       date.day())
+                                         .toStdString()
+                                   : text.toStdString();
+                ASSERT_EQ(sortKey(text.toStdString(), kDateColumn, format), expected)
+                    << text.toStdString() << " in " << GetParam();
+            }
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(ListOps, DateKeyLikeQDate,
+                         testing::Values("dd.MM.yyyy", "yyyy-MM-dd", "MM/dd/yyyy", "dd.MM.yy",
+                                         "d.M.yyyy", "dd. MM yyyy"),
+                         [](const auto &info) {
+                             std::string name;
+                             for (const char *p = info.param; *p; ++p)
+                                 name += std::isalpha(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(SortKey, DateTextOfWrongShape)
+{
+    // Texts the format's shape does not fit still get QDate's reading.
+    EXPECT_EQ(sortKey("7.3.2011", kDateColumn, kGermanDate), "7.3.2011");
+    EXPECT_EQ(sortKey("07.03.2011 ", kDateColumn, kGermanDate), "07.03.2011 ");
+    EXPECT_EQ(sortKey("07-03-2011", kDateColumn, kGermanDate), "07-03-2011");
+}
 
 // ---------------------------------------------------------------------------
 
