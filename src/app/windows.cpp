@@ -40,7 +40,8 @@ Windows::~Windows()
 
 void setUpApplication(QApplication &application)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Kestrova Talonix-Pro"));
+    // The task bar shows the main window's caption. An application display
+    // name would be appended to every window title on X11, so none is set.
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

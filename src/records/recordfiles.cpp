@@ -140,15 +140,13 @@ LoadResult finish(const Reader &in)
     return {LoadStatus::Loaded, {}};
 }
 
-// The items common to the domestic and the debit file up to the reserved
-// block: count, records, block. False if the file is damaged there.
+// The items that open the domestic and the debit file: count and records.
+// False if the file is damaged there.
 bool transferHead(Reader &in, TransferFile &into)
 {
     std::int32_t count = 0;
     into.records.clear();
-    if (!in.int32(count, "Anzahl der Datensätze"))
-        return false;
-    return in.recordsOf(count, into.records) && in.bytes(into.reserved.data(), 128, "Reserveblock");
+    return in.int32(count, "Anzahl der Datensätze") && in.recordsOf(count, into.records);
 }
 
 // The two receipt-form settings are one group: both are taken or neither.
@@ -215,7 +213,7 @@ LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
     Reader in(bytes);
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
-    if (transferHead(in, into)) {
+    if (transferHead(in, into) && in.bytes(into.reserved.data(), 128, "Reserveblock")) {
         // From here on each item or group is read only if the file goes on;
         // one that an older file lacks keeps its value.
         bool ok = in.atEnd() || readBothOrNone(in, into.form1Y, into.form2Y);
@@ -233,7 +231,9 @@ LoadResult parseDebit(std::string_view bytes, DebitFile &into)
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
     if (transferHead(in, into)) {
-        const bool ok = in.atEnd() || in.columnWidths(into.columnWidths);
+        // In the debit file even the reserved block may be missing.
+        bool ok = in.atEnd() || in.bytes(into.reserved.data(), 128, "Reserveblock");
+        ok = ok && (in.atEnd() || in.columnWidths(into.columnWidths));
         (void)(ok && (in.atEnd() || in.offsets(into.offsets, "Feldkorrektur")));
     }
     return finish(in);

@@ -315,6 +315,21 @@ TEST(ShorterFiles, DomesticEndingAtEachLaterItemTakesWhatIsThere)
     }
 }
 
+TEST(ShorterFiles, DebitMayEndRightAfterItsRecordsButDomesticMayNot)
+{
+    DebitFile f;
+    f.reserved = patternBlock(9);
+    f.columnWidths = widths(13, 1);
+    ASSERT_EQ(parseDebit(debitImage().str().substr(0, 8 + 259), f).status, LoadStatus::Loaded);
+    EXPECT_EQ(f.records.size(), 1u);
+    EXPECT_EQ(f.reserved, patternBlock(9));
+    EXPECT_EQ(f.columnWidths, widths(13, 1));
+
+    DomesticFile d;
+    EXPECT_EQ(parseDomestic(domesticImage().str().substr(0, 8 + 2 * 259), d).status, LoadStatus::Damaged);
+    EXPECT_EQ(d.records.size(), 2u);
+}
+
 TEST(ShorterFiles, SepaOfEightBytesIsAnEmptyListWhateverTheCount)
 {
     SepaFile s;
