@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSaveFile>
 #include <cstring>
 #include <type_traits>
@@ -324,6 +325,11 @@ SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
     return {true, {}};
 }
 
+RecordFile::DiskState RecordFile::DiskState::of(QByteArrayView bytes)
+{
+    return {true, bytes.size(), qHash(bytes, 0)};
+}
+
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
 
 template <class File, class Parse>
@@ -348,6 +354,7 @@ LoadResult RecordFile::loadWith(File &into, Parse parse)
     }
     LoadResult result = parse(bytes, into);
     m_keepAside = result.status != LoadStatus::Loaded && !bytes.empty();
+    m_onDisk = m_keepAside ? DiskState{} : DiskState::of(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     return result;
 }
 
@@ -366,7 +373,13 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
         m_keptAside = aside;
     }
     m_keepAside = false;
-    return writeFileAtomically(m_path, bytes);
+    // A file that already holds exactly these bytes is left as it is.
+    const DiskState state = DiskState::of(bytes);
+    if (m_onDisk.known && m_onDisk == state && QFileInfo(m_path).size() == bytes.size())
+        return {true, {}};
+    SaveResult result = writeFileAtomically(m_path, bytes);
+    m_onDisk = result.ok ? state : DiskState{};
+    return result;
 }
 
 SaveResult RecordFile::save(const DomesticFile &file) { return saveBytes(serialize(file)); }

@@ -11,12 +11,13 @@
 // inside an item, or with a count its size cannot hold) yields what was read
 // whole and nothing beyond. Saving replaces the file atomically; a file that
 // was foreign or damaged when loaded is first copied aside, so its bytes are
-// never lost.
+// never lost. A save whose bytes the file already holds writes nothing.
 #pragma once
 
 #include "records.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -134,6 +135,16 @@ private:
     QString m_path;
     bool m_keepAside = false;
     QString m_keptAside;
+    // What the file holds as far as this run knows: its size and a 64-bit
+    // hash of its bytes.
+    struct DiskState {
+        bool known = false;
+        qsizetype size = 0;
+        std::size_t hash = 0;
+        static DiskState of(QByteArrayView bytes);
+        friend bool operator==(const DiskState &, const DiskState &) = default;
+    };
+    DiskState m_onDisk;
 };
 
 } // namespace records

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 using namespace records;
@@ -542,4 +543,31 @@ TEST_F(RecordFileOnDisk, FolderThatDoesNotExistIsNeitherCreatedNorWritten)
     EXPECT_EQ(file.loadDebit(f).status, LoadStatus::NotOpened);
     EXPECT_FALSE(file.saveDebit(debitFixture()).ok);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(RecordFileOnDisk, UnchangedContentIsNotWrittenAgain)
+{
+    const auto inode = [this] {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path(kSepaFileName)).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    put(path(kSepaFileName), sepaImage().str());
+    RecordFile file(path(kSepaFileName));
+    SepaFile s;
+    s.columnWidths.resize(16);
+    ASSERT_EQ(file.load(s).status, LoadStatus::Loaded);
+    const ino_t loaded = inode();
+
+    ASSERT_TRUE(file.save(s).ok);
+    EXPECT_EQ(inode(), loaded) << "same bytes: the file is left alone";
+
+    s.records.push_back(sepaRecord());
+    ASSERT_TRUE(file.save(s).ok);
+    const ino_t changed = inode();
+    EXPECT_NE(changed, loaded);
+    EXPECT_EQ(get(path(kSepaFileName)).size(), 848u + 2 * 281);
+
+    QFile::remove(path(kSepaFileName));
+    ASSERT_TRUE(file.save(s).ok);
+    EXPECT_EQ(get(path(kSepaFileName)).size(), 848u + 2 * 281) << "a file removed meanwhile is written again";
 }
