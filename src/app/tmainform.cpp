@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -88,6 +89,9 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     PageControl1->addTab(scanTab, QStringLiteral("Hintergrund/Formular Scan"));
     PageControl1->setCurrentIndex(2);
 
+    buildEntryScreens();
+    buildRecordCommands();
+
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 4);
@@ -131,11 +135,22 @@ QWidget *TMainForm::buildSettingsTab()
 {
     auto *tab = new QWidget(this);
 
-    ConfigDataPathBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DirIcon),
-                                      QStringLiteral("Datenpfad einstellen..."), tab);
-    ConfigDataPathBtn->setObjectName(QStringLiteral("ConfigDataPathBtn"));
+    const auto command = [tab](TBitBtnXP *&button, const char *name, QStyle::StandardPixmap icon,
+                               const QString &caption) {
+        button = new TBitBtnXP(tab->style()->standardIcon(icon), caption, tab);
+        button->setObjectName(QLatin1String(name));
+    };
+    command(KorrektBtn, "KorrektBtn", QStyle::SP_FileDialogDetailedView, QStringLiteral("Felderkorrektur"));
+    command(BitBtnXP19, "BitBtnXP19", QStyle::SP_FileDialogDetailedView,
+            QStringLiteral("Felderkorrektur EU Überweisung"));
+    command(BitBtnXP20, "BitBtnXP20", QStyle::SP_FileDialogDetailedView,
+            QStringLiteral("Felderkorrektur Lastschrift"));
+    command(ToPrintBtn, "ToPrintBtn", QStyle::SP_DialogApplyButton, QStringLiteral("Zu druckende Felder..."));
+    command(FontBtn, "FontBtn", QStyle::SP_FileDialogContentsView, QStringLiteral("Schriftart..."));
+    command(ConfigDataPathBtn, "ConfigDataPathBtn", QStyle::SP_DirIcon, QStringLiteral("Datenpfad einstellen..."));
     m_settingsCommands = new QVBoxLayout;
-    m_settingsCommands->addWidget(ConfigDataPathBtn);
+    for (TBitBtnXP *button : {KorrektBtn, BitBtnXP19, BitBtnXP20, ToPrintBtn, FontBtn, ConfigDataPathBtn})
+        m_settingsCommands->addWidget(button);
     m_settingsCommands->addStretch();
 
     LeftMarginED = millimetreField("LeftMarginED", tab);
@@ -156,11 +171,46 @@ QWidget *TMainForm::buildSettingsTab()
     printPosition->addWidget(receiptBox);
     printPosition->addStretch();
 
-    GermanFormatCheck = new QCheckBox(
-        QStringLiteral("Datums- und Zahlenformat wie deutscher Sprachraum (nicht wie System)"), tab);
-    GermanFormatCheck->setObjectName(QStringLiteral("GermanFormatCheck"));
+    const auto option = [tab](QCheckBox *&box, const char *name, const QString &caption, bool on) {
+        box = new QCheckBox(caption, tab);
+        box->setObjectName(QLatin1String(name));
+        box->setChecked(on);
+    };
+    option(WaehrCheck, "WaehrCheck", QStringLiteral("Währungsfeld drucken"), true);
+    option(GrenzeCheck, "GrenzeCheck",
+           QStringLiteral("Feldlängen auf 27 Zeichen begrenzen, wie von den Banken vorgesehen"), true);
+    option(GermanFormatCheck, "GermanFormatCheck",
+           QStringLiteral("Datums- und Zahlenformat wie deutscher Sprachraum (nicht wie System)"), false);
+    option(DontPrintDateCheck, "DontPrintDateCheck", QStringLiteral("Datum nicht mit ausdrucken"), false);
+    option(IBANfortlaufendChek, "IBANfortlaufendChek", QStringLiteral("IBAN hintereinander ohne Lücken drucken"),
+           true);
+    option(DonotPrintCountryCodecheck, "DonotPrintCountryCodecheck",
+           QStringLiteral("Ländercode IBAN für Auftrageber nicht drucken"), false);
+    option(AutoDataCheck, "AutoDataCheck",
+           QStringLiteral("Euro Überweisung: Nach dem Druck automatisch Datensatz erstellen"), false);
+    option(AktualDataCheck, "AktualDataCheck", QStringLiteral("Markierten Datensatz nach dem Drucken nur aktualisieren"),
+           false);
+    option(AktDateCheck, "AktDateCheck", QStringLiteral("Immer aktuelles Datum übernehmen"), false);
+    option(AbstandCheck, "AbstandCheck",
+           QStringLiteral("IBAN: Buchstaben in ein Feld (5 mm Abstand zwischen den Buchstaben)"), false);
+
+    // The two kinds of form paper exclude each other.
+    auto *paper = new QGroupBox(tab);
+    auto *paperLayout = new QVBoxLayout(paper);
+    BankFormCheck = new QRadioButton(QStringLiteral("Bankformulare zum Ausfüllen per Hand bedrucken"), paper);
+    BankFormCheck->setObjectName(QStringLiteral("BankFormCheck"));
+    BankFormCheck->setChecked(true);
+    BelegCheck = new QRadioButton(QStringLiteral("Gekaufte Formulare mit Beleg bedrucken"), paper);
+    BelegCheck->setObjectName(QStringLiteral("BelegCheck"));
+    paperLayout->addWidget(BankFormCheck);
+    paperLayout->addWidget(BelegCheck);
+
     m_settingsOptions = new QVBoxLayout;
-    m_settingsOptions->addWidget(GermanFormatCheck);
+    m_settingsOptions->addWidget(WaehrCheck);
+    m_settingsOptions->addWidget(paper);
+    for (QCheckBox *box : {GrenzeCheck, GermanFormatCheck, DontPrintDateCheck, IBANfortlaufendChek,
+                           DonotPrintCountryCodecheck, AutoDataCheck, AktualDataCheck, AktDateCheck, AbstandCheck})
+        m_settingsOptions->addWidget(box);
     m_settingsOptions->addStretch();
 
     auto *columns = new QHBoxLayout;

@@ -17,9 +17,11 @@
 #include <optional>
 
 class QCheckBox;
+class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTreeView;
 class QVBoxLayout;
@@ -92,6 +94,23 @@ public:
     // The per-user data folder; with `create`, it is made if missing.
     QString GetProgramDir(bool create) const;
 
+    // The three kinds of form, each with its entry screen and record list.
+    enum class FormKind { Domestic, Sepa, Debit };
+
+    // ---- Entry screens (tmainform_entry.cpp) ----
+    // The control that shows field `index` (0-based, record order) of a
+    // record of `kind`: a line edit, combo box, amount field or date picker;
+    // null for the SEPA record's bank name, which has no control.
+    QWidget *fieldControl(FormKind kind, int index) const;
+    // The text a control shows; for a date picker its date in the short
+    // date format in force.
+    QString controlText(const QWidget *control) const;
+    // Sets a control's text as typing would: its change handler runs when
+    // the text really changes. Not for date pickers.
+    void setControlText(QWidget *control, const QString &text);
+    // DateEd, DateEdit1 or DateEdit2.
+    QDateEdit *datePicker(FormKind kind) const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -132,6 +151,16 @@ private:
     void ueberbtnClick();
     void EndeBtnClick();
 
+    // ---- Entry screens (tmainform_entry.cpp) ----
+    // Fills m_domesticEntry, m_sepaEntry and m_debitEntry with the entry
+    // fields and connects their handlers.
+    void buildEntryScreens();
+
+    // ---- Record list commands (tmainform_listcmds.cpp) ----
+    // Fills the three "Datensätze" boxes around their lists with the search
+    // box and the command buttons, and connects them.
+    void buildRecordCommands();
+
     // Record files (tmainform_lists.cpp).
     void readSettingsInto(records::DomesticFile &file) const;
 
@@ -171,8 +200,25 @@ private:
     QGroupBox *m_sepaRecordsBox = nullptr;
     QGroupBox *m_debitRecordsBox = nullptr;
 
+    // Settings tab: command buttons and options.
+    TBitBtnXP *KorrektBtn = nullptr;
+    TBitBtnXP *BitBtnXP19 = nullptr;
+    TBitBtnXP *BitBtnXP20 = nullptr;
+    TBitBtnXP *ToPrintBtn = nullptr;
+    TBitBtnXP *FontBtn = nullptr;
     TBitBtnXP *ConfigDataPathBtn = nullptr;
+    QCheckBox *WaehrCheck = nullptr;
+    QRadioButton *BankFormCheck = nullptr;
+    QRadioButton *BelegCheck = nullptr;
+    QCheckBox *GrenzeCheck = nullptr;
     QCheckBox *GermanFormatCheck = nullptr;
+    QCheckBox *DontPrintDateCheck = nullptr;
+    QCheckBox *IBANfortlaufendChek = nullptr;
+    QCheckBox *DonotPrintCountryCodecheck = nullptr;
+    QCheckBox *AutoDataCheck = nullptr;
+    QCheckBox *AktualDataCheck = nullptr;
+    QCheckBox *AktDateCheck = nullptr;
+    QCheckBox *AbstandCheck = nullptr;
     ui::DecimalField *Form1YEd = nullptr;
     ui::DecimalField *Form2YEd = nullptr;
     ui::DecimalField *LeftMarginED = nullptr;

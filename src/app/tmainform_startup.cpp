@@ -3,6 +3,7 @@
 
 #include "datafolder.h"
 #include "decimalfield.h"
+#include "formats.h"
 #include "messageboxes.h"
 #include "tdatapathform.h"
 
@@ -124,6 +125,7 @@ void TMainForm::applyGermanFormat()
 {
     if (!GermanFormatCheck->isChecked())
         return;
+    formats::useGermanFormats();
     const QLocale german = ui::germanNumberLocale();
     QLocale::setDefault(german);
     for (QWidget *window : QApplication::topLevelWidgets())
