@@ -1,0 +1,65 @@
+#include "takeover.h"
+
+#include "cp1252.h"
+#include "listops.h"
+
+namespace records {
+namespace {
+
+constexpr int kSepaBankName = 3;
+
+template <class Record>
+constexpr bool isSepa = Record::fieldCount == TSepaRecord::fieldCount;
+
+void append(std::vector<int> &fields, int first, int last, bool sepa)
+{
+    for (int i = first; i <= last; ++i)
+        if (!(sepa && i == kSepaBankName))
+            fields.push_back(i);
+}
+
+} // namespace
+
+template <class Record>
+std::vector<int> takeOverAllFields()
+{
+    std::vector<int> fields;
+    append(fields, 0, Record::fieldCount - 1, isSepa<Record>);
+    return fields;
+}
+
+template <class Record>
+std::vector<int> takeOverFields(const TakeOverChoice &choice)
+{
+    constexpr bool sepa = isSepa<Record>;
+    std::vector<int> fields;
+    if (choice.recipient)
+        append(fields, 0, 3, sepa);
+    if (choice.amount)
+        append(fields, 4, 5, sepa);
+    if (choice.purpose)
+        append(fields, 6, 7, sepa);
+    if (choice.originator) {
+        append(fields, 8, 11, sepa);
+        if (sepa)
+            append(fields, 13, 15, sepa);
+    }
+    if (choice.date)
+        fields.push_back(kDateColumn);
+    return fields;
+}
+
+template std::vector<int> takeOverAllFields<TTransferRecord>();
+template std::vector<int> takeOverAllFields<TSepaRecord>();
+template std::vector<int> takeOverFields<TTransferRecord>(const TakeOverChoice &);
+template std::vector<int> takeOverFields<TSepaRecord>(const TakeOverChoice &);
+
+QDate takeOverDate(std::string_view storedDate, const QString &dateFormat, bool alwaysToday, QDate today)
+{
+    if (alwaysToday)
+        return today;
+    const QDate stored = QDate::fromString(text::fromCp1252(storedDate), dateFormat);
+    return stored.isValid() ? stored : today;
+}
+
+} // namespace records
