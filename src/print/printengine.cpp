@@ -1,0 +1,269 @@
+#include "printengine.h"
+
+#include <cmath>
+#include <limits>
+
+namespace print {
+namespace {
+
+// Intermediate values are long double: the 80-bit extended type on x86,
+// the type the stored offset tables were calibrated with; elsewhere at least
+// double. Only final coordinates become integers.
+using Real = long double;
+
+constexpr Real kMmPerInch = kMillimetresPerInch; // the float64 constant, widened exactly
+
+constexpr Real kIntMax = Real(std::numeric_limits<std::int32_t>::max());
+constexpr Real kIntMin = Real(std::numeric_limits<std::int32_t>::min());
+
+// A value that is certain to fit: integral, within int32.
+int toInt(Real integral)
+{
+    if (std::isnan(integral))
+        return 0;
+    if (integral >= kIntMax)
+        return std::numeric_limits<std::int32_t>::max();
+    if (integral <= kIntMin)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<int>(integral);
+}
+
+// Trunc: cut toward zero. Values outside 32 bits (only from absurd margins
+// or offsets) saturate instead of wrapping.
+int truncate(Real v) { return toInt(std::trunc(v)); }
+
+// Round: nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
+// -2.5 -> -2), independent of the floating point environment.
+int roundHalfEven(Real v)
+{
+    const Real f = std::floor(v);
+    const Real d = v - f; // exact
+    Real r = f;
+    if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0))
+        r = f + 1;
+    return toInt(r);
+}
+
+// The product of two 32-bit integers as a 32-bit integer product (Left × Wpx,
+// 5 × LPX, Size × LPY): wraps like a 32-bit register. checkGeometry refuses
+// templates whose products would not fit, so a checked job never wraps.
+std::int32_t mul32(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+bool fits32(std::int64_t v)
+{
+    return v >= std::numeric_limits<std::int32_t>::min()
+        && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Printer's millimetres per inch: size / (resolution / pixels per inch),
+// computed in Real and kept as float64.
+double printerMmPerInch(int size, int res, int logPixels)
+{
+    return static_cast<double>(Real(size) / (Real(res) / Real(logPixels)));
+}
+
+// The page size in device pixels before truncation: PageWidth / kx × LPX.
+Real pagePixels(double pageMm, double k, int logPixels)
+{
+    return Real(pageMm) / Real(k) * Real(logPixels);
+}
+
+} // namespace
+
+GeometryProblem checkGeometry(const DeviceCaps &caps, const TFormTemplate &tmpl)
+{
+    if (caps.horzSize <= 0 || caps.horzRes <= 0 || caps.logPixelsX <= 0 || caps.vertSize <= 0
+        || caps.vertRes <= 0 || caps.logPixelsY <= 0)
+        return GeometryProblem::DeviceZeroSize;
+    if (!(tmpl.pageWidth > 0) || !(tmpl.pageHeight > 0) || tmpl.templateWidth <= 0
+        || tmpl.templateHeight <= 0)
+        return GeometryProblem::TemplateZeroSize;
+    const double kx = printerMmPerInch(caps.horzSize, caps.horzRes, caps.logPixelsX);
+    const double ky = printerMmPerInch(caps.vertSize, caps.vertRes, caps.logPixelsY);
+    const Real w = pagePixels(tmpl.pageWidth, kx, caps.logPixelsX);
+    const Real h = pagePixels(tmpl.pageHeight, ky, caps.logPixelsY);
+    if (!(w < kIntMax) || !(h < kIntMax))
+        return GeometryProblem::TooLarge;
+    const std::int64_t wpx = truncate(w);
+    const std::int64_t hpx = truncate(h);
+    const int n = std::min(tmpl.fieldCount(), kSlotCount);
+    for (int i = 0; i < n; ++i) {
+        const TTemplateField &f = tmpl.fields[std::size_t(i)];
+        if (!fits32(f.left * wpx) || !fits32(f.top * hpx))
+            return GeometryProblem::TooLarge;
+    }
+    return GeometryProblem::None;
+}
+
+QString geometryProblemText(GeometryProblem problem, const DeviceCaps &caps,
+                            const TFormTemplate &tmpl)
+{
+    switch (problem) {
+    case GeometryProblem::None:
+        return {};
+    case GeometryProblem::DeviceZeroSize:
+        return QStringLiteral("der Drucker meldet eine Seitengröße oder Auflösung von 0 "
+                              "(Breite %1 mm, %2 Pixel, %3 dpi; Höhe %4 mm, %5 Pixel, %6 dpi)")
+            .arg(caps.horzSize)
+            .arg(caps.horzRes)
+            .arg(caps.logPixelsX)
+            .arg(caps.vertSize)
+            .arg(caps.vertRes)
+            .arg(caps.logPixelsY);
+    case GeometryProblem::TemplateZeroSize:
+        return QStringLiteral("die Vorlage gibt eine Seitengröße von 0 an "
+                              "(%1 × %2 mm, %3 × %4 Vorlageneinheiten)")
+            .arg(tmpl.pageWidth)
+            .arg(tmpl.pageHeight)
+            .arg(tmpl.templateWidth)
+            .arg(tmpl.templateHeight);
+    case GeometryProblem::TooLarge:
+        return QStringLiteral("die Seite (%1 × %2 mm) oder ein Feld der Vorlage ist für "
+                              "diesen Drucker zu groß")
+            .arg(tmpl.pageWidth)
+            .arg(tmpl.pageHeight);
+    }
+    return {};
+}
+
+PageGeometry pageGeometry(const DeviceCaps &caps, const TFormTemplate &tmpl)
+{
+    PageGeometry g;
+    g.kx = printerMmPerInch(caps.horzSize, caps.horzRes, caps.logPixelsX);
+    g.ky = printerMmPerInch(caps.vertSize, caps.vertRes, caps.logPixelsY);
+    g.lpx = caps.logPixelsX;
+    g.lpy = caps.logPixelsY;
+    // Wpx := Trunc(PageWidth / kx × LPX), device pixels.
+    g.wpx = truncate(pagePixels(tmpl.pageWidth, g.kx, g.lpx));
+    g.hpx = truncate(pagePixels(tmpl.pageHeight, g.ky, g.lpy));
+    // offX := Trunc(PHYSICALOFFSETX × kx / LPX): the unprintable strip as a
+    // count of whole millimetres (100 pixels at 600 dpi give 4), which field
+    // placement subtracts from a pixel position as it is.
+    g.offX = truncate(Real(caps.physicalOffsetX) * Real(g.kx) / Real(g.lpx));
+    g.offY = truncate(Real(caps.physicalOffsetY) * Real(g.ky) / Real(g.lpy));
+    return g;
+}
+
+int printFontHeight(int sizePoints, int lpy)
+{
+    // −(Size × LPY) div 72: 32-bit product, integer division toward zero.
+    const std::int64_t product = mul32(sizePoints, lpy);
+    return static_cast<int>(-product / 72);
+}
+
+std::optional<DeviceRect> backgroundRect(const PrintSettings &s, bool backgroundAllowed, int lpx,
+                                         int lpy)
+{
+    if (!s.printPicture || !backgroundAllowed || s.picturePixelWidth == 0)
+        return std::nullopt;
+    // Millimetres to pixels with 25.39995, rounded half to even. The height
+    // keeps the picture's aspect ratio: picture height × WidthEd / picture
+    // width, in millimetres.
+    const Real left = Real(s.pictureLeft);
+    const Real top = Real(s.pictureTop);
+    const Real width = Real(s.pictureWidth);
+    const Real height = Real(s.picturePixelHeight) * width / Real(s.picturePixelWidth);
+    DeviceRect r;
+    r.left = roundHalfEven(left / kMmPerInch * lpx);
+    r.top = roundHalfEven(top / kMmPerInch * lpy);
+    r.right = roundHalfEven((left + width) / kMmPerInch * lpx);
+    r.bottom = roundHalfEven((height + top) / kMmPerInch * lpy);
+    return r;
+}
+
+void DrawSlotText(int slot, int x, int y, QStringView text, bool letterSpacing, int lpx,
+                  std::vector<TextOp> &out)
+{
+    if (text.isEmpty())
+        return;
+    if (!letterSpacing || (slot != 14 && slot != 15)) {
+        out.push_back(TextOp{slot, x, y, text});
+        return;
+    }
+    // Pitch (5 × LPX) / 25.39995 pixels, added up character by character;
+    // each character starts at the truncated running position.
+    const Real pitch = Real(mul32(kLetterPitchMillimetres, lpx)) / kMmPerInch;
+    Real xf = x;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out.push_back(TextOp{slot, truncate(xf), y, text.mid(i, 1)});
+        xf += pitch;
+    }
+}
+
+bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTexts &texts,
+                const TFieldOffsets &offsets, const PrintSettings &settings,
+                bool backgroundAllowed, PageLayout &out)
+{
+    out.background.reset();
+    out.texts.clear();
+    out.fontHeight = 0;
+    if (checkGeometry(caps, tmpl) != GeometryProblem::None)
+        return false;
+
+    const PageGeometry g = pageGeometry(caps, tmpl);
+    out.background = backgroundRect(settings, backgroundAllowed, g.lpx, g.lpy);
+    out.fontHeight = printFontHeight(settings.fontSize, g.lpy);
+
+    // Margins in pixels before truncation, with 25.39995: LeftMarginED × LPX
+    // / 25.39995 (10 mm at 600 dpi: 236.2209...).
+    const Real marginX = Real(settings.leftMargin) * g.lpx / kMmPerInch;
+    const bool receipt = settings.mode == FormMode::Receipt;
+    const Real marginY1 =
+        Real(receipt ? settings.form1Y : settings.topMargin) * g.lpy / kMmPerInch;
+    const Real marginY2 = Real(settings.form2Y) * g.lpy / kMmPerInch;
+
+    const int n = std::min(tmpl.fieldCount(), kSlotCount);
+    for (int i = 0; i < n; ++i) {
+        const int slot = i + 1;
+        if (slot == 5 && !settings.printCurrency)
+            continue;
+        const TTemplateField &f = tmpl.fields[std::size_t(i)];
+        // Offsets in whole millimetres with the printer's own factor:
+        // ox := X[i] / kx × LPX, pixels.
+        const Real ox = Real(offsets.x[std::size_t(i)]) / Real(g.kx) * g.lpx;
+        const Real oy = Real(offsets.y[std::size_t(i)]) / Real(g.ky) * g.lpy;
+        // (Left × Wpx) / TemplateWidth − offX + ox: a 32-bit product divided
+        // as a real; offX is a count of millimetres subtracted from pixels.
+        const Real fieldX = Real(mul32(f.left, g.wpx)) / tmpl.templateWidth - g.offX + ox;
+        const Real fieldY = Real(mul32(f.top, g.hpx)) / tmpl.templateHeight - g.offY + oy;
+        const int x = truncate(marginX + fieldX);
+        const QStringView text = texts[std::size_t(i)];
+        DrawSlotText(slot, x, truncate(marginY1 + fieldY), text, settings.letterSpacing, g.lpx,
+                     out.texts);
+        if (receipt)
+            DrawSlotText(slot, x, truncate(marginY2 + fieldY), text, settings.letterSpacing,
+                         g.lpx, out.texts);
+    }
+    return true;
+}
+
+std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
+                                 const PrintTexts &texts, TFieldOffsets offsets,
+                                 const PrintSettings &settings, bool backgroundAllowed)
+{
+    const DeviceCaps caps = device.capabilities();
+    const GeometryProblem problem = checkGeometry(caps, tmpl);
+    if (problem != GeometryProblem::None)
+        return geometryProblemText(problem, caps, tmpl);
+
+    PageLayout layout;
+    layout.texts.reserve(std::size_t(2 * kSlotCount));
+    layoutPage(caps, tmpl, texts, offsets, settings, backgroundAllowed, layout);
+
+    if (!device.beginDocument(QString::fromUtf16(kDocumentTitle)))
+        return QStringLiteral("Der Druck konnte nicht begonnen werden: %1")
+            .arg(device.errorString());
+    if (layout.background)
+        device.drawBackground(*layout.background);
+    for (const TextOp &op : layout.texts)
+        device.drawText(op.x, op.y, layout.fontHeight, op.text);
+    if (!device.endDocument())
+        return QStringLiteral("Der Druck konnte nicht abgeschlossen werden: %1")
+            .arg(device.errorString());
+    return std::nullopt;
+}
+
+} // namespace print

@@ -1,0 +1,88 @@
+// ftybuild: makes the binary form template from its text source, and back.
+//
+//   ftybuild <source.txt> <output.fty>   build; the output is replaced
+//                                        atomically, and not at all when a
+//                                        source line is bad
+//   ftybuild --dump <template.fty>       write the template as source text
+//
+// Messages name the file and the line ("ueberweisung.fty.txt:12: …").
+// Exit status 0 on success, 1 on a bad source or template, 2 on bad usage
+// or a failed write.
+#include "formtemplate.h"
+#include "templatesource.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cstdio>
+
+namespace {
+
+void say(const QString &s)
+{
+    const QByteArray bytes = (s + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+}
+
+int usage()
+{
+    say(QStringLiteral("Aufruf: ftybuild <Quelle.txt> <Ziel.fty>\n"
+                       "        ftybuild --dump <Vorlage.fty>"));
+    return 2;
+}
+
+int dump(const QString &path)
+{
+    print::TFormTemplate tmpl;
+    print::FtyError error;
+    if (!print::OpenFTY(path, tmpl, &error)) {
+        say(QStringLiteral("%1: %2").arg(path, error.message()));
+        return 1;
+    }
+    const QByteArray text = print::templateToSource(tmpl).toUtf8();
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    return 0;
+}
+
+int build(const QString &sourcePath, const QString &outputPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("%1: %2").arg(sourcePath, source.errorString()));
+        return 2;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(source.readAll());
+    if (utf8.hasError()) {
+        say(QStringLiteral("%1: die Datei ist nicht in UTF-8 geschrieben").arg(sourcePath));
+        return 1;
+    }
+
+    print::TFormTemplate tmpl;
+    print::SourceError error;
+    if (!print::parseTemplateSource(text, tmpl, error)) {
+        say(QStringLiteral("%1:%2: %3").arg(sourcePath).arg(error.line).arg(error.message));
+        return 1;
+    }
+
+    QSaveFile out(outputPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(print::WriteFTY(tmpl)) < 0 || !out.commit()) {
+        say(QStringLiteral("%1: %2").arg(outputPath, out.errorString()));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == u"--dump")
+        return dump(args[1]);
+    if (args.size() == 2 && !args[0].startsWith(u"--"))
+        return build(args[0], args[1]);
+    return usage();
+}
