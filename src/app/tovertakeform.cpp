@@ -1,10 +1,75 @@
 #include "tovertakeform.h"
 
+#include "tbitbtnxp.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
 namespace app {
+namespace {
+
+QCheckBox *check(const char *name, const QString &caption, bool checked, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    return box;
+}
+
+} // namespace
 
 TOverTakeForm::TOverTakeForm(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("OverTakeForm"));
+    setWindowTitle(QStringLiteral("Datensatz teilweise übernehmen"));
+
+    EmpfCheck = check("EmpfCheck", QStringLiteral("Empfänger"), true, this);
+    BetrCheck = check("BetrCheck", QStringLiteral("Betrag"), false, this);
+    UseCheck = check("UseCheck", QStringLiteral("Verwendung"), false, this);
+    AuftragCheck = check("AuftragCheck", QStringLiteral("Auftraggeber"), false, this);
+    DateCheck = check("DateCheck", QStringLiteral("Datum"), false, this);
+
+    m_okButton = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("OkBtn"));
+    m_okButton->setDefault(true);
+    m_cancelButton =
+        new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("A&bbrechen"), this);
+    m_cancelButton->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    for (QCheckBox *box : {EmpfCheck, BetrCheck, UseCheck, AuftragCheck, DateCheck})
+        layout->addWidget(box);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(std::max(300, sizeHint().width()), sizeHint().height());
+}
+
+records::TakeOverChoice TOverTakeForm::choice() const
+{
+    return {EmpfCheck->isChecked(), BetrCheck->isChecked(), UseCheck->isChecked(), AuftragCheck->isChecked(),
+            DateCheck->isChecked()};
+}
+
+void TOverTakeForm::showEvent(QShowEvent *event)
+{
+    if (const QScreen *screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
 }
 
 } // namespace app

@@ -1,8 +1,15 @@
-// The partial take-over dialog: which fields of a saved record go back into the entry screen.
-// Created once at process start and reused; its contents come later.
+// The partial take-over dialog "Datensatz teilweise übernehmen": which groups
+// of a saved record's fields go back into the entry screen. One dialog shared
+// by the three record lists, created once at process start and reused, so
+// its check marks carry over from one list to the next.
 #pragma once
 
+#include "takeover.h"
+
 #include <QDialog>
+
+class QCheckBox;
+class TBitBtnXP;
 
 namespace app {
 
@@ -10,6 +17,21 @@ class TOverTakeForm : public QDialog {
     Q_OBJECT
 public:
     explicit TOverTakeForm(QWidget *parent = nullptr);
+
+    // The groups as the check boxes now stand.
+    records::TakeOverChoice choice() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCheckBox *EmpfCheck = nullptr;
+    QCheckBox *BetrCheck = nullptr;
+    QCheckBox *UseCheck = nullptr;
+    QCheckBox *AuftragCheck = nullptr;
+    QCheckBox *DateCheck = nullptr;
+    TBitBtnXP *m_okButton = nullptr;
+    TBitBtnXP *m_cancelButton = nullptr;
 };
 
 } // namespace app
