@@ -85,8 +85,8 @@ public:
     void SavePersons2();
     void SavePersons3();
 
-    // Rebuild a list from its records; the domestic and the debit list then
-    // save their file.
+    // Rebuild a list from its records (no row is selected afterwards), then
+    // save its file.
     void UpdateList();
     void UpdateList2();
     void UpdateList3();

@@ -78,9 +78,12 @@ void TMainForm::UpdateList()
     SavePersons();
 }
 
+// Saves as the other two lists do, so that a change to the SEPA records is
+// not lost when the program ends without its shutdown.
 void TMainForm::UpdateList2()
 {
     m_sepaModel->rebuild();
+    SavePersons2();
 }
 
 void TMainForm::UpdateList3()

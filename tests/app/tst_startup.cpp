@@ -24,7 +24,8 @@ private slots:
     void loadsRecordFilesIntoLists();
     void storedColumnCountOtherThanList_data();
     void storedColumnCountOtherThanList();
-    void rebuildAtStartWritesDomesticAndDebitOnly();
+    void rebuildAtStartWritesShortFilesBackWhole();
+    void rebuildAtStartLeavesCompleteFilesAlone();
     void missingFilesAreCreatedAtShutdownOnly();
     void firstShowRunsOnce();
     void dataFolderRule_data();
@@ -181,9 +182,9 @@ void TestStartup::storedColumnCountOtherThanList()
     QCOMPARE(widthsOf(list("ListView3")), shown);
 }
 
-// Loading rebuilds each list; the domestic and the debit list write their
-// file back at once (in the full format), the SEPA list does not.
-void TestStartup::rebuildAtStartWritesDomesticAndDebitOnly()
+// Loading rebuilds each list, and each list writes its file back at once,
+// in the full format.
+void TestStartup::rebuildAtStartWritesShortFilesBackWhole()
 {
     const std::string domesticShort =
         testbytes::Bytes().raw(magic()).i32(1).raw(record(kTransferCapacities, kDomesticRecord)).zeros(128).str();
@@ -199,13 +200,34 @@ void TestStartup::rebuildAtStartWritesDomesticAndDebitOnly()
     QVERIFY(log.ok());
     start(m_sandbox->optionsWithDataFolder()).show();
 
-    QCOMPARE(log.writes(), QStringList({kDomesticName, kDebitName}));
+    QCOMPARE(log.writes(), kAllThree);
     QCOMPARE(QFileInfo(inData(kDomesticName)).size(), 352 + 259);
+    QCOMPARE(QFileInfo(inData(kSepaName)).size(), 848);
     QCOMPARE(QFileInfo(inData(kDebitName)).size(), 320 + 259);
-    QCOMPARE(readAll(inData(kSepaName)), QByteArray::fromStdString(sepaShort));
     QCOMPARE(rowCount(list("ListView1")), 1);
     QCOMPARE(rowCount(list("ListView2")), 0);
     QCOMPARE(rowCount(list("ListView3")), 1);
+}
+
+// A file that already holds what the list would write is not touched.
+void TestStartup::rebuildAtStartLeavesCompleteFilesAlone()
+{
+    DomesticImage domestic;
+    domestic.records = {kDomesticRecord};
+    SepaImage sepa;
+    sepa.records = {kSepaRecord};
+    DebitImage debit;
+    debit.records = {{"Zahler"}};
+    m_sandbox->write(inData(kDomesticName), domestic.bytes());
+    m_sandbox->write(inData(kSepaName), sepa.bytes());
+    m_sandbox->write(inData(kDebitName), debit.bytes());
+
+    FolderLog log(m_sandbox->dataFolder());
+    QVERIFY(log.ok());
+    start(m_sandbox->optionsWithDataFolder()).show();
+
+    QVERIFY(log.changes().isEmpty());
+    QCOMPARE(rowCount(list("ListView2")), 1);
 }
 
 void TestStartup::missingFilesAreCreatedAtShutdownOnly()
