@@ -16,7 +16,12 @@ constexpr Real kMmPerInch = kMillimetresPerInch; // the float64 constant, widene
 constexpr Real kIntMax = Real(std::numeric_limits<std::int32_t>::max());
 constexpr Real kIntMin = Real(std::numeric_limits<std::int32_t>::min());
 
-// A value that is certain to fit: integral, within int32.
+// Conversions to integers use the floating point environment's rounding
+// to nearest (halves to even), the default that the program never changes,
+// instead of switching the rounding mode for every value: x87 mode switches
+// cost more than the whole rest of a field's placement.
+
+// `integral` (already a whole number) as int, saturated to 32 bits.
 int toInt(Real integral)
 {
     if (std::isnan(integral))
@@ -25,24 +30,24 @@ int toInt(Real integral)
         return std::numeric_limits<std::int32_t>::max();
     if (integral <= kIntMin)
         return std::numeric_limits<std::int32_t>::min();
-    return static_cast<int>(integral);
+    return static_cast<int>(std::lrint(integral));
 }
 
 // Trunc: cut toward zero. Values outside 32 bits (only from absurd margins
 // or offsets) saturate instead of wrapping.
-int truncate(Real v) { return toInt(std::trunc(v)); }
-
-// Round: nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
-// -2.5 -> -2), independent of the floating point environment.
-int roundHalfEven(Real v)
+int truncate(Real v)
 {
-    const Real f = std::floor(v);
-    const Real d = v - f; // exact
-    Real r = f;
-    if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0))
-        r = f + 1;
+    Real r = std::rint(v);
+    if (v >= 0 && r > v)
+        r -= 1;
+    else if (v < 0 && r < v)
+        r += 1;
     return toInt(r);
 }
+
+// Round: nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
+// -2.5 -> -2).
+int roundHalfEven(Real v) { return toInt(std::rint(v)); }
 
 // The product of two 32-bit integers as a 32-bit integer product (Left × Wpx,
 // 5 × LPX, Size × LPY): wraps like a 32-bit register. checkGeometry refuses
