@@ -10,6 +10,7 @@
 // nothing.
 #pragma once
 
+#include "listops.h"
 #include "recordfiles.h"
 #include "startupoptions.h"
 
@@ -20,6 +21,7 @@ class QCheckBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -156,10 +158,55 @@ private:
     // fields and connects their handlers.
     void buildEntryScreens();
 
-    // ---- Record list commands (tmainform_listcmds.cpp) ----
+    // ---- Record list commands (tmainform_listcmds.cpp, tmainform_takeover.cpp) ----
     // Fills the three "Datensätze" boxes around their lists with the search
     // box and the command buttons, and connects them.
     void buildRecordCommands();
+
+    // Append the screen as a new last record.
+    void NewEntryBtnClick();
+    void BitBtnXP6Click();
+    void BitBtnXP11Click();
+    // Delete the selected records after one question.
+    void DelEntryBtnClick();
+    void BitBtnXP7Click();
+    void BitBtnXP12Click();
+    // Overwrite the first selected SEPA record with the screen.
+    void AktuellBtnClick();
+    // Take the first selected record back into the screen: every field, or
+    // the groups chosen in TOverTakeForm.
+    void OvertakeBtnClick();
+    void BitBtnXP8Click();
+    void BitBtnXP13Click();
+    void OverPartBtnClick();
+    void BitBtnXP9Click();
+    void BitBtnXP14Click();
+    // Find the next row holding the search box's text, with wrap-around.
+    void BtBtnXP1Click();
+    void BitBtnXP10Click();
+    void BitBtnXP15Click();
+    // Keys in the SEPA search box and list (Qt::Key); Enter searches.
+    void Edit20KeyDown(int key);
+    void ListView2KeyDown(int key);
+    // Sort a list's records by the clicked column, then save its file.
+    void ListView1ColumnClick(int column);
+    void ListView2ColumnClick(int column);
+    void ListView3ColumnClick(int column);
+    // Scrolls `list` so that its first selected row is the first visible row,
+    // as far as the list can scroll.
+    void BringSelectedToTop(QTreeView *list);
+
+    // The same commands for any list.
+    template <class Visit>
+    decltype(auto) withRecords(FormKind kind, Visit &&visit); // tmainform_records.h
+    QTreeView *recordList(FormKind kind) const;
+    void updateList(FormKind kind);
+    void appendFromScreen(FormKind kind);
+    void deleteSelected(FormKind kind);
+    void takeOverAll(FormKind kind);
+    void takeOverInPart(FormKind kind);
+    void search(FormKind kind, const QString &text);
+    void sortByColumn(FormKind kind, int column);
 
     // Record files (tmainform_lists.cpp).
     void readSettingsInto(records::DomesticFile &file) const;
@@ -199,6 +246,29 @@ private:
     QGroupBox *m_domesticRecordsBox = nullptr;
     QGroupBox *m_sepaRecordsBox = nullptr;
     QGroupBox *m_debitRecordsBox = nullptr;
+
+    // Record list commands: search boxes and buttons of the three lists,
+    // and the sort state they share.
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit20 = nullptr;
+    QLineEdit *Edit21 = nullptr;
+    TBitBtnXP *BitBtnXP1 = nullptr;
+    TBitBtnXP *BitBtnXP10 = nullptr;
+    TBitBtnXP *BitBtnXP15 = nullptr;
+    TBitBtnXP *NewEntryBtn = nullptr;
+    TBitBtnXP *DelEntryBtn = nullptr;
+    TBitBtnXP *OvertakeBtn = nullptr;
+    TBitBtnXP *OverPartBtn = nullptr;
+    TBitBtnXP *BitBtnXP6 = nullptr;
+    TBitBtnXP *AktuellBtn = nullptr;
+    TBitBtnXP *BitBtnXP7 = nullptr;
+    TBitBtnXP *BitBtnXP8 = nullptr;
+    TBitBtnXP *BitBtnXP9 = nullptr;
+    TBitBtnXP *BitBtnXP11 = nullptr;
+    TBitBtnXP *BitBtnXP12 = nullptr;
+    TBitBtnXP *BitBtnXP13 = nullptr;
+    TBitBtnXP *BitBtnXP14 = nullptr;
+    records::ListSortState m_listSort; // SortColumn, SortDescending
 
     // Settings tab: command buttons and options.
     TBitBtnXP *KorrektBtn = nullptr;

@@ -1,9 +1,336 @@
-// The commands of the three record lists: append, delete, update, take
-// over, search and column sort.
+// The commands of the three record lists: the search box and the buttons
+// around each list; append, delete and (SEPA) update; search; column sort.
+// Taking a record back into the screen is in tmainform_takeover.cpp.
+//
+// Row i of a list is record i of its array at all times: every command
+// changes the array, then rebuilds the list (which leaves no row selected)
+// and saves the list's file.
 #include "tmainform.h"
 
-namespace app {
+#include "cp1252.h"
+#include "cp1252validator.h"
+#include "formats.h"
+#include "messageboxes.h"
+#include "recordlistmodel.h"
+#include "tbitbtnxp.h"
+#include "tmainform_records.h"
 
-void TMainForm::buildRecordCommands() {}
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+using FormKind = TMainForm::FormKind;
+
+// Hands every key pressed in a control to a key handler of the main window
+// before the control itself gets the key.
+class KeyDownFilter : public QObject {
+public:
+    using Handler = void (TMainForm::*)(int key);
+
+    KeyDownFilter(TMainForm *form, Handler handler, QObject *watched)
+        : QObject(watched)
+        , m_form(form)
+        , m_handler(handler)
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            (m_form->*m_handler)(static_cast<QKeyEvent *>(event)->key());
+        return false; // the control handles the key as usual
+    }
+
+private:
+    TMainForm *m_form;
+    Handler m_handler;
+};
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+TBitBtnXP *commandButton(const char *name, QStyle::StandardPixmap icon, const QString &caption, QWidget *parent)
+{
+    auto *button = new TBitBtnXP(parent->style()->standardIcon(icon), caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QLineEdit *searchBox(const char *name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setValidator(new ui::Cp1252Validator(edit));
+    return edit;
+}
+
+// The search row above the list; below it the editing commands in one row
+// and the two take-over commands in the next, each row in the given order.
+void arrangeRecordsBox(QGroupBox *box, QLineEdit *search, TBitBtnXP *searchButton,
+                       std::initializer_list<TBitBtnXP *> editing, std::initializer_list<TBitBtnXP *> takeOver)
+{
+    auto *layout = static_cast<QVBoxLayout *>(box->layout());
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(search, 1);
+    searchRow->addWidget(searchButton);
+    layout->insertLayout(0, searchRow);
+
+    auto *commands = new QGridLayout;
+    int column = 0;
+    for (TBitBtnXP *button : editing)
+        commands->addWidget(button, 0, column++);
+    column = 0;
+    for (TBitBtnXP *button : takeOver)
+        commands->addWidget(button, 1, column++);
+    layout->addLayout(commands);
+}
+
+// Column headers start a sort; the list shows no sort indicator, since the
+// order is the records' own and is kept when they change.
+template <class Handler>
+void connectColumnClicks(QTreeView *list, TMainForm *form, Handler handler)
+{
+    QHeaderView *header = list->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    QObject::connect(header, &QHeaderView::sectionClicked, form, handler);
+}
+
+// A record built from the entry screen of `kind`: every field the text its
+// control shows, cut to the field's capacity; the date in the short date
+// format in force; a field without a control (the SEPA bank name) empty.
+template <class Record>
+Record recordFromScreen(const TMainForm &form, FormKind kind)
+{
+    Record record;
+    for (int i = 0; i < Record::fieldCount; ++i) {
+        QString text;
+        if (i == records::kDateColumn) {
+            if (const QDateEdit *picker = form.datePicker(kind))
+                text = picker->date().toString(formats::shortDateFormat());
+        } else if (const QWidget *control = form.fieldControl(kind, i)) {
+            text = form.controlText(control);
+        }
+        records::setField(record, i, text::toCp1252Lossy(text)); // the fields hold Windows-1252 only
+    }
+    return record;
+}
+
+} // namespace
+
+void TMainForm::buildRecordCommands()
+{
+    Edit1 = searchBox("Edit1", m_domesticRecordsBox);
+    Edit20 = searchBox("Edit20", m_sepaRecordsBox);
+    Edit21 = searchBox("Edit21", m_debitRecordsBox);
+    const QString find = QStringLiteral("Suche...");
+    BitBtnXP1 = commandButton("BitBtnXP1", QStyle::SP_FileDialogContentsView, find, m_domesticRecordsBox);
+    BitBtnXP10 = commandButton("BitBtnXP10", QStyle::SP_FileDialogContentsView, find, m_sepaRecordsBox);
+    BitBtnXP15 = commandButton("BitBtnXP15", QStyle::SP_FileDialogContentsView, find, m_debitRecordsBox);
+
+    const QString append = QStringLiteral("&Neuer Eintrag");
+    const QString remove = QStringLiteral("&Löschen");
+    const QString takeAll = QStringLiteral("Alles über&nehmen...");
+    const QString takePart = QStringLiteral("&Teilweise übernehmen");
+    const auto add = QStyle::SP_FileDialogNewFolder;
+    const auto trash = QStyle::SP_TrashIcon;
+    const auto all = QStyle::SP_ArrowLeft;
+    const auto part = QStyle::SP_ArrowBack;
+
+    NewEntryBtn = commandButton("NewEntryBtn", add, append, m_domesticRecordsBox);
+    DelEntryBtn = commandButton("DelEntryBtn", trash, remove, m_domesticRecordsBox);
+    OvertakeBtn = commandButton("OvertakeBtn", all, takeAll, m_domesticRecordsBox);
+    OverPartBtn = commandButton("OverPartBtn", part, takePart, m_domesticRecordsBox);
+
+    BitBtnXP6 = commandButton("BitBtnXP6", add, append, m_sepaRecordsBox);
+    AktuellBtn = commandButton("AktuellBtn", QStyle::SP_BrowserReload, QStringLiteral("Eintrag aktualisieren..."),
+                               m_sepaRecordsBox);
+    BitBtnXP7 = commandButton("BitBtnXP7", trash, remove, m_sepaRecordsBox);
+    BitBtnXP8 = commandButton("BitBtnXP8", all, takeAll, m_sepaRecordsBox);
+    BitBtnXP9 = commandButton("BitBtnXP9", part, takePart, m_sepaRecordsBox);
+
+    BitBtnXP11 = commandButton("BitBtnXP11", add, append, m_debitRecordsBox);
+    BitBtnXP12 = commandButton("BitBtnXP12", trash, remove, m_debitRecordsBox);
+    BitBtnXP13 = commandButton("BitBtnXP13", all, takeAll, m_debitRecordsBox);
+    BitBtnXP14 = commandButton("BitBtnXP14", part, takePart, m_debitRecordsBox);
+
+    arrangeRecordsBox(m_domesticRecordsBox, Edit1, BitBtnXP1, {NewEntryBtn, DelEntryBtn}, {OvertakeBtn, OverPartBtn});
+    arrangeRecordsBox(m_sepaRecordsBox, Edit20, BitBtnXP10, {BitBtnXP6, AktuellBtn, BitBtnXP7},
+                      {BitBtnXP8, BitBtnXP9});
+    arrangeRecordsBox(m_debitRecordsBox, Edit21, BitBtnXP15, {BitBtnXP11, BitBtnXP12}, {BitBtnXP13, BitBtnXP14});
+
+    connect(NewEntryBtn, &QPushButton::clicked, this, &TMainForm::NewEntryBtnClick);
+    connect(DelEntryBtn, &QPushButton::clicked, this, &TMainForm::DelEntryBtnClick);
+    connect(OvertakeBtn, &QPushButton::clicked, this, &TMainForm::OvertakeBtnClick);
+    connect(OverPartBtn, &QPushButton::clicked, this, &TMainForm::OverPartBtnClick);
+    connect(BitBtnXP1, &QPushButton::clicked, this, &TMainForm::BtBtnXP1Click);
+
+    connect(BitBtnXP6, &QPushButton::clicked, this, &TMainForm::BitBtnXP6Click);
+    connect(AktuellBtn, &QPushButton::clicked, this, &TMainForm::AktuellBtnClick);
+    connect(BitBtnXP7, &QPushButton::clicked, this, &TMainForm::BitBtnXP7Click);
+    connect(BitBtnXP8, &QPushButton::clicked, this, &TMainForm::BitBtnXP8Click);
+    connect(BitBtnXP9, &QPushButton::clicked, this, &TMainForm::BitBtnXP9Click);
+    connect(BitBtnXP10, &QPushButton::clicked, this, &TMainForm::BitBtnXP10Click);
+
+    connect(BitBtnXP11, &QPushButton::clicked, this, &TMainForm::BitBtnXP11Click);
+    connect(BitBtnXP12, &QPushButton::clicked, this, &TMainForm::BitBtnXP12Click);
+    connect(BitBtnXP13, &QPushButton::clicked, this, &TMainForm::BitBtnXP13Click);
+    connect(BitBtnXP14, &QPushButton::clicked, this, &TMainForm::BitBtnXP14Click);
+    connect(BitBtnXP15, &QPushButton::clicked, this, &TMainForm::BitBtnXP15Click);
+
+    new KeyDownFilter(this, &TMainForm::Edit20KeyDown, Edit20);
+    new KeyDownFilter(this, &TMainForm::ListView2KeyDown, ListView2);
+
+    connectColumnClicks(ListView1, this, &TMainForm::ListView1ColumnClick);
+    connectColumnClicks(ListView2, this, &TMainForm::ListView2ColumnClick);
+    connectColumnClicks(ListView3, this, &TMainForm::ListView3ColumnClick);
+}
+
+QTreeView *TMainForm::recordList(FormKind kind) const
+{
+    switch (kind) {
+    case FormKind::Domestic:
+        return ListView1;
+    case FormKind::Sepa:
+        return ListView2;
+    case FormKind::Debit:
+        break;
+    }
+    return ListView3;
+}
+
+void TMainForm::updateList(FormKind kind)
+{
+    switch (kind) {
+    case FormKind::Domestic:
+        return UpdateList();
+    case FormKind::Sepa:
+        return UpdateList2();
+    case FormKind::Debit:
+        return UpdateList3();
+    }
+}
+
+// ---- Append, delete, update ----
+
+void TMainForm::NewEntryBtnClick() { appendFromScreen(FormKind::Domestic); }
+void TMainForm::BitBtnXP6Click() { appendFromScreen(FormKind::Sepa); }
+void TMainForm::BitBtnXP11Click() { appendFromScreen(FormKind::Debit); }
+
+void TMainForm::DelEntryBtnClick() { deleteSelected(FormKind::Domestic); }
+void TMainForm::BitBtnXP7Click() { deleteSelected(FormKind::Sepa); }
+void TMainForm::BitBtnXP12Click() { deleteSelected(FormKind::Debit); }
+
+void TMainForm::appendFromScreen(FormKind kind)
+{
+    withRecords(kind, [&](auto &records) {
+        using Record = typename std::decay_t<decltype(records)>::value_type;
+        records.push_back(recordFromScreen<Record>(*this, kind));
+    });
+    updateList(kind);
+}
+
+void TMainForm::deleteSelected(FormKind kind)
+{
+    const std::vector<int> rows = selectedRows(recordList(kind));
+    if (rows.empty())
+        return;
+    if (ui::ask(this, QMessageBox::Question, QStringLiteral("Eintrag löschen"),
+                QStringLiteral("Wollen Sie die markierten Einträge wirklich löschen?"),
+                QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    withRecords(kind, [&](auto &records) { records::removeRows(records, rows); });
+    updateList(kind);
+}
+
+void TMainForm::AktuellBtnClick()
+{
+    const int row = firstSelectedRow(ListView2);
+    if (row < 0 || row >= static_cast<int>(SepaRecords.records.size())) {
+        ui::ask(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                QStringLiteral("Es ist kein Eintrag markiert."), QMessageBox::Ok);
+        return;
+    }
+    SepaRecords.records[static_cast<std::size_t>(row)] = recordFromScreen<records::TSepaRecord>(*this, FormKind::Sepa);
+    UpdateList2();
+}
+
+// ---- Search ----
+
+void TMainForm::BtBtnXP1Click() { search(FormKind::Domestic, Edit1->text()); }
+void TMainForm::BitBtnXP10Click() { search(FormKind::Sepa, Edit20->text()); }
+void TMainForm::BitBtnXP15Click() { search(FormKind::Debit, Edit21->text()); }
+
+void TMainForm::Edit20KeyDown(int key)
+{
+    if (isEnter(key))
+        BitBtnXP10Click();
+}
+
+void TMainForm::ListView2KeyDown(int key)
+{
+    if (isEnter(key))
+        BitBtnXP10Click();
+}
+
+void TMainForm::search(FormKind kind, const QString &text)
+{
+    QTreeView *list = recordList(kind);
+    const int start = firstSelectedRow(list);
+    const std::optional<int> found =
+        withRecords(kind, [&](const auto &records) { return records::findNext(records, text, start); });
+    if (!found)
+        return;
+    list->selectionModel()->setCurrentIndex(list->model()->index(*found, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setFocus();
+    BringSelectedToTop(list);
+}
+
+void TMainForm::BringSelectedToTop(QTreeView *list)
+{
+    const int row = firstSelectedRow(list);
+    if (row < 0)
+        return;
+    // Only the vertical position changes.
+    QScrollBar *horizontal = list->horizontalScrollBar();
+    const int x = horizontal->value();
+    list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    horizontal->setValue(x);
+}
+
+// ---- Column sort ----
+
+void TMainForm::ListView1ColumnClick(int column) { sortByColumn(FormKind::Domestic, column); }
+void TMainForm::ListView2ColumnClick(int column) { sortByColumn(FormKind::Sepa, column); }
+void TMainForm::ListView3ColumnClick(int column) { sortByColumn(FormKind::Debit, column); }
+
+void TMainForm::sortByColumn(FormKind kind, int column)
+{
+    m_listSort.columnClicked(column);
+    withRecords(kind, [&](auto &records) {
+        if (!records.empty())
+            records::sortRecords(records, m_listSort.SortColumn, m_listSort.SortDescending,
+                                 formats::shortDateFormat());
+    });
+    updateList(kind); // shows the new order and saves the file, also when the list is empty
+}
 
 } // namespace app

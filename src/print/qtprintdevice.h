@@ -1,0 +1,55 @@
+// The print engine's device on a Qt printer: the small layer between the
+// placement arithmetic (printengine.h) and QPrinter/QPainter. Separate
+// library (talonix_print_qt), so the core links Qt Core only.
+//
+// Capabilities as the engine expects them: HORZSIZE/VERTSIZE = widthMM() /
+// heightMM(), HORZRES/VERTRES = width()/height(), LOGPIXELSX/Y =
+// logicalDpiX()/logicalDpiY(), PHYSICALOFFSETX/Y = the printable area's
+// corner in device pixels. The printer is used with fullPage(false), so the
+// painter's origin is the printable area's top left corner.
+#pragma once
+
+#include "printengine.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+class QPrinter;
+
+namespace print {
+
+class QtPrintDevice : public PrintDevice {
+public:
+    // `printer` as the print dialog left it; `font` the settings font (its
+    // height is set per call); `background` the scan decoded when it was
+    // chosen, or a null image. All three must outlive the device.
+    QtPrintDevice(QPrinter &printer, const QFont &font, const QImage &background);
+
+    DeviceCaps capabilities() const override;
+    bool beginDocument(const QString &title) override;
+    void drawBackground(const DeviceRect &rect) override;
+    // The text's character cells start at (x, y): the baseline lies the
+    // font's ascent below y. The white box covers the text's advance and
+    // the cells' height (ascent + descent).
+    void drawText(int x, int y, int fontHeight, QStringView text) override;
+    bool endDocument() override;
+    QString errorString() const override { return m_error; }
+
+    // The font drawText uses for a Windows font height: a negative height
+    // is the character height (em size) in pixels; a positive one the cell
+    // height; 0 leaves the font's own size.
+    QFont fontForHeight(int fontHeight) const;
+
+private:
+    QPrinter &m_printer;
+    QFont m_font;
+    const QImage &m_background;
+    QPainter m_painter;
+    int m_fontHeight = 0;
+    bool m_fontSet = false;
+    QString m_error;
+};
+
+} // namespace print

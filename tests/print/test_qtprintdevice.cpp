@@ -1,0 +1,140 @@
+// The engine's device on Qt's PDF printer: the capabilities it reports and
+// where the text really lands, read back from the PDF with pdftotext.
+#include "printjob.h"
+#include "qtprintdevice.h"
+#include "slotfilling.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace print;
+
+namespace {
+
+void pdfPrinter(QPrinter &printer, const QString &path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(false);
+}
+
+struct Word {
+    QString text;
+    double xMin, yMin; // points from the page's top left corner
+};
+
+std::vector<Word> wordsOf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    std::vector<Word> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(QtPrintDevice, CapabilitiesOfThePdfPrinter)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, dir.filePath(QStringLiteral("a.pdf")));
+    QImage none;
+    const QtPrintDevice device(printer, QFont(QStringLiteral("Arial")), none);
+    const DeviceCaps c = device.capabilities();
+    EXPECT_EQ(c.horzSize, 203);
+    EXPECT_EQ(c.horzRes, 4792);
+    EXPECT_EQ(c.logPixelsX, 600);
+    EXPECT_EQ(c.vertSize, 290);
+    EXPECT_EQ(c.vertRes, 6851);
+    EXPECT_EQ(c.logPixelsY, 600);
+    EXPECT_EQ(c.physicalOffsetX, 83);
+    EXPECT_EQ(c.physicalOffsetY, 83);
+}
+
+// A SEPA page with the shipped template: every word lies within 0.3 mm of
+// the place the engine gave it.
+TEST(QtPrintDevice, TextLandsWhereTheEngineSaid)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sepa.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, pdf);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    QImage none;
+    QtPrintDevice device(printer, font, none);
+
+    SepaScreen s;
+    s.payeeName = QStringLiteral("Straßenbau");
+    s.payeeIban = QStringLiteral("DE02120300000000202051");
+    s.payeeBic = QStringLiteral("BYLADEM1001");
+    s.currency = QStringLiteral("EUR");
+    s.amount = QStringLiteral("1234,50");
+    s.purpose1 = QStringLiteral("Rechnung4711");
+    s.purpose2 = QStringLiteral("Kunde12");
+    s.originatorName = QStringLiteral("Schulz");
+    s.ibanBankCode = QStringLiteral("37040044");
+    s.originatorBankName = QStringLiteral("Commerzbank");
+    s.ibanAccount = QStringLiteral("0532013000");
+    s.date = QDate(2026, 12, 24);
+    s.ibanCountry = QStringLiteral("DE");
+    s.ibanCheckDigits = QStringLiteral("89");
+    s.originatorBic = QStringLiteral("COBADEFFXXX");
+    SepaJobOptions o;
+    o.continuousIban = false;
+    const PrintTexts texts = sepaSlots(s, FieldsToPrint{}, o, QStringLiteral("dd.MM.yyyy"));
+
+    TFieldOffsets work;
+    PrintSettings settings;
+    const QString path = QStringLiteral(TALONIX_FTY);
+    const auto error = runPrintJob(device, PrintJobKind::Sepa, path, texts, work, settings);
+    ASSERT_FALSE(error) << error->message.toStdString();
+
+    // The engine's layout of the same page.
+    TFormTemplate t;
+    ASSERT_FALSE(checkBeforePrinting(PrintJobKind::Sepa, path, device.capabilities(), t));
+    placeAccountPartOnIbanLine(t);
+    PageLayout layout;
+    ASSERT_TRUE(layoutPage(device.capabilities(), t, texts, withSepaAdjustments(work), settings, true, layout));
+
+    const std::vector<Word> words = wordsOf(pdf);
+    const DeviceCaps c = device.capabilities();
+    const QFontMetricsF m(device.fontForHeight(layout.fontHeight), &printer);
+    ASSERT_EQ(words.size(), layout.texts.size());
+    for (const TextOp &op : layout.texts) {
+        const auto it = std::find_if(words.begin(), words.end(),
+                                     [&](const Word &w) { return w.text == op.text; });
+        ASSERT_NE(it, words.end()) << op.text.toString().toStdString();
+        // device pixels at 600 dpi from the printable area's corner, in mm
+        const double xMm = (c.physicalOffsetX + op.x) * 25.4 / 600;
+        const double yMm = (c.physicalOffsetY + op.y) * 25.4 / 600;
+        EXPECT_NEAR(it->xMin * 25.4 / 72, xMm, 0.3) << "slot " << op.slot;
+        // pdftotext's word box starts at the font's ascent above the baseline
+        EXPECT_NEAR(it->yMin * 25.4 / 72, yMm, 0.3) << "slot " << op.slot;
+    }
+    (void)m;
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
