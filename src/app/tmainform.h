@@ -10,10 +10,12 @@
 // nothing.
 #pragma once
 
+#include "entrycontrols.h"
 #include "listops.h"
 #include "recordfiles.h"
 #include "startupoptions.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <optional>
 
@@ -112,6 +114,9 @@ public:
     void setControlText(QWidget *control, const QString &text);
     // DateEd, DateEdit1 or DateEdit2.
     QDateEdit *datePicker(FormKind kind) const;
+    // The font every text of a print job is printed in; Arial, bold, 11
+    // points until the user chooses another ("Schriftart...").
+    const QFont &printFont() const { return m_printFont; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -157,6 +162,37 @@ private:
     // Fills m_domesticEntry, m_sepaEntry and m_debitEntry with the entry
     // fields and connects their handlers.
     void buildEntryScreens();
+    void connectEntryScreens();
+    // The date pickers in the short date format in force.
+    void showDatesInFormat();
+
+    // Reset "&Neu" of the domestic, SEPA and direct debit screen.
+    void NewBtnClick();
+    void BitBtnXP2Click();
+    void BitBtnXP4Click();
+    // Cash discount "Skonto" on the domestic, SEPA and direct debit amount.
+    void BitBtnXP16Click();
+    void BitBtnXP17Click();
+    void BitBtnXP18Click();
+    void applyCashDiscount(ui::AmountField *amount);
+    // Print font "Schriftart..." on the settings tab.
+    void FontBtnClick();
+    // Handlers of later features: printing, bank lookups and the IBAN.
+    void PrintBtnClick();
+    void BitBtnXP3Click();
+    void BitBtnXP5Click();
+    void CreateIBANBtnClick();
+    void BankEDChange();
+    void Edit13Change();
+    void BLZ2EDChange();
+    void Edit3Change();
+    void IBANAufEDChange();
+    void Edit22Change();
+    void Edit23Change();
+    void Edit8Change();
+
+    EntryControls m_entry;
+    QFont m_printFont;
 
     // ---- Record list commands (tmainform_listcmds.cpp, tmainform_takeover.cpp) ----
     // Fills the three "Datensätze" boxes around their lists with the search

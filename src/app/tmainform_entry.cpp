@@ -1,19 +1,230 @@
-// The three entry screens: their fields, the resets, the 27-character rule,
-// the amount fields, the print font and the cash discount.
+// The three entry screens: their fields in record order, the resets, the
+// 27-character rule, the date pickers, the print font and the cash
+// discount. The fields themselves are built in entrycontrols.cpp.
 #include "tmainform.h"
 
+#include "amount.h"
+#include "amountfield.h"
+#include "formats.h"
+#include "messageboxes.h"
+#include "tbitbtnxp.h"
+#include "textfield.h"
+#include "tskontoform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFontDialog>
+#include <QFontInfo>
 
 namespace app {
 
-void TMainForm::buildEntryScreens() {}
+void TMainForm::buildEntryScreens()
+{
+    m_printFont = QFont(QStringLiteral("Arial"), 11, QFont::Bold);
+    buildDomesticScreen(m_domesticEntry, m_entry);
+    buildSepaScreen(m_sepaEntry, m_entry);
+    buildDebitScreen(m_debitEntry, m_entry);
+    connectEntryScreens();
+}
 
-QWidget *TMainForm::fieldControl(FormKind, int) const { return nullptr; }
+void TMainForm::connectEntryScreens()
+{
+    const EntryControls &c = m_entry;
+    connect(c.NewBtn, &QPushButton::clicked, this, &TMainForm::NewBtnClick);
+    connect(c.BitBtnXP2, &QPushButton::clicked, this, &TMainForm::BitBtnXP2Click);
+    connect(c.BitBtnXP4, &QPushButton::clicked, this, &TMainForm::BitBtnXP4Click);
+    connect(c.BitBtnXP16, &QPushButton::clicked, this, &TMainForm::BitBtnXP16Click);
+    connect(c.BitBtnXP17, &QPushButton::clicked, this, &TMainForm::BitBtnXP17Click);
+    connect(c.BitBtnXP18, &QPushButton::clicked, this, &TMainForm::BitBtnXP18Click);
+    connect(c.PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
+    connect(c.BitBtnXP3, &QPushButton::clicked, this, &TMainForm::BitBtnXP3Click);
+    connect(c.BitBtnXP5, &QPushButton::clicked, this, &TMainForm::BitBtnXP5Click);
+    connect(c.CreateIBANBtn, &QPushButton::clicked, this, &TMainForm::CreateIBANBtnClick);
 
-QString TMainForm::controlText(const QWidget *) const { return {}; }
+    connect(c.BankED, &QLineEdit::textChanged, this, &TMainForm::BankEDChange);
+    connect(c.Edit13, &QLineEdit::textChanged, this, &TMainForm::Edit13Change);
+    connect(c.BLZ2ED, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
+    connect(c.Edit9, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
+    connect(c.Edit18, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
+    connect(c.Edit3, &QLineEdit::textChanged, this, &TMainForm::Edit3Change);
+    connect(c.IBANAufED, &QLineEdit::textChanged, this, &TMainForm::IBANAufEDChange);
+    connect(c.Edit22, &QLineEdit::textChanged, this, &TMainForm::Edit22Change);
+    connect(c.Edit23, &QLineEdit::textChanged, this, &TMainForm::Edit23Change);
+    connect(c.Edit8, &QLineEdit::textChanged, this, &TMainForm::Edit8Change);
 
-void TMainForm::setControlText(QWidget *, const QString &) {}
+    connect(GrenzeCheck, &QCheckBox::toggled, this, &TMainForm::GrenzeCheckClick);
+    connect(FontBtn, &QPushButton::clicked, this, &TMainForm::FontBtnClick);
+}
 
-QDateEdit *TMainForm::datePicker(FormKind) const { return nullptr; }
+QWidget *TMainForm::fieldControl(FormKind kind, int index) const
+{
+    const EntryControls &c = m_entry;
+    switch (kind) {
+    case FormKind::Domestic: {
+        QWidget *const fields[] = {c.EmpfED,    c.KontoED,  c.BankED,   c.KreditED,  c.WaehrED,
+                                   c.PreisED,   c.Zweck1Ed, c.Zweck2ED, c.AuftragED, c.Konto2ED,
+                                   c.BLZ2ED,    c.Kredit2Ed, c.DateEd};
+        return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
+    }
+    case FormKind::Sepa: {
+        QWidget *const fields[] = {c.Edit2,  c.Edit3, c.Edit4,     nullptr,  c.ComboBox1, c.RxSpinEdit1,
+                                   c.Edit5,  c.Edit6, c.Edit7,     c.Edit8,  c.Edit9,     c.Edit10,
+                                   c.DateEdit1, c.Edit22, c.Edit23, c.Edit24};
+        return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
+    }
+    case FormKind::Debit: {
+        QWidget *const fields[] = {c.Edit11,  c.Edit12, c.Edit13, c.ComboBox4, c.ComboBox3,
+                                   c.RxSpinEdit2, c.Edit14, c.Edit15, c.Edit16, c.Edit17,
+                                   c.Edit18,  c.Edit19, c.DateEdit2};
+        return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
+    }
+    }
+    return nullptr;
+}
+
+QDateEdit *TMainForm::datePicker(FormKind kind) const
+{
+    switch (kind) {
+    case FormKind::Domestic:
+        return m_entry.DateEd;
+    case FormKind::Sepa:
+        return m_entry.DateEdit1;
+    case FormKind::Debit:
+        return m_entry.DateEdit2;
+    }
+    return nullptr;
+}
+
+QString TMainForm::controlText(const QWidget *control) const
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (const auto *box = qobject_cast<const QComboBox *>(control))
+        return box->currentText();
+    if (const auto *amount = qobject_cast<const ui::AmountField *>(control))
+        return amount->text();
+    if (const auto *picker = qobject_cast<const QDateEdit *>(control))
+        return picker->date().toString(formats::shortDateFormat());
+    return {};
+}
+
+void TMainForm::setControlText(QWidget *control, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *box = qobject_cast<QComboBox *>(control))
+        box->setEditText(text);
+    else if (auto *amount = qobject_cast<ui::AmountField *>(control))
+        amount->setText(text);
+}
+
+// The resets set texts only, in this order: emptying a bank code runs its
+// lookup, which may fill the bank name box before that is emptied in turn.
+void TMainForm::NewBtnClick()
+{
+    const EntryControls &c = m_entry;
+    c.EmpfED->setText({});
+    c.KontoED->setText({});
+    c.BankED->setText({});
+    c.KreditED->setEditText({});
+    c.WaehrED->setEditText(QStringLiteral("EUR"));
+    c.PreisED->setValue(0);
+    c.Zweck1Ed->setText({});
+    c.Zweck2ED->setText({});
+}
+
+void TMainForm::BitBtnXP2Click()
+{
+    const EntryControls &c = m_entry;
+    c.Edit2->setText({});
+    c.Edit3->setText({});
+    c.Edit4->setText({});
+    c.ComboBox1->setEditText(QStringLiteral("EUR"));
+    c.Edit5->setText({});
+    c.Edit6->setText({});
+    c.RxSpinEdit1->setValue(0);
+}
+
+void TMainForm::BitBtnXP4Click()
+{
+    const EntryControls &c = m_entry;
+    c.Edit11->setText({});
+    c.Edit12->setText({});
+    c.Edit13->setText({});
+    c.ComboBox4->setEditText({});
+    c.ComboBox3->setEditText(QStringLiteral("EUR"));
+    c.Edit14->setText({});
+    c.Edit15->setText({});
+    c.RxSpinEdit2->setValue(0);
+}
+
+// The 27-character rule: the recipient's or payer's name, the two purpose
+// lines and the second party's bank name of each screen take 27 characters,
+// or any number with the rule off. A longer text already there stays.
+void TMainForm::GrenzeCheckClick()
+{
+    const int limit = GrenzeCheck->isChecked() ? 27 : 0;
+    const EntryControls &c = m_entry;
+    for (ui::TextField *field : {c.EmpfED, c.Zweck1Ed, c.Zweck2ED, c.Kredit2Ed, c.Edit2, c.Edit5, c.Edit6, c.Edit10,
+                                 c.Edit11, c.Edit14, c.Edit15, c.Edit19})
+        field->setTypingLimit(limit);
+}
+
+void TMainForm::setDatePickersToToday()
+{
+    const QDate today = QDate::currentDate();
+    for (FormKind kind : {FormKind::Domestic, FormKind::Sepa, FormKind::Debit})
+        datePicker(kind)->setDate(today);
+}
+
+void TMainForm::showDatesInFormat()
+{
+    for (FormKind kind : {FormKind::Domestic, FormKind::Sepa, FormKind::Debit})
+        datePicker(kind)->setDisplayFormat(formats::shortDateFormat());
+}
+
+// The dialog lists installed families only: a print font whose family is
+// missing (Arial on most Linux systems) is offered as the font that stands
+// in for it, so that OK without a change keeps the same look.
+void TMainForm::FontBtnClick()
+{
+    QFont offered = m_printFont;
+    offered.setFamily(QFontInfo(m_printFont).family());
+    QFontDialog dialog(offered, this);
+    if (ui::exec(dialog) == QDialog::Accepted)
+        m_printFont = dialog.currentFont();
+}
+
+void TMainForm::BitBtnXP16Click() { applyCashDiscount(m_entry.PreisED); }
+void TMainForm::BitBtnXP17Click() { applyCashDiscount(m_entry.RxSpinEdit1); }
+void TMainForm::BitBtnXP18Click() { applyCashDiscount(m_entry.RxSpinEdit2); }
+
+void TMainForm::applyCashDiscount(ui::AmountField *amount)
+{
+    TSkontoForm *dialog = m_dialogs.skonto;
+    if (!dialog || ui::exec(*dialog) != QDialog::Accepted)
+        return;
+    amount->setText(
+        records::discountedAmountText(amount->text(), dialog->percentText(), amount->decimalSeparator()));
+}
+
+// Printing (domestic and direct debit form, SEPA form) and the IBAN of the
+// domestic recipient come with their features.
+void TMainForm::PrintBtnClick() {}
+void TMainForm::BitBtnXP3Click() {}
+void TMainForm::BitBtnXP5Click() {}
+void TMainForm::CreateIBANBtnClick() {}
+
+// Bank code lookups and keeping the originator's IBAN in step come with the
+// bank code directory and the IBAN.
+void TMainForm::BankEDChange() {}
+void TMainForm::Edit13Change() {}
+void TMainForm::BLZ2EDChange() {}
+void TMainForm::Edit3Change() {}
+void TMainForm::IBANAufEDChange() {}
+void TMainForm::Edit22Change() {}
+void TMainForm::Edit23Change() {}
+void TMainForm::Edit8Change() {}
 
 } // namespace app

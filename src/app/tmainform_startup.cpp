@@ -119,8 +119,9 @@ void TMainForm::quitWithoutAsking()
     close();
 }
 
-// German number format: every decimal field keeps its value and shows it
-// with a decimal comma from now on. Only the start-up switches it.
+// German number and date format: every decimal and amount field keeps its
+// value and shows it with a decimal comma from now on, and the date pickers
+// show "dd.MM.yyyy". Only the start-up switches it.
 void TMainForm::applyGermanFormat()
 {
     if (!GermanFormatCheck->isChecked())
@@ -130,6 +131,7 @@ void TMainForm::applyGermanFormat()
     QLocale::setDefault(german);
     for (QWidget *window : QApplication::topLevelWidgets())
         window->setLocale(german);
+    showDatesInFormat();
 }
 
 void TMainForm::restoreStoredValues() {}   // options and fields of this window
@@ -138,10 +140,8 @@ void TMainForm::restoreRenameDialog() {}   // names of the five bank forms
 void TMainForm::BenenneUm() {}             // bank form names into the menu
 void TMainForm::restoreDataPathForm() {}   // data folder choice of TDataPathForm
 void TMainForm::LoadBLZ() {}               // blz.dat from the program folder
-void TMainForm::GrenzeCheckClick() {}      // 27-character limit of the entry fields
 void TMainForm::loadprinter() {}           // printer and orientation of "printer0"
 void TMainForm::saveprinter() {}           // printer and orientation into "printer0"
-void TMainForm::setDatePickersToToday() {} // DateEd, DateEdit1, DateEdit2
 void TMainForm::restoreToPrintForm() {}    // fields-to-print choice
 void TMainForm::selectSepaForm() {}        // SepaFormIndex from the checked menu entry
 

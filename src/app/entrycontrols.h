@@ -1,0 +1,88 @@
+// The controls of the three entry screens under their design names, which
+// are also their object names. Built by buildDomesticScreen,
+// buildSepaScreen and buildDebitScreen (tmainform_entrytabs.cpp); the main
+// window connects them and owns them through their parent widgets.
+#pragma once
+
+class QComboBox;
+class QDateEdit;
+class QWidget;
+class TBitBtnXP;
+
+namespace ui {
+class AmountField;
+class TextField;
+} // namespace ui
+
+namespace app {
+
+struct EntryControls {
+    // Domestic transfer, tab "Ausfüllen".
+    ui::TextField *EmpfED = nullptr;
+    ui::TextField *KontoED = nullptr;
+    ui::TextField *BankED = nullptr;
+    QComboBox *KreditED = nullptr;
+    QComboBox *WaehrED = nullptr;
+    ui::AmountField *PreisED = nullptr;
+    ui::TextField *Zweck1Ed = nullptr;
+    ui::TextField *Zweck2ED = nullptr;
+    ui::TextField *AuftragED = nullptr;
+    ui::TextField *Konto2ED = nullptr;
+    ui::TextField *BLZ2ED = nullptr;
+    ui::TextField *Kredit2Ed = nullptr;
+    QDateEdit *DateEd = nullptr;
+    TBitBtnXP *CreateIBANBtn = nullptr;
+    TBitBtnXP *BitBtnXP16 = nullptr; // "Skonto"
+    TBitBtnXP *NewBtn = nullptr;
+    TBitBtnXP *PrintBtn = nullptr;
+
+    // SEPA transfer, tab "Sepa/Euro Überweisung".
+    ui::TextField *Edit2 = nullptr;
+    ui::TextField *Edit3 = nullptr;
+    ui::TextField *Edit4 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    ui::AmountField *RxSpinEdit1 = nullptr;
+    ui::TextField *Edit5 = nullptr;
+    ui::TextField *Edit6 = nullptr;
+    ui::TextField *Edit7 = nullptr;
+    ui::TextField *IBANAufED = nullptr;
+    ui::TextField *Edit22 = nullptr;
+    ui::TextField *Edit23 = nullptr;
+    ui::TextField *Edit9 = nullptr;
+    ui::TextField *Edit8 = nullptr;
+    ui::TextField *Edit10 = nullptr;
+    ui::TextField *Edit24 = nullptr;
+    QDateEdit *DateEdit1 = nullptr;
+    TBitBtnXP *BitBtnXP17 = nullptr; // "Skonto"
+    TBitBtnXP *BitBtnXP2 = nullptr;  // "&Neu"
+    TBitBtnXP *BitBtnXP3 = nullptr;  // "D&rucken"
+
+    // Direct debit, tab "Lastschrift".
+    ui::TextField *Edit11 = nullptr;
+    ui::TextField *Edit12 = nullptr;
+    ui::TextField *Edit13 = nullptr;
+    QComboBox *ComboBox4 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+    ui::AmountField *RxSpinEdit2 = nullptr;
+    ui::TextField *Edit14 = nullptr;
+    ui::TextField *Edit15 = nullptr;
+    ui::TextField *Edit16 = nullptr;
+    ui::TextField *Edit17 = nullptr;
+    ui::TextField *Edit18 = nullptr;
+    ui::TextField *Edit19 = nullptr;
+    QDateEdit *DateEdit2 = nullptr;
+    TBitBtnXP *BitBtnXP18 = nullptr; // "Skonto"
+    TBitBtnXP *BitBtnXP4 = nullptr;  // "&Neu"
+    TBitBtnXP *BitBtnXP5 = nullptr;  // "D&rucken"
+};
+
+// Fill `area` (the left part of an entry tab) with the fields and buttons of
+// one screen, and record them in `controls`.
+void buildDomesticScreen(QWidget *area, EntryControls &controls);
+void buildSepaScreen(QWidget *area, EntryControls &controls);
+void buildDebitScreen(QWidget *area, EntryControls &controls);
+
+// The text field inside an editable combo box (bank names, currencies).
+ui::TextField *comboTextField(const QComboBox *box);
+
+} // namespace app
