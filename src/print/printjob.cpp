@@ -100,4 +100,11 @@ std::optional<JobError> runPrintJob(PrintDevice &device, PrintJobKind kind, cons
     return std::nullopt;
 }
 
+AfterSepaPrint afterSepaPrint(bool autoDataCheck, bool aktualDataCheck)
+{
+    if (!autoDataCheck)
+        return AfterSepaPrint::Nothing;
+    return aktualDataCheck ? AfterSepaPrint::UpdateSelectedRecord : AfterSepaPrint::AddRecord;
+}
+
 } // namespace print

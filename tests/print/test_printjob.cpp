@@ -269,3 +269,21 @@ TEST_F(PrintJob, PrinterFailureIsReported)
     EXPECT_EQ(error->kind, JobError::Kind::Device);
     EXPECT_EQ(error->message, QStringLiteral("Der Druck konnte nicht begonnen werden: Drucker nicht bereit"));
 }
+
+struct AfterCase {
+    const char *name;
+    bool autoData, aktualData;
+    AfterSepaPrint after;
+};
+class AfterSepaPrintRule : public testing::TestWithParam<AfterCase> {};
+TEST_P(AfterSepaPrintRule, RecordStep)
+{
+    EXPECT_EQ(afterSepaPrint(GetParam().autoData, GetParam().aktualData), GetParam().after);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, AfterSepaPrintRule,
+    testing::Values(AfterCase{"off", false, false, AfterSepaPrint::Nothing},
+                    AfterCase{"updateOnlyAlone", false, true, AfterSepaPrint::Nothing},
+                    AfterCase{"newRecord", true, false, AfterSepaPrint::AddRecord},
+                    AfterCase{"updateSelected", true, true, AfterSepaPrint::UpdateSelectedRecord}),
+    [](const auto &info) { return std::string(info.param.name); });
