@@ -1,0 +1,134 @@
+#include "bundesbankfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cstdint>
+
+namespace bank {
+namespace {
+
+// Columns of a line, counted from 0.
+constexpr std::size_t kCodeAt = 0, kCodeLength = 8;
+constexpr std::size_t kShortNameAt = 107, kShortNameLength = 27;
+constexpr std::size_t kBicAt = 139, kBicLength = 11;
+
+std::string_view withoutTrailingBlanks(std::string_view s)
+{
+    const std::size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+
+bool parseCode(std::string_view digits, std::int32_t &code)
+{
+    code = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        code = code * 10 + (c - '0');
+    }
+    return true;
+}
+
+void appendEntry(std::string &out, std::int32_t code, std::string_view name, std::string_view bic)
+{
+    const auto u = static_cast<std::uint32_t>(code);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((u >> (8 * i)) & 0xFF));
+    out.push_back(char(name.size()));
+    out.append(name);
+    out.push_back(char(bic.size()));
+    out.append(bic);
+}
+
+} // namespace
+
+QString LineProblem::message() const
+{
+    switch (kind) {
+    case Kind::WrongLength:
+        return QStringLiteral("Zeile %1: %2 statt %3 Zeichen, übersprungen")
+            .arg(line)
+            .arg(length)
+            .arg(kBundesbankLineLength);
+    case Kind::CodeNotDigits:
+        return QStringLiteral("Zeile %1: Bankleitzahl nicht aus 8 Ziffern, übersprungen").arg(line);
+    }
+    return {};
+}
+
+std::size_t buildDirectory(std::string_view input, std::string &out,
+                           std::vector<LineProblem> &problems)
+{
+    std::size_t entries = 0;
+    std::size_t lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos < input.size()) {
+        const std::size_t newline = input.find('\n', pos);
+        const std::size_t next = newline == std::string_view::npos ? input.size() : newline + 1;
+        std::string_view line = input.substr(pos, next - pos);
+        pos = next;
+        ++lineNumber;
+        if (line.ends_with('\n'))
+            line.remove_suffix(1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+
+        if (line.size() != kBundesbankLineLength) {
+            problems.push_back({lineNumber, LineProblem::Kind::WrongLength, line.size()});
+            continue;
+        }
+        std::int32_t code = 0;
+        if (!parseCode(line.substr(kCodeAt, kCodeLength), code)) {
+            problems.push_back({lineNumber, LineProblem::Kind::CodeNotDigits, line.size()});
+            continue;
+        }
+        appendEntry(out, code,
+                    withoutTrailingBlanks(line.substr(kShortNameAt, kShortNameLength)),
+                    withoutTrailingBlanks(line.substr(kBicAt, kBicLength)));
+        ++entries;
+    }
+    return entries;
+}
+
+BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPath)
+{
+    BuildResult result;
+    QFile in(inputPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("%1: %2").arg(inputPath, in.errorString());
+        return result;
+    }
+    const QByteArray input = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("%1: %2").arg(inputPath, in.errorString());
+        return result;
+    }
+
+    std::string bytes;
+    result.entries = buildDirectory(std::string_view(input.constData(), std::size_t(input.size())),
+                                    bytes, result.problems);
+    if (result.entries == 0) {
+        result.error = QStringLiteral("%1: keine gültige Zeile, %2 nicht geschrieben")
+                           .arg(inputPath, outputPath);
+        return result;
+    }
+
+    QSaveFile out(outputPath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
+        return result;
+    }
+    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
+        out.cancelWriting();
+        return result;
+    }
+    if (!out.commit()) {
+        result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace bank

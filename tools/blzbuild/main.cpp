@@ -1,0 +1,29 @@
+// talonix-blzbuild INPUT OUTPUT
+// Writes the bank code directory OUTPUT (blz.dat) from the Bundesbank's bank
+// code file INPUT. Skipped lines are reported on the error output with their
+// line numbers. Exit status 0 when OUTPUT was written, 1 when it was left as
+// it was, 2 on wrong arguments.
+#include "bundesbankfile.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "Aufruf: talonix-blzbuild BUNDESBANK-DATEI BLZ.DAT\n");
+        return 2;
+    }
+    const bank::BuildResult result = bank::buildDirectoryFile(args[1], args[2]);
+    for (const auto &problem : result.problems)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(problem.message()));
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.error));
+        return 1;
+    }
+    std::printf("%s: %zu Einträge\n", qPrintable(args[2]), result.entries);
+    return 0;
+}
