@@ -11,12 +11,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTreeView>
 
 namespace app {
 
 TMainForm::~TMainForm()
 {
     FormDestroy();
+    // The record arrays go before the widgets do, and a window that is still
+    // shown hides its lists on the way, which would make them read the
+    // arrays once more. From here on the lists show nothing.
+    for (QTreeView *list : {ListView1, ListView2, ListView3})
+        list->setModel(nullptr);
 }
 
 QString TMainForm::GetProgramDir(bool create) const

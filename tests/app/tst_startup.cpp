@@ -34,6 +34,7 @@ private slots:
     void okWritesEachRecordFileOnceInOrder();
     void neverShownWritesNothing();
     void quitAfterShowClosesWithoutAsking();
+    void destroyedWhileShownWithManyRecords();
     void germanFormat_data();
     void germanFormat();
 
@@ -394,6 +395,22 @@ void TestStartup::quitAfterShowClosesWithoutAsking()
     FolderLog log(m_sandbox->dataFolder());
     m_windows.reset();
     QCOMPARE(log.writes(), kAllThree);
+}
+
+// A window destroyed while it is shown hides its lists on the way, and they
+// must not read the record arrays then. The array here is larger than any
+// block the allocator keeps, so a read after its end fails at once.
+void TestStartup::destroyedWhileShownWithManyRecords()
+{
+    constexpr int count = 120000;
+    SepaImage sepa;
+    sepa.records.assign(count, kSepaRecord);
+    m_sandbox->write(inData(kSepaName), sepa.bytes());
+    start(m_sandbox->optionsWithDataFolder()).show();
+    QCOMPARE(rowCount(list("ListView2")), count);
+
+    m_windows.reset();
+    QCOMPARE(QFileInfo(inData(kSepaName)).size(), 848 + qint64(count) * 281);
 }
 
 void TestStartup::germanFormat_data()
