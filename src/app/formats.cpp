@@ -30,7 +30,13 @@ QString shortDateFormat()
 {
     if (g_german)
         return QStringLiteral("dd.MM.yyyy");
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QLocale system = QLocale::system();
+    QString format = system.dateFormat(QLocale::ShortFormat);
+    // A system without a numeric short date (the plain C locale writes the
+    // month's name) gets the German one: a date must fit the 10 characters
+    // of a record and read back as the same day.
+    if (system.language() == QLocale::C || format.contains(QLatin1String("MMM")))
+        return QStringLiteral("dd.MM.yyyy");
     // A year of two digits (or one "y" run of any other length but four)
     // becomes "yyyy".
     static const QRegularExpression year(QStringLiteral("y+"));
