@@ -10,6 +10,7 @@
 // nothing.
 #pragma once
 
+#include "bankdirectory.h"
 #include "entrycontrols.h"
 #include "listops.h"
 #include "recordfiles.h"
@@ -19,11 +20,13 @@
 #include <QMainWindow>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -143,7 +146,6 @@ private:
     void restoreRenameDialog();    // settings store: the five bank form names
     void BenenneUm();              // bank form names into the menu entries
     void restoreDataPathForm();    // settings store: the data folder choice
-    void LoadBLZ();                // bank code directory from the program folder
     void GrenzeCheckClick();       // 27-character limit of the entry fields
     void loadprinter();            // printer choice from slot "printer0"
     void saveprinter();            // printer choice into slot "printer0"
@@ -177,22 +179,50 @@ private:
     void applyCashDiscount(ui::AmountField *amount);
     // Print font "Schriftart..." on the settings tab.
     void FontBtnClick();
-    // Handlers of later features: printing, bank lookups and the IBAN.
+    // Handlers of later features: printing.
     void PrintBtnClick();
     void BitBtnXP3Click();
     void BitBtnXP5Click();
-    void CreateIBANBtnClick();
+
+    EntryControls m_entry;
+    QFont m_printFont;
+
+    // ---- Menu bar (tmainform_menus.cpp) ----
+    // Builds the menus of the main window and connects their entries.
+    void buildMenus();
+    QMenu *DateiMenu = nullptr;                   // "Datei"
+    QAction *AlteKontodatenumwandeln1 = nullptr;  // "Alte Kontodaten umwandeln..."
+
+    // ---- Bank data (tmainform_bank.cpp) ----
+    // Reads blz.dat from the program folder; called once by the first show.
+    // A missing or unreadable file leaves the directory empty, silently.
+    void LoadBLZ();
+    // Bank name lookups: the payee's bank code into its "Kreditinstitut"
+    // box (domestic, direct debit); BLZ2ED into Kredit2Ed on a change of
+    // BLZ2ED, Edit9 or Edit18, followed by the join of the originator's IBAN.
     void BankEDChange();
     void Edit13Change();
     void BLZ2EDChange();
+    // The payee's BIC (Edit4) for the bank code of a German IBAN in Edit3.
     void Edit3Change();
+    // The originator's IBAN on the SEPA screen kept in step with its four
+    // parts: split of IBANAufED, join on a change of a part.
     void IBANAufEDChange();
     void Edit22Change();
     void Edit23Change();
     void Edit8Change();
+    void joinOriginatorIban();
+    // "Empfänger in IBAN umwandeln und in EU Überw. übernehmen...": the
+    // domestic payee onto the SEPA screen with the IBAN of its account.
+    void CreateIBANBtnClick();
+    // "Alte Kontodaten umwandeln...": every domestic record into a new SEPA
+    // record, through take-over, CreateIBANBtnClick and the SEPA append.
+    void AlteKontodatenumwandeln1Click();
 
-    EntryControls m_entry;
-    QFont m_printFont;
+    // BLZList and BICList: the bank code directory, empty until LoadBLZ.
+    bank::BankDirectory m_banks;
+    // Set while a split or join writes into the originator's IBAN fields.
+    bool IBANUpdating = false;
 
     // ---- Record list commands (tmainform_listcmds.cpp, tmainform_takeover.cpp) ----
     // Fills the three "Datensätze" boxes around their lists with the search

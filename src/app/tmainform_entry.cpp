@@ -209,22 +209,10 @@ void TMainForm::applyCashDiscount(ui::AmountField *amount)
         records::discountedAmountText(amount->text(), dialog->percentText(), amount->decimalSeparator()));
 }
 
-// Printing (domestic and direct debit form, SEPA form) and the IBAN of the
-// domestic recipient come with their features.
+// Printing (domestic and direct debit form, SEPA form) comes with its
+// feature. The bank lookups and the IBAN handlers are in tmainform_bank.cpp.
 void TMainForm::PrintBtnClick() {}
 void TMainForm::BitBtnXP3Click() {}
 void TMainForm::BitBtnXP5Click() {}
-void TMainForm::CreateIBANBtnClick() {}
-
-// Bank code lookups and keeping the originator's IBAN in step come with the
-// bank code directory and the IBAN.
-void TMainForm::BankEDChange() {}
-void TMainForm::Edit13Change() {}
-void TMainForm::BLZ2EDChange() {}
-void TMainForm::Edit3Change() {}
-void TMainForm::IBANAufEDChange() {}
-void TMainForm::Edit22Change() {}
-void TMainForm::Edit23Change() {}
-void TMainForm::Edit8Change() {}
 
 } // namespace app

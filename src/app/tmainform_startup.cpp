@@ -145,7 +145,6 @@ void TMainForm::saveStoredValues() {}      // options and fields of this window
 void TMainForm::restoreRenameDialog() {}   // names of the five bank forms
 void TMainForm::BenenneUm() {}             // bank form names into the menu
 void TMainForm::restoreDataPathForm() {}   // data folder choice of TDataPathForm
-void TMainForm::LoadBLZ() {}               // blz.dat from the program folder
 void TMainForm::loadprinter() {}           // printer and orientation of "printer0"
 void TMainForm::saveprinter() {}           // printer and orientation into "printer0"
 void TMainForm::restoreToPrintForm() {}    // fields-to-print choice

@@ -1,0 +1,155 @@
+// Bank data on the entry screens: the bank code directory and its lookups,
+// the IBAN of the domestic payee, the originator's IBAN on the SEPA screen
+// kept in step with its parts, and the conversion of the saved domestic
+// records into SEPA records.
+//
+// Every handler here is a change handler of a field or a command. The
+// lookups and text rules live in the bank library; the handlers read the
+// fields, convert the codes to Windows-1252 bytes for the directory and
+// write the results back, so that setting a field from code runs the same
+// rules as typing.
+#include "tmainform.h"
+
+#include "amountfield.h"
+#include "cp1252.h"
+#include "iban.h"
+#include "messageboxes.h"
+#include "textfield.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace app {
+namespace {
+
+constexpr int kSepaTab = 2;
+
+// The code text of a bank code field as the directory compares it: its
+// Windows-1252 bytes. A text that is not exactly 8 characters long gives
+// the empty text, which matches no entry.
+std::string codeText(const QString &field)
+{
+    if (field.size() != qsizetype(bank::kCodeTextLength))
+        return {};
+    return text::toCp1252Lossy(field);
+}
+
+// Empties `box` (text and list), then offers every bank name of `code` in
+// file order and shows the last of them.
+void fillBankNames(QComboBox *box, const bank::BankDirectory &banks, const QString &code)
+{
+    box->clear();
+    box->setEditText({});
+    const bank::NameRange names = banks.namesFor(codeText(code));
+    for (const std::string_view name : names)
+        box->addItem(text::fromCp1252(name));
+    if (!names.empty())
+        box->setEditText(text::fromCp1252(names.back()));
+}
+
+} // namespace
+
+void TMainForm::LoadBLZ()
+{
+    m_banks.load(m_programFolder + QLatin1String(bank::kDirectoryFileName));
+}
+
+// ---- Bank name lookups ----
+
+void TMainForm::BankEDChange()
+{
+    fillBankNames(m_entry.KreditED, m_banks, m_entry.BankED->text());
+}
+
+void TMainForm::Edit13Change()
+{
+    fillBankNames(m_entry.ComboBox4, m_banks, m_entry.Edit13->text());
+}
+
+// Runs for BLZ2ED, Edit9 and Edit18 alike and always reads BLZ2ED. A code
+// that finds nothing leaves Kredit2Ed as it is.
+void TMainForm::BLZ2EDChange()
+{
+    if (const auto name = m_banks.lastNameFor(codeText(m_entry.BLZ2ED->text())))
+        m_entry.Kredit2Ed->setText(text::fromCp1252(*name));
+    joinOriginatorIban();
+}
+
+// A BIC found for a German IBAN replaces Edit4; otherwise Edit4 keeps the
+// BIC it has, and nothing else is emptied.
+void TMainForm::Edit3Change()
+{
+    const QString code = bank::bankCodeOfGermanIban(m_entry.Edit3->text());
+    if (const auto bic = m_banks.bicFor(codeText(code)))
+        m_entry.Edit4->setText(text::fromCp1252(*bic));
+}
+
+// ---- The originator's IBAN ----
+
+void TMainForm::IBANAufEDChange()
+{
+    const bank::IbanUpdate update{IBANUpdating};
+    if (!update.entered())
+        return;
+    const EntryControls &c = m_entry;
+    const bank::IbanParts parts = bank::splitIban(c.IBANAufED->text());
+    c.Edit22->setText(parts.country);
+    c.Edit23->setText(parts.check);
+    c.Edit9->setText(parts.bankCode); // looks BLZ2ED up; its join is held back
+    c.Edit8->setText(parts.account);
+}
+
+void TMainForm::Edit22Change() { joinOriginatorIban(); }
+void TMainForm::Edit23Change() { joinOriginatorIban(); }
+void TMainForm::Edit8Change() { joinOriginatorIban(); }
+
+void TMainForm::joinOriginatorIban()
+{
+    const bank::IbanUpdate update{IBANUpdating};
+    if (!update.entered())
+        return;
+    const EntryControls &c = m_entry;
+    c.IBANAufED->setText(bank::joinIban({c.Edit22->text(), c.Edit23->text(), c.Edit9->text(), c.Edit8->text()}));
+}
+
+// ---- Domestic payee to the SEPA screen ----
+
+// Edit3 gets the IBAN also when it is empty (an account or bank code that
+// is too long); setting it runs Edit3Change, which fills Edit4.
+void TMainForm::CreateIBANBtnClick()
+{
+    const EntryControls &c = m_entry;
+    const QString account = bank::trimBlanksAndControls(c.KontoED->text());
+    const QString code = bank::trimBlanksAndControls(c.BankED->text());
+    c.Edit3->setText(bank::MakeIBAN(code, account));
+    c.Edit2->setText(c.EmpfED->text());
+    c.RxSpinEdit1->setValue(c.PreisED->value());
+    c.Edit5->setText(c.Zweck1Ed->text());
+    c.Edit6->setText(c.Zweck2ED->text());
+    PageControl1->setCurrentIndex(kSepaTab);
+}
+
+// ---- Conversion of old account data ----
+
+// Each domestic record goes the way a user would take it by hand: select
+// it, take it over, carry it to the SEPA screen, append it there.
+void TMainForm::AlteKontodatenumwandeln1Click()
+{
+    if (ui::ask(this, QMessageBox::Question, QStringLiteral("Umwandeln"),
+                QStringLiteral("Wollen Sie alle alten Kontodaten in IBAN/BIC umwandeln?"),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+        != QMessageBox::Yes)
+        return;
+    const int count = ListView1->model()->rowCount();
+    for (int row = 0; row < count; ++row) {
+        ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        OvertakeBtnClick();
+        CreateIBANBtnClick();
+        BitBtnXP6Click();
+    }
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+// The menu bar of the main window. Every menu and every entry is made here,
+// in the order the menu bar shows them; each entry calls its handler.
+#include "tmainform.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace app {
+namespace {
+
+QAction *addEntry(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+} // namespace
+
+void TMainForm::buildMenus()
+{
+    DateiMenu = menuBar()->addMenu(QStringLiteral("Datei"));
+    DateiMenu->setObjectName(QStringLiteral("DateiMenu"));
+    AlteKontodatenumwandeln1 =
+        addEntry(DateiMenu, "AlteKontodatenumwandeln1", QStringLiteral("Alte Kontodaten umwandeln..."));
+    connect(AlteKontodatenumwandeln1, &QAction::triggered, this, &TMainForm::AlteKontodatenumwandeln1Click);
+}
+
+} // namespace app

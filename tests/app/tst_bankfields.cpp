@@ -1,0 +1,598 @@
+// The bank data on the entry screens, through the real fields: bank name
+// lookups while a code is typed, the payee's BIC from a German IBAN, the
+// originator's IBAN kept in step with its four parts, the domestic payee
+// carried to the SEPA screen with its IBAN, and the conversion of all
+// saved domestic records. The directory is a small blz.dat written byte by
+// byte into the program folder; one test uses the directory the build ships.
+#include "listtestsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace apptest;
+using namespace listtest;
+
+class TestBankFields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void bankNameBoxes_data();
+    void bankNameBoxes();
+    void originatorBankName_data();
+    void originatorBankName();
+    void directoryFiles_data();
+    void directoryFiles();
+    void payeeBic_data();
+    void payeeBic();
+    void splitOriginatorIban_data();
+    void splitOriginatorIban();
+    void joinOriginatorIban_data();
+    void joinOriginatorIban();
+    void typedBlanksGiveWayToJoinedParts();
+    void ibanForDomesticPayee_data();
+    void ibanForDomesticPayee();
+    void payeeCarriedToSepaScreen();
+    void convertsEveryDomesticRecord();
+    void conversionChangesNothing_data();
+    void conversionChangesNothing();
+    void shippedDirectory();
+
+private:
+    Program &start();
+    QLineEdit *edit(const char *name) const { return m_program->control<QLineEdit>(name); }
+    QComboBox *combo(const char *name) const { return m_program->control<QComboBox>(name); }
+    QString textOf(const char *name) const { return edit(name)->text(); }
+    void showTab(int index) const { m_program->control<QTabWidget>("PageControl1")->setCurrentIndex(index); }
+    int currentTab() const { return m_program->control<QTabWidget>("PageControl1")->currentIndex(); }
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<ScriptedUser> m_user;
+    std::unique_ptr<Program> m_program;
+};
+
+namespace {
+
+// One entry of blz.dat: the code as a signed 32-bit little-endian number,
+// then the name and the BIC, each as a length byte and that many bytes.
+std::string directoryEntry(std::int32_t code, std::string_view name, std::string_view bic)
+{
+    testbytes::Bytes b;
+    b.i32(code).raw(std::string(1, char(name.size()))).raw(name).raw(std::string(1, char(bic.size()))).raw(bic);
+    return b.str();
+}
+
+// The test directory. The code 12345678 has three names; its first entry
+// has a BIC of 11 blanks, its last one none at all. 1234567 has fewer than
+// 8 digits; 20030040 has only a blank BIC.
+std::string testDirectory()
+{
+    return directoryEntry(12345678, "Testbank A", "           ")
+        + directoryEntry(10020030, "Berliner Bank", "BEBEDEBBXXX")
+        + directoryEntry(12345678, "Testbank B", "TESTDEFFXXX")
+        + directoryEntry(1234567, "Kurzcode", "KURZDEFFXXX")
+        + directoryEntry(12345678, "Testbank C", "")
+        + directoryEntry(50010517, "Bank in K\xf6ln", "INGDDEFFXXX")
+        + directoryEntry(20030040, "Ohne BIC", "           ");
+}
+
+const QStringList kTestbankNames{u"Testbank A"_qs, u"Testbank B"_qs, u"Testbank C"_qs};
+
+void writeDirectory(const Sandbox &sandbox, const std::string &bytes)
+{
+    sandbox.write(sandbox.programFolder() + u"/blz.dat"_qs, bytes);
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+// Replaces the whole text of `field` as a user would: select all, then type
+// over it (the first key replaces the selection), or delete it.
+void retype(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        typeText(field, text);
+}
+
+void backspace(QLineEdit *field, int times)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+}
+
+QStringList sepaColumn(const app::TMainForm &form, int field)
+{
+    QStringList texts;
+    for (const records::TSepaRecord &r : form.sepaRecords().records)
+        texts << text::fromCp1252(records::field(r, field));
+    return texts;
+}
+
+QStringList domesticColumn(const app::TMainForm &form, int field)
+{
+    QStringList texts;
+    for (const records::TTransferRecord &r : form.domesticRecords().records)
+        texts << text::fromCp1252(records::field(r, field));
+    return texts;
+}
+
+// Field positions of the SEPA record.
+enum SepaField { kEmpf = 0, kIban = 1, kBic = 2, kWaehr = 4, kPreis = 5, kZweck1 = 6, kZweck2 = 7, kAuftrag = 8 };
+
+const QString kOldBic = u"ALTEDEFFXXX"_qs;
+
+} // namespace
+
+void TestBankFields::init()
+{
+    m_sandbox = std::make_unique<Sandbox>();
+    m_user = std::make_unique<ScriptedUser>();
+}
+
+void TestBankFields::cleanup()
+{
+    m_program.reset();
+    m_user.reset();
+    m_sandbox.reset();
+}
+
+Program &TestBankFields::start()
+{
+    m_program = std::make_unique<Program>(*m_sandbox);
+    return *m_program;
+}
+
+// ---- Bank name lookups ----
+
+void TestBankFields::bankNameBoxes_data()
+{
+    QTest::addColumn<QString>("codeField");
+    QTest::addColumn<QString>("nameBox");
+    QTest::addColumn<QString>("before");   // typed first
+    QTest::addColumn<QString>("ownName");  // then typed into the box
+    QTest::addColumn<int>("backspaces");   // then taken back from the code
+    QTest::addColumn<QString>("typed");    // then typed
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("shown");
+
+    const struct {
+        const char *code, *box, *screen;
+    } screens[] = {{"BankED", "KreditED", "domestic"}, {"Edit13", "ComboBox4", "direct debit"}};
+    for (const auto &s : screens) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", s.screen, name) << QString::fromLatin1(s.code)
+                                                           << QString::fromLatin1(s.box);
+        };
+        row("several names of one code, in file order, the last shown")
+            << QString() << QString() << 0 << u"12345678"_qs << kTestbankNames << u"Testbank C"_qs;
+        row("name in Windows-1252") << QString() << QString() << 0 << u"50010517"_qs
+                                    << QStringList{u"Bank in Köln"_qs} << u"Bank in Köln"_qs;
+        row("7 characters after a found code empty the box")
+            << u"12345678"_qs << QString() << 1 << QString() << QStringList() << QString();
+        row("unknown code after a found code empties the box")
+            << u"12345678"_qs << QString() << 8 << u"99999999"_qs << QStringList() << QString();
+        row("a name typed into the empty box goes with the next change of the code")
+            << QString() << u"Meine Bank"_qs << 0 << u"1"_qs << QStringList() << QString();
+        row("a name typed over the found one goes with the next change of the code")
+            << u"12345678"_qs << u"Meine Bank"_qs << 1 << QString() << QStringList() << QString();
+        row("leading blank finds nothing") << QString() << QString() << 0 << u" 1234567"_qs << QStringList()
+                                           << QString();
+        row("leading zero the directory does not have finds nothing")
+            << QString() << QString() << 0 << u"01234567"_qs << QStringList() << QString();
+    }
+}
+
+void TestBankFields::bankNameBoxes()
+{
+    QFETCH(QString, codeField);
+    QFETCH(QString, nameBox);
+    QFETCH(QString, before);
+    QFETCH(QString, ownName);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    QFETCH(QString, shown);
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    QLineEdit *code = edit(codeField.toLatin1().constData());
+    QComboBox *box = combo(nameBox.toLatin1().constData());
+
+    typeText(code, before);
+    if (!before.isEmpty())
+        QCOMPARE(box->currentText(), kTestbankNames.last());
+    if (!ownName.isEmpty()) {
+        retype(box->lineEdit(), ownName);
+        QCOMPARE(box->currentText(), ownName);
+    }
+    backspace(code, backspaces);
+    typeText(code, typed);
+
+    QCOMPARE(items(box), names);
+    QCOMPARE(box->currentText(), shown);
+}
+
+void TestBankFields::originatorBankName_data()
+{
+    QTest::addColumn<QString>("blz2");      // typed into BLZ2ED first
+    QTest::addColumn<QString>("ownName");   // then typed into Kredit2Ed
+    QTest::addColumn<QString>("trigger");   // field typed into last
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");  // Kredit2Ed in the end
+
+    QTest::newRow("BLZ2ED found") << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs << u"12345678"_qs
+                                  << u"Testbank C"_qs;
+    QTest::newRow("BLZ2ED unknown keeps the name") << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs
+                                                   << u"99999999"_qs << u"Meine Bank"_qs;
+    QTest::newRow("BLZ2ED with 7 characters keeps the name")
+        << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs << u"1234567"_qs << u"Meine Bank"_qs;
+    QTest::newRow("Edit18 change looks BLZ2ED up again")
+        << u"12345678"_qs << u"Meine Bank"_qs << u"Edit18"_qs << u"1"_qs << u"Testbank C"_qs;
+    QTest::newRow("Edit9 change looks BLZ2ED up again")
+        << u"12345678"_qs << u"Meine Bank"_qs << u"Edit9"_qs << u"1"_qs << u"Testbank C"_qs;
+    QTest::newRow("Edit18 with a known code reads only BLZ2ED")
+        << u"99999999"_qs << u"Meine Bank"_qs << u"Edit18"_qs << u"10020030"_qs << u"Meine Bank"_qs;
+}
+
+// The bank name fields of Edit9 and Edit18 (Edit10, Edit19) get no lookup.
+void TestBankFields::originatorBankName()
+{
+    QFETCH(QString, blz2);
+    QFETCH(QString, ownName);
+    QFETCH(QString, trigger);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+
+    typeText(edit("BLZ2ED"), blz2);
+    retype(edit("Kredit2Ed"), ownName);
+    typeText(edit(trigger.toLatin1().constData()), typed);
+
+    QCOMPARE(textOf("Kredit2Ed"), expected);
+    QCOMPARE(textOf("Edit10"), QString());
+    QCOMPARE(textOf("Edit19"), QString());
+}
+
+void TestBankFields::directoryFiles_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("names");
+
+    const std::string cut = testDirectory() + directoryEntry(99887766, "Abgeschnitten", "CUTXDEFFXXX").substr(0, 12);
+    const QByteArray cutBytes(cut.data(), qsizetype(cut.size()));
+    QTest::newRow("missing file") << false << QByteArray() << u"12345678"_qs << QStringList();
+    QTest::newRow("empty file") << true << QByteArray() << u"12345678"_qs << QStringList();
+    QTest::newRow("cut inside an entry: the entries before it stay")
+        << true << cutBytes << u"12345678"_qs << kTestbankNames;
+    QTest::newRow("cut inside an entry: that entry is not found")
+        << true << cutBytes << u"99887766"_qs << QStringList();
+}
+
+// Whatever the file, the program starts without a message.
+void TestBankFields::directoryFiles()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, code);
+    QFETCH(QStringList, names);
+    if (exists)
+        writeDirectory(*m_sandbox, bytes.toStdString());
+    start();
+
+    typeText(edit("BankED"), code);
+
+    QCOMPARE(items(combo("KreditED")), names);
+    QVERIFY(m_user->questions.empty());
+}
+
+// ---- The payee's BIC ----
+
+void TestBankFields::payeeBic_data()
+{
+    QTest::addColumn<QString>("iban");
+    QTest::addColumn<QString>("bic");
+
+    QTest::newRow("blank BIC before a real one") << u"DE87123456781234567890"_qs << u"TESTDEFFXXX"_qs;
+    QTest::newRow("lower case in groups") << u"de87 1234 5678 1234 5678 90"_qs << u"TESTDEFFXXX"_qs;
+    QTest::newRow("12 characters without the blanks") << u"DE87 1234 5678"_qs << u"TESTDEFFXXX"_qs;
+    QTest::newRow("DE and only 9 more characters") << u"DE871234567"_qs << kOldBic;
+    QTest::newRow("DE and 9 more characters among blanks") << u"DE87 1234 567"_qs << kOldBic;
+    QTest::newRow("Austrian IBAN") << u"AT87123456781234567890"_qs << kOldBic;
+    QTest::newRow("bank code with only a blank BIC") << u"DE00200300400000000001"_qs << kOldBic;
+    QTest::newRow("unknown bank code") << u"DE00999999990000000001"_qs << kOldBic;
+}
+
+// A found BIC replaces Edit4; anything else leaves Edit4 as it was.
+void TestBankFields::payeeBic()
+{
+    QFETCH(QString, iban);
+    QFETCH(QString, bic);
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    retype(edit("Edit4"), kOldBic);
+
+    typeText(edit("Edit3"), iban);
+
+    QCOMPARE(textOf("Edit3"), iban);
+    QCOMPARE(textOf("Edit4"), bic);
+}
+
+// ---- The originator's IBAN ----
+
+void TestBankFields::splitOriginatorIban_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("parts"); // Edit22, Edit23, Edit9, Edit8
+
+    QTest::newRow("continuous") << u"DE87123456781234567890"_qs
+                                << QStringList{u"DE"_qs, u"87"_qs, u"12345678"_qs, u"1234567890"_qs};
+    QTest::newRow("groups with blanks") << u"DE87 1234 5678 1234 5678 90"_qs
+                                        << QStringList{u"DE"_qs, u"87"_qs, u"12345678"_qs, u"1234567890"_qs};
+    QTest::newRow("short text") << u"DE871"_qs << QStringList{u"DE"_qs, u"87"_qs, u"1"_qs, QString()};
+    QTest::newRow("characters after the 22nd dropped")
+        << u"DE871234567812345678901234"_qs << QStringList{u"DE"_qs, u"87"_qs, u"12345678"_qs, u"1234567890"_qs};
+}
+
+void TestBankFields::splitOriginatorIban()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, parts);
+    start();
+
+    typeText(edit("IBANAufED"), typed);
+
+    QCOMPARE((QStringList{textOf("Edit22"), textOf("Edit23"), textOf("Edit9"), textOf("Edit8")}), parts);
+    QCOMPARE(textOf("IBANAufED"), typed);
+}
+
+void TestBankFields::joinOriginatorIban_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("joined");
+
+    QTest::newRow("Edit22") << u"Edit22"_qs << u"AT"_qs << u"AT87123456781234567890"_qs;
+    QTest::newRow("Edit23") << u"Edit23"_qs << u"00"_qs << u"DE00123456781234567890"_qs;
+    QTest::newRow("Edit9") << u"Edit9"_qs << u"50010517"_qs << u"DE87500105171234567890"_qs;
+    QTest::newRow("Edit8 with 9 digits, no zero filling") << u"Edit8"_qs << u"123456789"_qs
+                                                          << u"DE8712345678123456789"_qs;
+    QTest::newRow("Edit8 emptied") << u"Edit8"_qs << QString() << u"DE8712345678"_qs;
+}
+
+// The parts joined as they are: no blanks, no zero filling, no check digits.
+void TestBankFields::joinOriginatorIban()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, typed);
+    QFETCH(QString, joined);
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    typeText(edit("IBANAufED"), u"DE87123456781234567890"_qs);
+
+    retype(edit(part.toLatin1().constData()), typed);
+
+    QCOMPARE(textOf("IBANAufED"), joined);
+}
+
+void TestBankFields::typedBlanksGiveWayToJoinedParts()
+{
+    start();
+    typeText(edit("IBANAufED"), u"DE87 1234 5678 1234 5678 90"_qs);
+    QCOMPARE(textOf("IBANAufED"), u"DE87 1234 5678 1234 5678 90"_qs);
+
+    m_program->form().setControlText(edit("Edit8"), u"1234567899"_qs);
+
+    QCOMPARE(textOf("IBANAufED"), u"DE87123456781234567899"_qs);
+}
+
+// ---- The domestic payee's IBAN ----
+
+void TestBankFields::ibanForDomesticPayee_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("bankCode");
+    QTest::addColumn<QString>("iban");
+    QTest::addColumn<QString>("bic");
+
+    QTest::newRow("full length") << u"1234567890"_qs << u"12345678"_qs << u"DE87123456781234567890"_qs
+                                 << u"TESTDEFFXXX"_qs;
+    QTest::newRow("filled with zeros, code not in the directory")
+        << u"1"_qs << u"1234567"_qs << u"DE40012345670000000001"_qs << kOldBic;
+    QTest::newRow("blanks around the account number")
+        << u" 1 "_qs << u"50010517"_qs << u"DE97500105170000000001"_qs << u"INGDDEFFXXX"_qs;
+    QTest::newRow("both empty") << QString() << QString() << u"DE36000000000000000000"_qs << kOldBic;
+    QTest::newRow("account number too long") << u"12345678901"_qs << u"12345678"_qs << QString() << kOldBic;
+    QTest::newRow("letter in the bank code") << u"1"_qs << u"1234567X"_qs << QString() << kOldBic;
+}
+
+// Edit3 always gets the IBAN, also an empty one; Edit4 changes only when
+// the directory knows the bank's BIC. The SEPA tab is shown afterwards.
+void TestBankFields::ibanForDomesticPayee()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, bankCode);
+    QFETCH(QString, iban);
+    QFETCH(QString, bic);
+    writeDirectory(*m_sandbox, testDirectory());
+    Program &p = start();
+    retype(edit("Edit3"), u"DE02120300000000202051"_qs);
+    retype(edit("Edit4"), kOldBic);
+    showTab(0);
+    p.form().setControlText(edit("KontoED"), account);
+    p.form().setControlText(edit("BankED"), bankCode);
+
+    p.click("CreateIBANBtn");
+
+    QCOMPARE(textOf("Edit3"), iban);
+    QCOMPARE(textOf("Edit4"), bic);
+    QCOMPARE(currentTab(), 2);
+}
+
+// Name, amount and purpose lines go over; the SEPA screen's currency, date
+// and originator stay, and the domestic bank name and currency do not go.
+void TestBankFields::payeeCarriedToSepaScreen()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    Program &p = start();
+    const QDate sepaDate(2011, 3, 7);
+    p.form().datePicker(app::TMainForm::FormKind::Sepa)->setDate(sepaDate);
+    retype(edit("Edit7"), u"Eigener Name"_qs);
+    showTab(0);
+    typeText(edit("EmpfED"), u"Anna Alt"_qs);
+    typeText(edit("KontoED"), u"1234567890"_qs);
+    typeText(edit("BankED"), u"12345678"_qs);
+    combo("WaehrED")->setEditText(u"DEM"_qs);
+    p.form().setControlText(p.control("PreisED"), u"12,5"_qs);
+    typeText(edit("Zweck1Ed"), u"Miete"_qs);
+    typeText(edit("Zweck2ED"), u"März"_qs);
+
+    p.click("CreateIBANBtn");
+
+    QCOMPARE(textOf("Edit2"), u"Anna Alt"_qs);
+    QCOMPARE(textOf("Edit3"), u"DE87123456781234567890"_qs);
+    QCOMPARE(textOf("Edit4"), u"TESTDEFFXXX"_qs);
+    QCOMPARE(p.form().controlText(p.control("RxSpinEdit1")), u"12,50"_qs);
+    QCOMPARE(textOf("Edit5"), u"Miete"_qs);
+    QCOMPARE(textOf("Edit6"), u"März"_qs);
+    QCOMPARE(combo("ComboBox1")->currentText(), u"EUR"_qs);
+    QCOMPARE(textOf("Edit7"), u"Eigener Name"_qs);
+    QCOMPARE(p.form().datePicker(app::TMainForm::FormKind::Sepa)->date(), sepaDate);
+    QCOMPARE(currentTab(), 2);
+}
+
+// ---- Conversion of old account data ----
+
+// Through the menu entry: one question, then one new SEPA record per
+// domestic record, at the end and in list order. Fields the conversion
+// does not set come from the SEPA screen; a code without a BIC keeps the
+// BIC of the record before.
+void TestBankFields::convertsEveryDomesticRecord()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    writeRecordFile(*m_sandbox, Kind::Domestic,
+                    {{"Anna Alt", "1234567890", "12345678", "Testbank B", "EUR", "12,50", "Miete", "Januar", "Ich",
+                      "111", "", "", "01.02.2011"},
+                     {"Bernd Bau", "1", "50010517", "", "DEM", "7", "Strom", "", "Ich", "111", "", "", ""},
+                     {"Carla Conrad", "12345678901", "1234567", "", "EUR", "0,99", "Abo", "M\xe4rz", "Ich", "111",
+                      "", "", ""}});
+    writeRecordFile(*m_sandbox, Kind::Sepa, {{"Schon da", "DE02120300000000202051", "BYLADEM1001"}});
+    Program &p = start();
+    retype(edit("Edit7"), u"Eigener Name"_qs);
+    showTab(0);
+    m_user->answer(QMessageBox::Yes);
+
+    auto *entry = p.form().findChild<QAction *>(u"AlteKontodatenumwandeln1"_qs);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), u"Alte Kontodaten umwandeln..."_qs);
+    auto *menu = p.form().findChild<QMenu *>(u"DateiMenu"_qs);
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), u"Datei"_qs);
+    QVERIFY(menu->actions().contains(entry));
+    QVERIFY(p.form().menuBar()->actions().contains(menu->menuAction()));
+    entry->trigger();
+
+    QCOMPARE(m_user->questions.size(), std::size_t(1));
+    const ui::Question &q = m_user->questions.front();
+    QCOMPARE(q.caption, u"Umwandeln"_qs);
+    QCOMPARE(q.text, u"Wollen Sie alle alten Kontodaten in IBAN/BIC umwandeln?"_qs);
+    QCOMPARE(q.icon, QMessageBox::Question);
+    QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+
+    const app::TMainForm &form = p.form();
+    QCOMPARE(sepaColumn(form, kEmpf), (QStringList{u"Schon da"_qs, u"Anna Alt"_qs, u"Bernd Bau"_qs,
+                                                   u"Carla Conrad"_qs}));
+    QCOMPARE(sepaColumn(form, kIban), (QStringList{u"DE02120300000000202051"_qs, u"DE87123456781234567890"_qs,
+                                                   u"DE97500105170000000001"_qs, QString()}));
+    QCOMPARE(sepaColumn(form, kBic), (QStringList{u"BYLADEM1001"_qs, u"TESTDEFFXXX"_qs, u"INGDDEFFXXX"_qs,
+                                                  u"INGDDEFFXXX"_qs}));
+    QCOMPARE(sepaColumn(form, kPreis).mid(1), (QStringList{u"12,50"_qs, u"7,00"_qs, u"0,99"_qs}));
+    QCOMPARE(sepaColumn(form, kZweck1).mid(1), (QStringList{u"Miete"_qs, u"Strom"_qs, u"Abo"_qs}));
+    QCOMPARE(sepaColumn(form, kZweck2).mid(1), (QStringList{u"Januar"_qs, QString(), u"März"_qs}));
+    QCOMPARE(sepaColumn(form, kWaehr).mid(1), (QStringList{u"EUR"_qs, u"EUR"_qs, u"EUR"_qs}));
+    QCOMPARE(sepaColumn(form, kAuftrag).mid(1),
+             (QStringList{u"Eigener Name"_qs, u"Eigener Name"_qs, u"Eigener Name"_qs}));
+
+    QCOMPARE(domesticColumn(form, 0), (QStringList{u"Anna Alt"_qs, u"Bernd Bau"_qs, u"Carla Conrad"_qs}));
+    QCOMPARE(selectedRows(p.list(Kind::Domestic)), QList<int>{2});
+    QCOMPARE(textOf("EmpfED"), u"Carla Conrad"_qs);
+    QCOMPARE(textOf("Edit2"), u"Carla Conrad"_qs);
+    QCOMPARE(currentTab(), 2);
+    QCOMPARE(listColumn(p.list(Kind::Sepa), 0), sepaColumn(form, kEmpf));
+}
+
+void TestBankFields::conversionChangesNothing_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("withRecords");
+
+    QTest::newRow("answer No") << QMessageBox::No << true;
+    QTest::newRow("answer Cancel") << QMessageBox::Cancel << true;
+    QTest::newRow("empty domestic list, answer Yes") << QMessageBox::Yes << false;
+}
+
+void TestBankFields::conversionChangesNothing()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, withRecords);
+    writeDirectory(*m_sandbox, testDirectory());
+    if (withRecords)
+        writeRecordFile(*m_sandbox, Kind::Domestic,
+                        {{"Anna Alt", "1234567890", "12345678"}, {"Bernd Bau", "1", "50010517"}});
+    writeRecordFile(*m_sandbox, Kind::Sepa, {{"Schon da", "DE02120300000000202051", "BYLADEM1001"}});
+    Program &p = start();
+    retype(edit("Edit3"), u"DE00999999990000000001"_qs);
+    showTab(0);
+    m_user->answer(answer);
+
+    p.form().findChild<QAction *>(u"AlteKontodatenumwandeln1"_qs)->trigger();
+
+    QCOMPARE(m_user->questions.size(), std::size_t(1));
+    QCOMPARE(sepaColumn(p.form(), kEmpf), QStringList{u"Schon da"_qs});
+    QCOMPARE(selectedRows(p.list(Kind::Domestic)), QList<int>());
+    QCOMPARE(textOf("EmpfED"), QString());
+    QCOMPARE(textOf("Edit3"), u"DE00999999990000000001"_qs);
+    QCOMPARE(currentTab(), 0);
+}
+
+// ---- The directory the build ships ----
+
+void TestBankFields::shippedDirectory()
+{
+    const QString shipped = QStringLiteral(TALONIX_SHIPPED_BLZ_DAT);
+    if (!QFile::exists(shipped))
+        QSKIP("The build made no blz.dat (no bank code file of the Bundesbank)");
+    QVERIFY(QFile::copy(shipped, m_sandbox->programFolder() + u"/blz.dat"_qs));
+    start();
+    showTab(0);
+
+    typeText(edit("BankED"), u"37040044"_qs);
+
+    QVERIFY2(combo("KreditED")->currentText().startsWith(u"Commerzbank"),
+             qPrintable(combo("KreditED")->currentText()));
+    for (const QString &name : items(combo("KreditED")))
+        QVERIFY2(name.startsWith(u"Commerzbank"), qPrintable(name));
+
+    showTab(2);
+    typeText(edit("Edit3"), u"DE89370400440532013000"_qs);
+
+    QCOMPARE(textOf("Edit4"), u"COBADEFFXXX"_qs);
+}
+
+QTEST_MAIN(TestBankFields)
+#include "tst_bankfields.moc"
