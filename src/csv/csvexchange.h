@@ -1,0 +1,91 @@
+// CSV exchange of the SEPA and the domestic record lists.
+//
+// The dialect: single-byte text copied as the records hold it (no code page
+// conversion), one record per line, lines written with CR LF, fields
+// separated by ";", every field written in double quotes around
+// EncodeCSVField of its text, no header. SEPA lines carry the 16 fields of
+// TSepaRecord, domestic lines the 13 fields of TTransferRecord, in record
+// order (which is the column order of the lists).
+//
+// Reading is deliberately simple and never rejects anything: a CR ends a
+// line (an LF right after it belongs to the line end, any other LF is text),
+// Ctrl-Z (0x1A) ends the file, the last line needs no end, empty lines are
+// skipped, every ";" splits (quotes do not protect it), and each field is
+// put through DecodeCSVField and cut to its record field's capacity.
+// Missing fields stay empty, surplus fields are ignored.
+//
+// The core never shows anything: failures come back as results carrying the
+// program's message text for the window and the system's reason.
+#pragma once
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace csv {
+
+// Text to field body: CR -> "\r", LF -> "\n" (backslash and letter), a
+// double quote -> two double quotes; every other byte is copied.
+std::string EncodeCSVField(std::string_view text);
+
+// Raw field to text: one leading and then one trailing double quote are
+// removed, every run of double quotes shrinks to one, and backslash escapes
+// are resolved ("\r" -> CR, "\n" -> LF, a backslash before any other
+// character stays, a run of backslashes counts as one, a backslash at the
+// end stays).
+std::string DecodeCSVField(std::string_view raw);
+
+// The lines of a file's bytes as the import reads them, empty lines
+// included, each without its line end. The views point into `bytes`.
+std::vector<std::string_view> readLines(std::string_view bytes);
+
+// The raw fields of one line: cut at every ";"; an empty piece after the
+// last ";" is dropped. A line without ";" is one field. Views into `line`.
+std::vector<std::string_view> splitFields(std::string_view line);
+
+// The file contents of an export: one line per record in the order given,
+// which is the order the list displays. An empty list gives no bytes.
+QByteArray ExportToFile(std::span<const records::TSepaRecord> list);     // 16 fields
+QByteArray ExportToFilealt(std::span<const records::TTransferRecord> list); // 13 fields
+
+struct ExportResult {
+    bool ok = false;
+    QString message; // when !ok: "Konnte die Datei nicht erstellen!(" + path + ")"
+    QString detail;  // when !ok: the system's reason
+};
+
+// One attempt to write `bytes` as the file `path`, replacing any file of
+// that name. The write goes through a new file in the same folder that is
+// renamed over the target only when complete: on failure the target is
+// unchanged (an old file stays as it was, a new one does not appear).
+ExportResult writeExportOnce(const QString &path, const QByteArray &bytes);
+
+// writeExportOnce, and once more if the first attempt fails. The result
+// of the second attempt is returned.
+ExportResult writeExport(const QString &path, const QByteArray &bytes);
+
+struct ImportResult {
+    bool ok = false;
+    int appended = 0; // records appended to the list
+    QString message;  // when !ok: "Konnte die Datei nicht öffnen!"
+    QString detail;   // when !ok: the system's reason
+};
+
+// Appends one record per non-empty line of `bytes` to `into` and returns
+// how many. Any bytes are accepted. If memory for the new records cannot
+// be had, std::bad_alloc is thrown and `into` is unchanged.
+int importSepa(std::string_view bytes, std::vector<records::TSepaRecord> &into);
+int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord> &into);
+
+// Reads the file `path` whole and imports it as above. A file that cannot
+// be opened or read adds nothing and fails with the message.
+ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into);
+ImportResult importDomesticFile(const QString &path,
+                                std::vector<records::TTransferRecord> &into);
+
+} // namespace csv

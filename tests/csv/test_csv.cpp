@@ -1,0 +1,559 @@
+// CSV exchange: the field codecs, the reading of lines and fields, import
+// and export of both record kinds, and the files. Expected bytes are written
+// out by hand from the dialect's rules.
+#include "csvexchange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using records::TSepaRecord;
+using records::TTransferRecord;
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+template <class Record>
+std::vector<std::string> texts(const Record &r)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < Record::fieldCount; ++i)
+        out.emplace_back(records::field(r, i));
+    return out;
+}
+
+// A record's texts from its first fields; the others empty.
+template <class Record>
+std::vector<std::string> leading(std::vector<std::string> first)
+{
+    first.resize(Record::fieldCount);
+    return first;
+}
+
+template <class Record>
+Record recordOf(const std::vector<std::string> &fields)
+{
+    Record r;
+    for (int i = 0; i < int(fields.size()); ++i)
+        records::setField(r, i, fields[std::size_t(i)]);
+    return r;
+}
+
+std::string view(const QByteArray &b)
+{
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+std::string readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return view(f.readAll());
+}
+
+bool writeBytes(const QString &path, std::string_view bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly)
+        && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+template <class T>
+std::string caseName(const testing::TestParamInfo<T> &info)
+{
+    return info.param.name;
+}
+
+// --- Field codecs -----------------------------------------------------------
+
+struct CodecCase {
+    const char *name;
+    std::string in;
+    std::string out;
+};
+void PrintTo(const CodecCase &c, std::ostream *os) { *os << c.name; }
+
+class Encode : public testing::TestWithParam<CodecCase> {};
+TEST_P(Encode, GivesFieldBody)
+{
+    EXPECT_EQ(csv::EncodeCSVField(GetParam().in), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Codec, Encode, testing::Values(
+    CodecCase{"empty", "", ""},
+    CodecCase{"plain", "Meier", "Meier"},
+    CodecCase{"quoteDoubled", "Rg \"4711\"", "Rg \"\"4711\"\""},
+    CodecCase{"quoteRun", "a\"\"b", "a\"\"\"\"b"},
+    CodecCase{"crLf", "Zeile1\r\nZeile2", "Zeile1\\r\\nZeile2"},
+    CodecCase{"loneLf", "a\nb", "a\\nb"},
+    CodecCase{"loneCr", "a\rb", "a\\rb"},
+    CodecCase{"semicolonAndBackslashKept", "a;b\\c\\", "a;b\\c\\"},
+    CodecCase{"singleByteCharsKept", "M\xFC" "ller \xDF\x80", "M\xFC" "ller \xDF\x80"},
+    CodecCase{"nulKept", "a\0b"s, "a\0b"s}),
+    caseName<CodecCase>);
+
+class Decode : public testing::TestWithParam<CodecCase> {};
+TEST_P(Decode, GivesText)
+{
+    EXPECT_EQ(csv::DecodeCSVField(GetParam().in), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Codec, Decode, testing::Values(
+    CodecCase{"empty", "", ""},
+    CodecCase{"unquoted", "Meier", "Meier"},
+    CodecCase{"quoted", "\"Meier\"", "Meier"},
+    CodecCase{"blanksKept", "\"  a  \"", "  a  "},
+    CodecCase{"onlyLeadingQuote", "\"Meier", "Meier"},
+    CodecCase{"onlyTrailingQuote", "Meier\"", "Meier"},
+    CodecCase{"oneQuote", "\"", ""},
+    CodecCase{"twoQuotes", "\"\"", ""},
+    CodecCase{"threeQuotes", "\"\"\"", "\""},
+    CodecCase{"doubledQuote", "\"Rg \"\"4711\"\"\"", "Rg \"4711\""},
+    CodecCase{"quoteRunShrinksToOne", "\"a\"\"\"\"b\"", "a\"b"},
+    CodecCase{"innerQuoteKept", "\"a\"b\"", "a\"b"},
+    CodecCase{"escapedCrLf", "\"Zeile1\\r\\nZeile2\"", "Zeile1\r\nZeile2"},
+    CodecCase{"backslashNInText", "C:\\neu", "C:\neu"},
+    CodecCase{"backslashOther", "a\\b", "a\\b"},
+    CodecCase{"upperCaseIsNoEscape", "a\\R\\N", "a\\R\\N"},
+    CodecCase{"backslashRunThenN", "a\\\\n", "a\n"},
+    CodecCase{"backslashRunThenOther", "a\\\\x", "a\\x"},
+    CodecCase{"loneBackslashAtEnd", "abc\\", "abc\\"},
+    CodecCase{"backslashRunAtEnd", "abc\\\\\\", "abc\\"},
+    CodecCase{"backslashBeforeClosingQuote", "\"abc\\\"", "abc\\"},
+    CodecCase{"backslashBeforeQuote", "\"a\\\"\"b\"", "a\\\"b"},
+    CodecCase{"onlyBackslash", "\\", "\\"},
+    CodecCase{"nulAndHighBytes", "\"\0\xFF\\\x01\""s, "\0\xFF\\\x01"s}),
+    caseName<CodecCase>);
+
+// A text written by the export and read back by the import.
+class EncodeThenDecode : public testing::TestWithParam<CodecCase> {};
+TEST_P(EncodeThenDecode, GivesText)
+{
+    const std::string quoted = "\"" + csv::EncodeCSVField(GetParam().in) + "\"";
+    EXPECT_EQ(csv::DecodeCSVField(quoted), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Codec, EncodeThenDecode, testing::Values(
+    CodecCase{"quoteComesBack", "Rg \"4711\"", "Rg \"4711\""},
+    CodecCase{"lineBreakComesBack", "a\r\nb", "a\r\nb"},
+    CodecCase{"loneLfComesBack", "a\nb", "a\nb"},
+    CodecCase{"quotePairComesBackSingle", "a\"\"b", "a\"b"},
+    CodecCase{"backslashNBecomesLf", "C:\\neu", "C:\neu"},
+    CodecCase{"backslashAtEndComesBack", "a\\", "a\\"},
+    CodecCase{"quoteAtBothEnds", "\"x\"", "\"x\""}),
+    caseName<CodecCase>);
+
+// --- Lines and fields -------------------------------------------------------
+
+struct SplitCase {
+    const char *name;
+    std::string in;
+    std::vector<std::string> out;
+};
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<std::string> strings(const std::vector<std::string_view> &views)
+{
+    return {views.begin(), views.end()};
+}
+
+class ReadLines : public testing::TestWithParam<SplitCase> {};
+TEST_P(ReadLines, GivesLines)
+{
+    EXPECT_EQ(strings(csv::readLines(GetParam().in)), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Lines, ReadLines, testing::Values(
+    SplitCase{"emptyFile", "", {}},
+    SplitCase{"crLf", "a\r\nb\r\n", {"a", "b"}},
+    SplitCase{"crAlone", "a\rb\r", {"a", "b"}},
+    SplitCase{"loneLfStaysInText", "a\nb\r\nc", {"a\nb", "c"}},
+    SplitCase{"lfBeforeCrStays", "a\n\rb", {"a\n", "b"}},
+    SplitCase{"onlyOneLfBelongsToCr", "a\r\n\nb", {"a", "\nb"}},
+    SplitCase{"crCrLf", "a\r\r\nb", {"a", "", "b"}},
+    SplitCase{"lastLineWithoutEnd", "a\r\nb", {"a", "b"}},
+    SplitCase{"emptyLines", "\r\n\r\na\r\n", {"", "", "a"}},
+    SplitCase{"lfOnlyFileIsOneLine", "a\nb\n", {"a\nb\n"}},
+    SplitCase{"ctrlZEndsFile", "a\r\nb\x1A\r\nc\r\n", {"a", "b"}},
+    SplitCase{"ctrlZAfterLineEnd", "a\r\n\x1A", {"a"}},
+    SplitCase{"ctrlZFirst", "\x1A" "a\r\n", {}},
+    SplitCase{"nulIsText", "a\0b\r\n\0"s, {"a\0b"s, "\0"s}}),
+    caseName<SplitCase>);
+
+class SplitFields : public testing::TestWithParam<SplitCase> {};
+TEST_P(SplitFields, GivesRawFields)
+{
+    EXPECT_EQ(strings(csv::splitFields(GetParam().in)), GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Fields, SplitFields, testing::Values(
+    SplitCase{"noSemicolon", "abc", {"abc"}},
+    SplitCase{"blanks", "   ", {"   "}},
+    SplitCase{"three", "a;b;c", {"a", "b", "c"}},
+    SplitCase{"emptyInside", "a;;b", {"a", "", "b"}},
+    SplitCase{"trailingSemicolonDropsEmptyLast", "a;b;", {"a", "b"}},
+    SplitCase{"twoTrailingSemicolons", "a;;", {"a", ""}},
+    SplitCase{"onlySemicolon", ";", {""}},
+    SplitCase{"leadingSemicolon", ";a", {"", "a"}},
+    SplitCase{"quotesDoNotProtect", "\"x;y\";\"z\"", {"\"x", "y\"", "\"z\""}},
+    SplitCase{"lastFieldAnyLength", "a;" + std::string(300, 'z'), {"a", std::string(300, 'z')}}),
+    caseName<SplitCase>);
+
+// --- Import -----------------------------------------------------------------
+
+struct ImportCase {
+    const char *name;
+    std::string bytes;
+    std::vector<std::vector<std::string>> records; // leading fields of each
+};
+void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kIban = "DE87123456781234567890";
+
+class ImportSepa : public testing::TestWithParam<ImportCase> {};
+TEST_P(ImportSepa, AppendsRecords)
+{
+    std::vector<TSepaRecord> list;
+    const int appended = csv::importSepa(GetParam().bytes, list);
+
+    ASSERT_EQ(appended, int(GetParam().records.size()));
+    ASSERT_EQ(list.size(), GetParam().records.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_EQ(texts(list[i]), leading<TSepaRecord>(GetParam().records[i]));
+        // Bytes behind the texts are zero, as in a record built from them.
+        EXPECT_TRUE(list[i] == recordOf<TSepaRecord>(GetParam().records[i]));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Import, ImportSepa, testing::Values(
+    ImportCase{"emptyFile", "", {}},
+    ImportCase{"unquotedShortLine", "Meier;" + kIban + ";X", {{"Meier", kIban, "X"}}},
+    ImportCase{"quotedFields", "\"Meier\";\"" + kIban + "\"\r\n", {{"Meier", kIban}}},
+    ImportCase{"semicolonInTextShiftsFields", "\"Meier; Co\";\"" + kIban + "\"\r\n",
+               {{"Meier", " Co", "DE871234567"}}}, // the IBAN lands in the BIC
+    ImportCase{"emptyLineSkipped", "\"A\"\r\n\r\n\"B\"\r\n", {{"A"}, {"B"}}},
+    ImportCase{"blankLineIsRecord", "\"A\"\r\n   \r\n", {{"A"}, {"   "}}},
+    ImportCase{"onlySemicolonGivesEmptyRecord", ";\r\n", {{}}},
+    ImportCase{"emptyFieldsKeepPositions", ";;X\r\n", {{"", "", "X"}}},
+    ImportCase{"loneLfInText", "\"a\nb\";c\r\n", {{"a\nb", "c"}}},
+    ImportCase{"escapesDecoded", "\"a\\r\\nb\";\"Rg \"\"1\"\"\"", {{"a\r\nb", "Rg \"1\""}}},
+    ImportCase{"ctrlZEndsFile", "A\r\nB\x1A" "C\r\nD\r\n", {{"A"}, {"B"}}},
+    ImportCase{"tooManyFieldsIgnored",
+               "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18\r\n",
+               {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
+                 "16"}}},
+    ImportCase{"cutToCapacities",
+               std::string(30, 'E') + ";" + std::string(40, 'I') + ";" + std::string(12, 'B')
+                   + ";K;EURO;12345678901;Z1;Z2;A;1234567890123;123456789;K2;01.01.20260;DEU;123;"
+                   + std::string(12, 'C'),
+               {{std::string(27, 'E'), std::string(34, 'I'), std::string(11, 'B'), "K", "EUR",
+                 "1234567890", "Z1", "Z2", "A", "123456789012", "12345678", "K2", "01.01.2026",
+                 "DE", "12", std::string(11, 'C')}}},
+    // A header line is no exception: it becomes a record, cut like any other.
+    ImportCase{"headerLineIsRecord",
+               "Empf\xE4nger;IBAN;BIC;Institut;W\xE4hrung;Betrag;Verwendung;Verwendung2;"
+               "Auftraggeber;Konto2;BLZ2;Institut2;Datum;L\xE4ndercode;Pr\xFC" "fziffer;"
+               "BIC Auftraggeber\r\n\"Meier\"\r\n",
+               {{"Empf\xE4nger", "IBAN", "BIC", "Institut", "W\xE4h", "Betrag", "Verwendung",
+                 "Verwendung2", "Auftraggeber", "Konto2", "BLZ2", "Institut2", "Datum", "L\xE4",
+                 "Pr", "BIC Auftrag"},
+                {"Meier"}}},
+    ImportCase{"binaryBytesAndNuls", "\0\xFF\"\x01;\x7F\0\r\n\0\r\n"s,
+               {{"\0\xFF\"\x01"s, "\x7F\0"s}, {"\0"s}}}),
+    caseName<ImportCase>);
+
+class ImportDomestic : public testing::TestWithParam<ImportCase> {};
+TEST_P(ImportDomestic, AppendsRecords)
+{
+    std::vector<TTransferRecord> list;
+    const int appended = csv::importDomestic(GetParam().bytes, list);
+
+    ASSERT_EQ(appended, int(GetParam().records.size()));
+    ASSERT_EQ(list.size(), GetParam().records.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_EQ(texts(list[i]), leading<TTransferRecord>(GetParam().records[i]));
+        EXPECT_TRUE(list[i] == recordOf<TTransferRecord>(GetParam().records[i]));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Import, ImportDomestic, testing::Values(
+    ImportCase{"shortLine", "\"Meier\";\"1234567\";\"37040044\"\r\n",
+               {{"Meier", "1234567", "37040044"}}},
+    // A SEPA export read as domestic: IBAN into the account number, the BIC
+    // cut into the bank code, the last three fields ignored.
+    ImportCase{"sixteenFieldsIntoDomestic",
+               "\"Meier\";\"" + kIban + "\";\"COBADEFFXXX\";\"Commerzbank\";\"EUR\";\"12,50\";"
+               "\"Rg 1\";\"\";\"Eva\";\"532013000\";\"37040044\";\"Testbank\";\"24.12.2026\";"
+               "\"DE\";\"89\";\"COBADEFFXXX\"\r\n",
+               {{"Meier", kIban, "COBADEFF", "Commerzbank", "EUR", "12,50", "Rg 1", "", "Eva",
+                 "532013000", "37040044", "Testbank", "24.12.2026"}}},
+    ImportCase{"ibanLongerThanAccountCut", "A;" + std::string(36, '9'), {{"A", std::string(34, '9')}}},
+    ImportCase{"originatorAccountCutTo11", "A;;;;;;;;;123456789012\r\n",
+               {{"A", "", "", "", "", "", "", "", "", "12345678901"}}},
+    ImportCase{"fourteenthFieldIgnored", "1;2;3;4;5;6;7;8;9;10;11;12;13;14",
+               {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}}}),
+    caseName<ImportCase>);
+
+TEST(Import, AppendsBehindExistingRecords)
+{
+    std::vector<TSepaRecord> list{recordOf<TSepaRecord>({"Alt"})};
+    EXPECT_EQ(csv::importSepa("Neu1\r\nNeu2\r\n", list), 2);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(records::field(list[0], 0), "Alt");
+    EXPECT_EQ(records::field(list[1], 0), "Neu1");
+    EXPECT_EQ(records::field(list[2], 0), "Neu2");
+}
+
+// Random bytes, with many NULs, quotes, separators and line ends, are read
+// as lines like any other bytes.
+TEST(Import, RandomBytesNeverFail)
+{
+    std::mt19937 random(7);
+    const char alphabet[] = {'\0', '\0', '"', ';', '\\', '\r', '\n', '\x1A', 'n', 'r', 'a', '\xFF'};
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes(std::size_t(random() % 4096), '\0');
+        for (char &c : bytes)
+            c = random() % 2 ? alphabet[random() % sizeof alphabet] : char(random());
+        std::size_t lines = 0;
+        for (const std::string_view line : csv::readLines(bytes))
+            lines += line.empty() ? 0 : 1;
+
+        std::vector<TSepaRecord> sepa;
+        std::vector<TTransferRecord> domestic;
+        EXPECT_EQ(csv::importSepa(bytes, sepa), int(lines));
+        EXPECT_EQ(csv::importDomestic(bytes, domestic), int(lines));
+    }
+}
+
+// --- Export -----------------------------------------------------------------
+
+const std::vector<std::string> kSepaA = {
+    "M\xFCller \"Bau\" GmbH", "DE89370400440532013000", "COBADEFFXXX", "Commerzbank K\xF6ln",
+    "EUR", "1234,50", "Rechnung; 4711", "Zeile1\r\nZeile2", "Eva Schulz", "532013000",
+    "37040044", "Commerzbank", "24.12.2026", "DE", "89", "COBADEFFXXX"};
+const std::vector<std::string> kSepaB = {"Meier"};
+
+TEST(Export, SepaLinesInListOrder)
+{
+    const std::vector<TSepaRecord> list{recordOf<TSepaRecord>(kSepaB),
+                                        recordOf<TSepaRecord>(kSepaA)};
+    const std::string expected =
+        "\"Meier\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+        "\"M\xFCller \"\"Bau\"\" GmbH\";\"DE89370400440532013000\";\"COBADEFFXXX\";"
+        "\"Commerzbank K\xF6ln\";\"EUR\";\"1234,50\";\"Rechnung; 4711\";\"Zeile1\\r\\nZeile2\";"
+        "\"Eva Schulz\";\"532013000\";\"37040044\";\"Commerzbank\";\"24.12.2026\";\"DE\";\"89\";"
+        "\"COBADEFFXXX\"\r\n";
+    EXPECT_EQ(view(csv::ExportToFile(list)), expected);
+}
+
+TEST(Export, DomesticLines)
+{
+    const std::vector<TTransferRecord> list{recordOf<TTransferRecord>(
+        {"Hans", "1234567890", "37040044", "Bank", "EUR", "9,99", "a\"b", "C:\\x", "Eva",
+         "987654", "10020030", "Testbank", "05.03.2024"})};
+    EXPECT_EQ(view(csv::ExportToFilealt(list)),
+              "\"Hans\";\"1234567890\";\"37040044\";\"Bank\";\"EUR\";\"9,99\";\"a\"\"b\";"
+              "\"C:\\x\";\"Eva\";\"987654\";\"10020030\";\"Testbank\";\"05.03.2024\"\r\n");
+}
+
+TEST(Export, EmptyListGivesNoBytes)
+{
+    EXPECT_TRUE(csv::ExportToFile({}).isEmpty());
+    EXPECT_TRUE(csv::ExportToFilealt({}).isEmpty());
+}
+
+TEST(Export, FieldsAtFullCapacity)
+{
+    std::vector<std::string> full;
+    for (const int capacity : {27, 34, 11, 27, 3, 10, 27, 27, 27, 12, 8, 27, 10, 2, 2, 11})
+        full.push_back(std::string(std::size_t(capacity), '"'));
+    const std::vector<TSepaRecord> list{recordOf<TSepaRecord>(full)};
+    std::string expected;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        expected += (i ? ";\"" : "\"") + std::string(full[i].size() * 2, '"') + "\"";
+    EXPECT_EQ(view(csv::ExportToFile(list)), expected + "\r\n");
+}
+
+TEST(RoundTrip, TwoSepaRecordsComeBackEqual)
+{
+    std::vector<std::string> b = kSepaA;
+    b[6] = "Rechnung 4711"; // a ";" would split the field on the way back
+    b[0] = std::string(27, 'X');
+    const std::vector<TSepaRecord> list{recordOf<TSepaRecord>(kSepaB), recordOf<TSepaRecord>(b)};
+
+    std::vector<TSepaRecord> back{list};
+    EXPECT_EQ(csv::importSepa(view(csv::ExportToFile(list)), back), 2);
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_TRUE(back[2] == list[0]);
+    EXPECT_TRUE(back[3] == list[1]);
+    EXPECT_EQ(texts(back[3]), b);
+}
+
+TEST(RoundTrip, TwoDomesticRecordsComeBackEqual)
+{
+    const std::vector<TTransferRecord> list{
+        recordOf<TTransferRecord>({"Hans \"H\"", "1234567890", "37040044", "Bank", "DEM", "9,99",
+                                   "a\r\nb", "", "Eva", "12345678901", "10020030", "T", "05.03.2024"}),
+        recordOf<TTransferRecord>({"", "", "", "", "", "", "", "", "", "", "", "", "x"})};
+
+    std::vector<TTransferRecord> back;
+    EXPECT_EQ(csv::importDomestic(view(csv::ExportToFilealt(list)), back), 2);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(back[0] == list[0]);
+    EXPECT_TRUE(back[1] == list[1]);
+}
+
+// --- Files ------------------------------------------------------------------
+
+const QByteArray kExport = "\"a\";\"b\"\r\n";
+
+QString notCreated(const QString &path)
+{
+    return QString::fromUtf8("Konnte die Datei nicht erstellen!(") + path + QLatin1Char(')');
+}
+
+TEST(ExportFile, WritesBytesReplacingOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.csv");
+    ASSERT_TRUE(writeBytes(path, "alter Inhalt, deutlich laenger als der neue\r\n"));
+
+    const csv::ExportResult result = csv::writeExport(path, kExport);
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(readAll(path), view(kExport));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"liste.csv"});
+}
+
+TEST(ExportFile, EmptyListGivesEmptyFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("leer.csv");
+    EXPECT_TRUE(csv::writeExportOnce(path, csv::ExportToFile({})).ok);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+struct UnwritableCase {
+    const char *name;
+    QString (*path)(const QString &tempDir);
+};
+void PrintTo(const UnwritableCase &c, std::ostream *os) { *os << c.name; }
+
+class ExportUnwritable : public testing::TestWithParam<UnwritableCase> {};
+TEST_P(ExportUnwritable, ReportsAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeBytes(dir.filePath("datei"), "x"));
+    const QString path = GetParam().path(dir.path());
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    for (const auto write : {&csv::writeExportOnce, &csv::writeExport}) {
+        const csv::ExportResult result = write(path, kExport);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, notCreated(path));
+        EXPECT_FALSE(result.detail.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+INSTANTIATE_TEST_SUITE_P(ExportFile, ExportUnwritable, testing::Values(
+    UnwritableCase{"missingFolder", [](const QString &d) { return d + "/fehlt/liste.csv"; }},
+    UnwritableCase{"folderIsAFile", [](const QString &d) { return d + "/datei/liste.csv"; }},
+    UnwritableCase{"nameIsAFolder", [](const QString &d) { return d; }},
+    // A folder where no one, not even the superuser, may create a file.
+    UnwritableCase{"readOnlyFolder", [](const QString &) { return QString("/proc/liste.csv"); }}),
+    caseName<UnwritableCase>);
+
+// A write that fails half way (the file size limit stands in for a full
+// disk) keeps the old file as it was and leaves no other file behind.
+TEST(ExportFile, FailedWriteKeepsOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.csv");
+    ASSERT_TRUE(writeBytes(path, "alt\r\n"));
+    std::vector<TSepaRecord> many(200, recordOf<TSepaRecord>(kSepaA));
+    const QByteArray bytes = csv::ExportToFile(many);
+    ASSERT_GT(bytes.size(), 8192);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const csv::ExportResult result = csv::writeExport(path, bytes);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, notCreated(path));
+    EXPECT_EQ(readAll(path), "alt\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"liste.csv"});
+}
+
+TEST(ImportFile, ReadsFileAndAppends)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.csv");
+    ASSERT_TRUE(writeBytes(path, "\"Meier\";\"" + kIban + "\"\r\n\r\nSchulz"));
+
+    std::vector<TSepaRecord> sepa;
+    const csv::ImportResult s = csv::importSepaFile(path, sepa);
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(s.appended, 2);
+    ASSERT_EQ(sepa.size(), 2u);
+    EXPECT_EQ(texts(sepa[0]), leading<TSepaRecord>({"Meier", kIban}));
+    EXPECT_EQ(texts(sepa[1]), leading<TSepaRecord>({"Schulz"}));
+
+    std::vector<TTransferRecord> domestic;
+    const csv::ImportResult d = csv::importDomesticFile(path, domestic);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.appended, 2);
+    ASSERT_EQ(domestic.size(), 2u);
+    EXPECT_EQ(texts(domestic[0]), leading<TTransferRecord>({"Meier", kIban}));
+}
+
+TEST(ImportFile, EmptyFileAppendsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("leer.csv");
+    ASSERT_TRUE(writeBytes(path, ""));
+    std::vector<TSepaRecord> sepa;
+    const csv::ImportResult result = csv::importSepaFile(path, sepa);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.appended, 0);
+    EXPECT_TRUE(sepa.empty());
+}
+
+TEST(ImportFile, UnopenableFileChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString message = QString::fromUtf8("Konnte die Datei nicht \xC3\xB6" "ffnen!");
+    for (const QString &path : {dir.filePath("fehlt.csv"), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        std::vector<TSepaRecord> sepa{recordOf<TSepaRecord>({"Alt"})};
+        const csv::ImportResult s = csv::importSepaFile(path, sepa);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.appended, 0);
+        EXPECT_EQ(s.message, message);
+        EXPECT_FALSE(s.detail.isEmpty());
+        EXPECT_EQ(sepa.size(), 1u);
+
+        std::vector<TTransferRecord> domestic;
+        const csv::ImportResult d = csv::importDomesticFile(path, domestic);
+        EXPECT_FALSE(d.ok);
+        EXPECT_EQ(d.message, message);
+        EXPECT_TRUE(domestic.empty());
+    }
+}
+
+} // namespace
