@@ -101,6 +101,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     setCentralWidget(central);
 
     connect(ConfigDataPathBtn, &QPushButton::clicked, this, &TMainForm::ConfigDataPathBtnClick);
+    connect(ToPrintBtn, &QPushButton::clicked, this, &TMainForm::ToPrintBtnClick);
     connect(wwwBtn, &QPushButton::clicked, this, &TMainForm::wwwBtnClick);
     connect(ueberbtn, &ui::ImageButton::clicked, this, &TMainForm::ueberbtnClick);
     connect(EndeBtn, &ui::ImageButton::clicked, this, &TMainForm::EndeBtnClick);

@@ -13,11 +13,13 @@
 #include "bankdirectory.h"
 #include "entrycontrols.h"
 #include "listops.h"
+#include "printjob.h"
 #include "recordfiles.h"
 #include "startupoptions.h"
 
 #include <QFont>
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -27,6 +29,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -179,7 +182,7 @@ private:
     void applyCashDiscount(ui::AmountField *amount);
     // Print font "Schriftart..." on the settings tab.
     void FontBtnClick();
-    // Handlers of later features: printing.
+    // Print jobs (tmainform_print.cpp, see there).
     void PrintBtnClick();
     void BitBtnXP3Click();
     void BitBtnXP5Click();
@@ -273,6 +276,30 @@ private:
     void takeOverInPart(FormKind kind);
     void search(FormKind kind, const QString &text);
     void sortByColumn(FormKind kind, int column);
+
+    // ---- Print jobs (tmainform_print.cpp) ----
+    // "Zu druckende Felder...": shows TToPrintForm.
+    void ToPrintBtnClick();
+    // The print dialog on the chosen printer; false when it was cancelled.
+    bool askForPrinter();
+    // The printer chosen in the print dialog, kept for the run; made on
+    // first use.
+    QPrinter &printer();
+    // The print settings of the settings tab as the engine takes them.
+    print::PrintSettings printSettings() const;
+    // Prints PrintTexts as one page of `kind` with `offsets` (the job's
+    // table: DomesticOffsets, DebitOffsets or SepaWorkOffsets) on the
+    // chosen printer. When the job cannot print, shows why in an error box
+    // ("Fehler") and returns false; nothing is printed then.
+    bool PrintForm(print::PrintJobKind kind, records::TFieldOffsets &offsets);
+
+    std::shared_ptr<QPrinter> m_printer;
+    // The 16 slot texts of the last job that got past its print dialog.
+    print::PrintTexts PrintTexts;
+    // The SEPA bank form (0 to 4) whose offset table the SEPA job uses, and
+    // the working copy of that table.
+    int SepaFormIndex = 0;
+    records::TFieldOffsets SepaWorkOffsets{};
 
     // Record files (tmainform_lists.cpp).
     void readSettingsInto(records::DomesticFile &file) const;

@@ -209,10 +209,7 @@ void TMainForm::applyCashDiscount(ui::AmountField *amount)
         records::discountedAmountText(amount->text(), dialog->percentText(), amount->decimalSeparator()));
 }
 
-// Printing (domestic and direct debit form, SEPA form) comes with its
-// feature. The bank lookups and the IBAN handlers are in tmainform_bank.cpp.
-void TMainForm::PrintBtnClick() {}
-void TMainForm::BitBtnXP3Click() {}
-void TMainForm::BitBtnXP5Click() {}
+// The print jobs are in tmainform_print.cpp; the bank lookups and the IBAN
+// handlers in tmainform_bank.cpp.
 
 } // namespace app

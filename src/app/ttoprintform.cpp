@@ -1,10 +1,61 @@
 #include "ttoprintform.h"
 
+#include "tbitbtnxp.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
 namespace app {
 
 TToPrintForm::TToPrintForm(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("ToPrintForm"));
+    setWindowTitle(QStringLiteral("Zu druckende Felder"));
+
+    auto *layout = new QVBoxLayout(this);
+    for (std::size_t i = 0; i < print::kFieldsToPrintBoxes.size(); ++i) {
+        const print::FieldsToPrintBox &box = print::kFieldsToPrintBoxes[i];
+        m_boxes[i] = new QCheckBox(QString::fromUtf16(box.caption), this);
+        m_boxes[i]->setObjectName(QLatin1String(box.objectName));
+        m_boxes[i]->setChecked(true);
+        layout->addWidget(m_boxes[i]);
+    }
+
+    BitBtn1 = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(sizeHint());
+}
+
+print::FieldsToPrint TToPrintForm::fieldsToPrint() const
+{
+    print::FieldsToPrint fields;
+    for (std::size_t i = 0; i < print::kFieldsToPrintBoxes.size(); ++i)
+        fields.setPrints(print::kFieldsToPrintBoxes[i].slot, m_boxes[i]->isChecked());
+    return fields;
+}
+
+// Centred on the screen each time it is shown.
+void TToPrintForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 } // namespace app

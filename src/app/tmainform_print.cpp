@@ -1,0 +1,181 @@
+// The three print jobs of the main window and the fields-to-print dialog.
+//
+// Every job runs the same steps in this order: normalise the amount text
+// (also when the dialog is then cancelled), show the print dialog, read the
+// screen into PrintTexts (slotfilling.h), print one page through the print
+// core on the chosen printer (printjob.h). A cancelled dialog ends the job
+// with nothing printed or stored; a job the core stops shows its reason in
+// an error box. The SEPA job may then store the screen as a record.
+#include "tmainform.h"
+
+#include "amountfield.h"
+#include "decimalfield.h"
+#include "formats.h"
+#include "messageboxes.h"
+#include "printjob.h"
+#include "qtprintdevice.h"
+#include "tbitbtnxp.h"
+#include "textfield.h"
+#include "ttoprintform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontInfo>
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+
+namespace app {
+
+void TMainForm::ToPrintBtnClick()
+{
+    if (m_dialogs.toPrint)
+        ui::exec(*m_dialogs.toPrint);
+}
+
+// Domestic transfer, tab "Ausfüllen".
+void TMainForm::PrintBtnClick()
+{
+    const EntryControls &c = m_entry;
+    c.PreisED->normalize();
+    if (!askForPrinter())
+        return;
+    print::TransferScreen s;
+    s.name = controlText(c.EmpfED);
+    s.account = controlText(c.KontoED);
+    s.bankCode = controlText(c.BankED);
+    s.bankName = controlText(c.KreditED);
+    s.currency = controlText(c.WaehrED);
+    s.amount = controlText(c.PreisED);
+    s.purpose1 = controlText(c.Zweck1Ed);
+    s.purpose2 = controlText(c.Zweck2ED);
+    s.originatorName = controlText(c.AuftragED);
+    s.originatorAccount = controlText(c.Konto2ED);
+    s.originatorBankName = controlText(c.Kredit2Ed);
+    s.originatorBankCode = controlText(c.BLZ2ED);
+    s.date = c.DateEd->date();
+    PrintTexts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
+    // Pair 16 of the stored table becomes pair 11 (inside the job).
+    PrintForm(print::PrintJobKind::Domestic, DomesticRecords.offsets);
+}
+
+// Direct debit, tab "Lastschrift": the payer in slots 1 to 4, the payee in
+// slots 9 to 12.
+void TMainForm::BitBtnXP5Click()
+{
+    const EntryControls &c = m_entry;
+    c.RxSpinEdit2->normalize();
+    if (!askForPrinter())
+        return;
+    print::TransferScreen s;
+    s.name = controlText(c.Edit11);
+    s.account = controlText(c.Edit12);
+    s.bankCode = controlText(c.Edit13);
+    s.bankName = controlText(c.ComboBox4);
+    s.currency = controlText(c.ComboBox3);
+    s.amount = controlText(c.RxSpinEdit2);
+    s.purpose1 = controlText(c.Edit14);
+    s.purpose2 = controlText(c.Edit15);
+    s.originatorName = controlText(c.Edit16);
+    s.originatorAccount = controlText(c.Edit17);
+    s.originatorBankName = controlText(c.Edit19);
+    s.originatorBankCode = controlText(c.Edit18);
+    s.date = c.DateEdit2->date();
+    PrintTexts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
+    PrintForm(print::PrintJobKind::Debit, DebitRecords.offsets);
+}
+
+// SEPA transfer, tab "Sepa/Euro Überweisung", and "Drucken EU
+// Überweisung...". The working table is refreshed from the selected bank
+// form's table before every print, so the SEPA adjustments never add up.
+void TMainForm::BitBtnXP3Click()
+{
+    const EntryControls &c = m_entry;
+    c.RxSpinEdit1->normalize();
+    if (!askForPrinter())
+        return;
+    print::SepaScreen s;
+    s.payeeName = controlText(c.Edit2);
+    s.payeeIban = controlText(c.Edit3);
+    s.payeeBic = controlText(c.Edit4);
+    s.currency = controlText(c.ComboBox1);
+    s.amount = controlText(c.RxSpinEdit1);
+    s.purpose1 = controlText(c.Edit5);
+    s.purpose2 = controlText(c.Edit6);
+    s.originatorName = controlText(c.Edit7);
+    s.ibanBankCode = controlText(c.Edit9);
+    s.originatorBankName = controlText(c.Edit10);
+    s.ibanAccount = controlText(c.Edit8);
+    s.date = c.DateEdit1->date();
+    s.ibanCountry = controlText(c.Edit22);
+    s.ibanCheckDigits = controlText(c.Edit23);
+    s.originatorBic = controlText(c.Edit24);
+    print::SepaJobOptions options;
+    options.dontPrintDate = DontPrintDateCheck->isChecked();
+    options.dontPrintCountryCode = DonotPrintCountryCodecheck->isChecked();
+    options.continuousIban = IBANfortlaufendChek->isChecked();
+    const print::FieldsToPrint fields =
+        m_dialogs.toPrint ? m_dialogs.toPrint->fieldsToPrint() : print::FieldsToPrint{};
+    PrintTexts = print::sepaSlots(s, fields, options, formats::shortDateFormat());
+
+    print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
+    if (!PrintForm(print::PrintJobKind::Sepa, SepaWorkOffsets))
+        return;
+
+    switch (print::afterSepaPrint(AutoDataCheck->isChecked(), AktualDataCheck->isChecked())) {
+    case print::AfterSepaPrint::Nothing:
+        break;
+    case print::AfterSepaPrint::AddRecord:
+        BitBtnXP6Click();
+        break;
+    case print::AfterSepaPrint::UpdateSelectedRecord:
+        AktuellBtnClick();
+        break;
+    }
+}
+
+bool TMainForm::askForPrinter()
+{
+    QPrintDialog dialog(&printer(), this);
+    return ui::exec(dialog) == QDialog::Accepted;
+}
+
+QPrinter &TMainForm::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+print::PrintSettings TMainForm::printSettings() const
+{
+    print::PrintSettings s;
+    s.mode = BelegCheck->isChecked() ? print::FormMode::Receipt : print::FormMode::HandFill;
+    s.leftMargin = LeftMarginED->value();
+    s.topMargin = TopMarginED->value();
+    s.form1Y = Form1YEd->value();
+    s.form2Y = Form2YEd->value();
+    s.printCurrency = WaehrCheck->isChecked();
+    s.letterSpacing = AbstandCheck->isChecked();
+    s.fontSize = m_printFont.pointSize() > 0 ? m_printFont.pointSize() : QFontInfo(m_printFont).pointSize();
+    // The background scan comes with its tab; until then there is none.
+    s.printPicture = false;
+    return s;
+}
+
+bool TMainForm::PrintForm(print::PrintJobKind kind, records::TFieldOffsets &offsets)
+{
+    const QImage noBackground;
+    print::QtPrintDevice device(printer(), m_printFont, noBackground);
+    const auto error = print::runPrintJob(device, kind, print::templatePath(m_options.programFolder),
+                                          PrintTexts, offsets, printSettings());
+    if (!error)
+        return true;
+    ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kErrorCaption), error->message,
+            QMessageBox::Ok);
+    return false;
+}
+
+} // namespace app
