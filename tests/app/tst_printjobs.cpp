@@ -1,0 +1,625 @@
+// The three print jobs through the main window: a filled screen printed to a
+// PDF file with the print dialog answered by the test, the text read back
+// with pdftotext and compared with the place the print engine gives each
+// value for the same inputs; a cancelled dialog, a missing template and the
+// record step after a SEPA print.
+#include "apptestsupport.h"
+#include "cp1252.h"
+#include "decimalfield.h"
+#include "formats.h"
+#include "printjob.h"
+#include "qtprintdevice.h"
+#include "recordfiles.h"
+#include "tmainform.h"
+#include "windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeView>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using Kind = app::TMainForm::FormKind;
+Q_DECLARE_METATYPE(Kind)
+
+namespace {
+
+const QString kTemplate = QStringLiteral(TALONIX_FTY);
+
+// A word on the PDF page, its box's top left corner in points from the
+// page's top left corner.
+struct Word {
+    QString text;
+    double xMin = 0, yMin = 0;
+};
+
+std::vector<Word> wordsOf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    std::vector<Word> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return out;
+}
+
+// Offsets with every pair distinct, so that a job handing the engine the
+// wrong table, or a table with the SEPA adjustments added twice, moves its
+// values.
+records::TFieldOffsets offsetsOf(int base)
+{
+    records::TFieldOffsets t;
+    for (int i = 0; i < 16; ++i) {
+        t.x[std::size_t(i)] = base + i % 3;
+        t.y[std::size_t(i)] = -base + i % 2;
+    }
+    return t;
+}
+
+// The windows of one run in a sandbox, with the German formats; the shipped
+// template in the program folder unless told otherwise; record files with
+// their own offset tables: domestic 1, debit 2, SEPA bank form k + 1 base
+// 3 + k, so every table differs.
+class Program {
+public:
+    explicit Program(bool withTemplate = true, const std::vector<std::string> &sepaNames = {})
+    {
+        QLocale::setDefault(QLocale::c());
+        app::formats::useSystemFormats();
+        if (withTemplate)
+            QFile::copy(kTemplate, QDir(m_sandbox.programFolder()).filePath(QStringLiteral("ueberweisung.fty")));
+
+        records::DomesticFile domestic;
+        domestic.offsets = offsetsOf(1);
+        write(apptest::kDomesticName, records::serialize(domestic));
+        records::DebitFile debit;
+        debit.offsets = offsetsOf(2);
+        write(apptest::kDebitName, records::serializeDebit(debit));
+        records::SepaFile sepa;
+        for (int k = 0; k < 5; ++k)
+            sepa.offsets[std::size_t(k)] = offsetsOf(3 + k);
+        for (const std::string &name : sepaNames) {
+            records::TSepaRecord r{};
+            records::setField(r, 0, name);
+            sepa.records.push_back(r);
+        }
+        write(apptest::kSepaName, records::serialize(sepa));
+
+        m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
+    }
+    ~Program()
+    {
+        m_windows.reset();
+        app::formats::useSystemFormats();
+        QLocale::setDefault(QLocale::c());
+    }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    [[nodiscard]] bool start()
+    {
+        find<QCheckBox>(u"GermanFormatCheck"_qs)->setChecked(true);
+        form()->show();
+        return QTest::qWaitForWindowActive(form());
+    }
+
+    app::TMainForm *form() const { return &m_windows->mainForm(); }
+    const app::Dialogs &dialogs() const { return m_windows->dialogs(); }
+    const apptest::Sandbox &sandbox() const { return m_sandbox; }
+
+    template <class Widget = QWidget>
+    Widget *find(const QString &name) const
+    {
+        auto *w = form()->findChild<Widget *>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+
+    void set(const char *name, const QString &text) const
+    {
+        QWidget *w = find(QLatin1String(name));
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            box->setEditText(text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setText(text);
+        else
+            form()->setControlText(w, text);
+    }
+
+    void click(const char *name) const { find<QPushButton>(QLatin1String(name))->click(); }
+
+private:
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile out(m_sandbox.dataFolder() + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    apptest::Sandbox m_sandbox;
+    std::unique_ptr<app::Windows> m_windows;
+};
+
+// Answers the print dialog: sets the printer to PDF output into `pdf` (Qt
+// may offer a system queue) and accepts or cancels; remembers the printer's
+// capabilities as the job will see them.
+struct PrintDialogAnswer {
+    QString pdf;
+    bool accept = true;
+    int dialogs = 0;
+    print::DeviceCaps caps;
+    int dpiX = 0, dpiY = 0;
+
+    int operator()(QDialog &dialog)
+    {
+        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
+        if (!printDialog)
+            return QDialog::Rejected;
+        ++dialogs;
+        QPrinter &printer = *printDialog->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const QImage none;
+        caps = print::QtPrintDevice(printer, QFont(), none).capabilities();
+        dpiX = printer.logicalDpiX();
+        dpiY = printer.logicalDpiY();
+        return accept ? QDialog::Accepted : QDialog::Rejected;
+    }
+};
+
+const char *printButton(Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        return "PrintBtn";
+    case Kind::Sepa:
+        return "BitBtnXP3";
+    case Kind::Debit:
+        break;
+    }
+    return "BitBtnXP5";
+}
+
+const QDate kDate(2026, 12, 24);
+const QString kDateText = QStringLiteral("24.12.2026");
+
+// Fills the screen of `kind` with one-word values (pdftotext splits at
+// blanks); the amount typed as "12,5". A bank code is set before its bank
+// name and an IBAN before its BIC, since their lookups write those fields.
+void fillScreen(const Program &p, Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        p.set("BankED", u"37040044"_qs);
+        p.set("BLZ2ED", u"76026000"_qs);
+        p.set("EmpfED", u"Straßenbau"_qs);
+        p.set("KontoED", u"532013000"_qs);
+        p.set("KreditED", u"Commerzbank"_qs);
+        p.set("WaehrED", u"EUR"_qs);
+        p.set("PreisED", u"12,5"_qs);
+        p.set("Zweck1Ed", u"Rechnung4711"_qs);
+        p.set("Zweck2ED", u"Kunde12"_qs);
+        p.set("AuftragED", u"Schulz"_qs);
+        p.set("Konto2ED", u"1234567"_qs);
+        p.set("Kredit2Ed", u"Postbank"_qs);
+        p.find<QDateEdit>(u"DateEd"_qs)->setDate(kDate);
+        break;
+    case Kind::Debit:
+        p.set("Edit13", u"37040044"_qs);
+        p.set("Edit18", u"76026000"_qs);
+        p.set("Edit11", u"Zahlmeier"_qs);
+        p.set("Edit12", u"532013000"_qs);
+        p.set("ComboBox4", u"Commerzbank"_qs);
+        p.set("ComboBox3", u"EUR"_qs);
+        p.set("RxSpinEdit2", u"12,5"_qs);
+        p.set("Edit14", u"Beitrag2026"_qs);
+        p.set("Edit15", u"Mitglied7"_qs);
+        p.set("Edit16", u"Sportverein"_qs);
+        p.set("Edit17", u"1234567"_qs);
+        p.set("Edit19", u"Postbank"_qs);
+        p.find<QDateEdit>(u"DateEdit2"_qs)->setDate(kDate);
+        break;
+    case Kind::Sepa:
+        p.set("Edit3", u"DE02120300000000202051"_qs);
+        p.set("Edit22", u"DE"_qs);
+        p.set("Edit23", u"89"_qs);
+        p.set("Edit9", u"37040044"_qs);
+        p.set("Edit8", u"0532013000"_qs);
+        p.set("Edit2", u"Straßenbau"_qs);
+        p.set("Edit4", u"BYLADEM1001"_qs);
+        p.set("ComboBox1", u"EUR"_qs);
+        p.set("RxSpinEdit1", u"12,5"_qs);
+        p.set("Edit5", u"Rechnung4711"_qs);
+        p.set("Edit6", u"Kunde12"_qs);
+        p.set("Edit7", u"Schulz"_qs);
+        p.set("Edit10", u"Commerzbank"_qs);
+        p.set("Edit24", u"COBADEFFXXX"_qs);
+        p.find<QDateEdit>(u"DateEdit1"_qs)->setDate(kDate);
+        break;
+    }
+}
+
+// What each slot must carry for the screen of fillScreen, written out here
+// from the slot tables of the forms.
+print::PrintTexts expectedSlots(Kind kind, bool continuousIban)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        return {u"Straßenbau"_qs, u"532013000"_qs, u"37040044"_qs, u"Commerzbank"_qs, u"EUR"_qs, u"12,50"_qs,
+                u"Rechnung4711"_qs, u"Kunde12"_qs, u"Schulz"_qs, u"1234567"_qs, u"Postbank"_qs, u"76026000"_qs,
+                kDateText, {}, {}, {}};
+    case Kind::Debit:
+        return {u"Zahlmeier"_qs, u"532013000"_qs, u"37040044"_qs, u"Commerzbank"_qs, u"EUR"_qs, u"12,50"_qs,
+                u"Beitrag2026"_qs, u"Mitglied7"_qs, u"Sportverein"_qs, u"1234567"_qs, u"Postbank"_qs,
+                u"76026000"_qs, kDateText, {}, {}, {}};
+    case Kind::Sepa:
+        break;
+    }
+    if (continuousIban)
+        return {u"Straßenbau"_qs, u"DE02120300000000202051"_qs, {}, u"BYLADEM1001"_qs, u"EUR"_qs, u"12,50"_qs,
+                u"Rechnung4711"_qs, u"Kunde12"_qs, u"Schulz"_qs, {}, u"Commerzbank"_qs, {}, kDateText,
+                u"DE89370400440532013000"_qs, {}, u"COBADEFFXXX"_qs};
+    return {u"Straßenbau"_qs, u"DE02120300000000202051"_qs, {}, u"BYLADEM1001"_qs, u"EUR"_qs, u"12,50"_qs,
+            u"Rechnung4711"_qs, u"Kunde12"_qs, u"Schulz"_qs, u"37040044"_qs, u"Commerzbank"_qs, u"0532013000"_qs,
+            kDateText, u"DE"_qs, u"89"_qs, u"COBADEFFXXX"_qs};
+}
+
+// The offsets each job hands the engine for the tables of Program.
+records::TFieldOffsets expectedOffsets(Kind kind)
+{
+    records::TFieldOffsets t;
+    switch (kind) {
+    case Kind::Domestic:
+        t = offsetsOf(1);
+        t.x[15] = t.x[10]; // pair 16 := pair 11
+        t.y[15] = t.y[10];
+        break;
+    case Kind::Debit:
+        t = offsetsOf(2);
+        break;
+    case Kind::Sepa:
+        t = offsetsOf(3); // bank form 1, plus the SEPA adjustments
+        t.x[9] += 25;
+        t.x[11] += 62;
+        t.x[15] += 3;
+        break;
+    }
+    return t;
+}
+
+print::PrintJobKind jobKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        return print::PrintJobKind::Domestic;
+    case Kind::Sepa:
+        return print::PrintJobKind::Sepa;
+    case Kind::Debit:
+        break;
+    }
+    return print::PrintJobKind::Debit;
+}
+
+// Positions in millimetres from the page's corner, per word text.
+struct Placed {
+    QString text;
+    double x = 0, y = 0;
+};
+
+std::vector<Placed> placedWords(const QString &pdf)
+{
+    std::vector<Placed> out;
+    for (const Word &w : wordsOf(pdf))
+        out.push_back({w.text, w.xMin * 25.4 / 72, w.yMin * 25.4 / 72});
+    return out;
+}
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QStringList sepaNames(const app::TMainForm *form)
+{
+    QStringList names;
+    for (const auto &r : form->sepaRecords().records)
+        names << text::fromCp1252(records::field(r, 0));
+    return names;
+}
+
+} // namespace
+
+class PrintJobs : public QObject {
+    Q_OBJECT
+private slots:
+    void valuesLandWhereTheEnginePlacesThem_data();
+    void valuesLandWhereTheEnginePlacesThem();
+    void fieldsToPrintChosenInTheDialog();
+    void cancelPrintsAndStoresNothing_data();
+    void cancelPrintsAndStoresNothing();
+    void recordStepAfterSepaPrint_data();
+    void recordStepAfterSepaPrint();
+    void twoSepaPrintsInARowPlaceAlike();
+    void missingTemplateShowsAnErrorAndPrintsNothing_data();
+    void missingTemplateShowsAnErrorAndPrintsNothing();
+};
+
+void PrintJobs::valuesLandWhereTheEnginePlacesThem_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("continuousIban");
+    QTest::addColumn<bool>("receipt");
+    QTest::newRow("domestic transfer") << Kind::Domestic << true << false;
+    QTest::newRow("direct debit, receipt mode") << Kind::Debit << true << true;
+    QTest::newRow("sepa, continuous IBAN") << Kind::Sepa << true << false;
+    QTest::newRow("sepa, IBAN in parts, receipt mode") << Kind::Sepa << false << true;
+}
+
+// Every value of the screen is on the page, once per copy, within 0.3 mm of
+// where the engine places its slot with the job's offsets and the margins
+// of the settings tab.
+void PrintJobs::valuesLandWhereTheEnginePlacesThem()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, continuousIban);
+    QFETCH(bool, receipt);
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    p.find<QCheckBox>(u"IBANfortlaufendChek"_qs)->setChecked(continuousIban);
+    p.find<ui::DecimalField>(u"LeftMarginED"_qs)->setValue(7.5);
+    p.find<ui::DecimalField>(u"TopMarginED"_qs)->setValue(4.25);
+    p.find<ui::DecimalField>(u"Form1YEd"_qs)->setValue(3);
+    p.find<ui::DecimalField>(u"Form2YEd"_qs)->setValue(120.5);
+    p.find<QRadioButton>(receipt ? u"BelegCheck"_qs : u"BankFormCheck"_qs)->setChecked(true);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    p.click(printButton(kind));
+    QCOMPARE(answer.dialogs, 1);
+    QVERIFY2(user.questions.empty(), user.questions.empty() ? "" : qPrintable(user.questions[0].text));
+    QVERIFY(QFile::exists(answer.pdf));
+
+    // The engine's placement of the expected slots with the same inputs.
+    const print::PrintTexts texts = expectedSlots(kind, continuousIban);
+    print::TFormTemplate tmpl;
+    QVERIFY(!print::checkBeforePrinting(jobKind(kind), kTemplate, answer.caps, tmpl));
+    if (kind == Kind::Sepa)
+        print::placeAccountPartOnIbanLine(tmpl);
+    print::PrintSettings settings;
+    settings.mode = receipt ? print::FormMode::Receipt : print::FormMode::HandFill;
+    settings.leftMargin = 7.5;
+    settings.topMargin = 4.25;
+    settings.form1Y = 3;
+    settings.form2Y = 120.5;
+    print::PageLayout layout;
+    QVERIFY(print::layoutPage(answer.caps, tmpl, texts, expectedOffsets(kind), settings, kind == Kind::Sepa,
+                              layout));
+    QCOMPARE(layout.texts.size(), std::size_t(std::count_if(texts.begin(), texts.end(),
+                                                            [](const QString &t) { return !t.isEmpty(); }))
+                                      * (receipt ? 2 : 1));
+
+    std::vector<Placed> words = placedWords(answer.pdf);
+    QCOMPARE(words.size(), layout.texts.size());
+    for (const print::TextOp &op : layout.texts) {
+        const double x = (answer.caps.physicalOffsetX + op.x) * 25.4 / answer.dpiX;
+        const double y = (answer.caps.physicalOffsetY + op.y) * 25.4 / answer.dpiY;
+        const auto it = std::find_if(words.begin(), words.end(), [&](const Placed &w) {
+            return w.text == op.text && std::abs(w.y - y) < 5;
+        });
+        QVERIFY2(it != words.end(), qPrintable(u"slot %1 \"%2\" missing"_qs.arg(op.slot).arg(op.text)));
+        QVERIFY2(std::abs(it->x - x) <= 0.3 && std::abs(it->y - y) <= 0.3,
+                 qPrintable(u"slot %1 at (%2, %3) mm, placed at (%4, %5) mm"_qs.arg(op.slot)
+                                .arg(it->x).arg(it->y).arg(x).arg(y)));
+        words.erase(it);
+    }
+}
+
+// "Zu druckende Felder..." shows the dialog; boxes unchecked there leave
+// their values off the next SEPA page: "Betrag" the amount, "Kontonummer"
+// the bank code part of the continuous IBAN.
+void PrintJobs::fieldsToPrintChosenInTheDialog()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = [&](QDialog &dialog) {
+        if (dialog.windowTitle() == u"Zu druckende Felder"_qs) {
+            dialog.findChild<QCheckBox *>(u"CheckBox6"_qs)->click();
+            dialog.findChild<QCheckBox *>(u"CheckBox10"_qs)->click();
+            return int(QDialog::Accepted);
+        }
+        return answer(dialog);
+    };
+    p.click("ToPrintBtn");
+    QCOMPARE(user.dialogTitles, QStringList{u"Zu druckende Felder"_qs});
+    p.click("BitBtnXP3");
+
+    QStringList printed;
+    for (const Placed &w : placedWords(answer.pdf))
+        printed << w.text;
+    printed.sort();
+    QStringList expected{u"Straßenbau"_qs, u"DE02120300000000202051"_qs, u"BYLADEM1001"_qs, u"EUR"_qs,
+                         u"Rechnung4711"_qs, u"Kunde12"_qs, u"Schulz"_qs, u"Commerzbank"_qs, kDateText,
+                         u"DE890532013000"_qs, u"COBADEFFXXX"_qs};
+    expected.sort();
+    QCOMPARE(printed, expected);
+}
+
+void PrintJobs::cancelPrintsAndStoresNothing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("amountField");
+    QTest::newRow("domestic transfer") << Kind::Domestic << u"PreisED"_qs;
+    QTest::newRow("direct debit") << Kind::Debit << u"RxSpinEdit2"_qs;
+    QTest::newRow("sepa with record step on") << Kind::Sepa << u"RxSpinEdit1"_qs;
+}
+
+// A cancelled print dialog: no page, no record, no file written, the
+// domestic table untouched; the amount shows its normalised text all the
+// same, since that happens before the dialog.
+void PrintJobs::cancelPrintsAndStoresNothing()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, amountField);
+    Program p(true, {"Alt1"});
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    p.find<QCheckBox>(u"AutoDataCheck"_qs)->setChecked(true);
+    const records::TFieldOffsets domesticBefore = p.form()->domesticRecords().offsets;
+    apptest::FolderLog log(p.sandbox().dataFolder());
+    QVERIFY(log.ok());
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs), false};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    p.click(printButton(kind));
+
+    QCOMPARE(answer.dialogs, 1);
+    QVERIFY(!QFile::exists(answer.pdf));
+    QVERIFY(user.questions.empty());
+    QCOMPARE(p.find<QAbstractSpinBox>(amountField)->text(), u"12,50"_qs);
+    QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
+    QVERIFY(p.form()->domesticRecords().offsets == domesticBefore);
+    QCOMPARE(log.writes(), QStringList());
+}
+
+void PrintJobs::recordStepAfterSepaPrint_data()
+{
+    QTest::addColumn<bool>("autoData");
+    QTest::addColumn<bool>("updateOnly");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("off") << false << true << 1 << QStringList{u"Alt1"_qs, u"Alt2"_qs};
+    QTest::newRow("new record") << true << false << 1 << QStringList{u"Alt1"_qs, u"Alt2"_qs, u"Straßenbau"_qs};
+    QTest::newRow("selected record updated") << true << true << 0 << QStringList{u"Straßenbau"_qs, u"Alt2"_qs};
+}
+
+// After a printed SEPA page the screen is stored as AutoDataCheck and
+// AktualDataCheck say, in the list and in its file.
+void PrintJobs::recordStepAfterSepaPrint()
+{
+    QFETCH(bool, autoData);
+    QFETCH(bool, updateOnly);
+    QFETCH(int, selectedRow);
+    QFETCH(QStringList, names);
+    Program p(true, {"Alt1", "Alt2"});
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+    p.find<QCheckBox>(u"AutoDataCheck"_qs)->setChecked(autoData);
+    p.find<QCheckBox>(u"AktualDataCheck"_qs)->setChecked(updateOnly);
+    auto *list = p.find<QTreeView>(u"ListView2"_qs);
+    list->selectionModel()->select(list->model()->index(selectedRow, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    p.click("BitBtnXP3");
+
+    QVERIFY(QFile::exists(answer.pdf));
+    QVERIFY(user.questions.empty());
+    QCOMPARE(sepaNames(p.form()), names);
+    QCOMPARE(list->model()->rowCount(), names.size());
+}
+
+// The working table is refreshed before every SEPA print: the second page
+// is the first one again, not moved by the adjustments once more.
+void PrintJobs::twoSepaPrintsInARowPlaceAlike()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+    p.find<QCheckBox>(u"IBANfortlaufendChek"_qs)->setChecked(false);
+
+    QTemporaryDir out;
+    apptest::ScriptedUser user;
+    std::vector<std::vector<Placed>> pages;
+    for (const QString name : {u"first.pdf"_qs, u"second.pdf"_qs}) {
+        PrintDialogAnswer answer{out.filePath(name)};
+        user.onDialog = std::ref(answer);
+        p.click("BitBtnXP3");
+        pages.push_back(placedWords(answer.pdf));
+    }
+    QCOMPARE(pages[0].size(), std::size_t(15));
+    QCOMPARE(pages[1].size(), pages[0].size());
+    for (std::size_t i = 0; i < pages[0].size(); ++i) {
+        QCOMPARE(pages[1][i].text, pages[0][i].text);
+        QVERIFY2(std::abs(pages[1][i].x - pages[0][i].x) < 0.01 && std::abs(pages[1][i].y - pages[0][i].y) < 0.01,
+                 qPrintable(pages[0][i].text));
+    }
+}
+
+void PrintJobs::missingTemplateShowsAnErrorAndPrintsNothing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("domestic transfer") << Kind::Domestic;
+    QTest::newRow("direct debit") << Kind::Debit;
+    QTest::newRow("sepa with record step on") << Kind::Sepa;
+}
+
+// Without ueberweisung.fty in the program folder the job stops before its
+// page begins: one error box "Fehler" that names the file, no PDF, no record.
+void PrintJobs::missingTemplateShowsAnErrorAndPrintsNothing()
+{
+    QFETCH(Kind, kind);
+    Program p(false, {"Alt1"});
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    p.find<QCheckBox>(u"AutoDataCheck"_qs)->setChecked(true);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user(QMessageBox::Ok);
+    user.onDialog = std::ref(answer);
+    p.click(printButton(kind));
+
+    QCOMPARE(answer.dialogs, 1);
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    const ui::Question &q = user.questions[0];
+    QCOMPARE(q.caption, u"Fehler"_qs);
+    QCOMPARE(q.icon, QMessageBox::Critical);
+    QVERIFY2(q.text.contains(QDir(p.sandbox().programFolder()).filePath(u"ueberweisung.fty"_qs)),
+             qPrintable(q.text));
+    QVERIFY(!QFile::exists(answer.pdf));
+    QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
+}
+
+QTEST_MAIN(PrintJobs)
+#include "tst_printjobs.moc"
