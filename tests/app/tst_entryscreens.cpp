@@ -296,7 +296,9 @@ void TestEntryScreens::resetOrder_data()
 }
 
 // Each field is set once, in the given order; the sender's fields and the
-// date stay.
+// date stay. Only the reset's own writes are recorded: the window's change
+// handlers (bank lookups, the originator's IBAN kept in step with its
+// parts), which write into further fields, are cut off here.
 void TestEntryScreens::resetOrder()
 {
     QFETCH(QString, button);
@@ -309,6 +311,7 @@ void TestEntryScreens::resetOrder()
     for (const QStringList *names : {&order, &kept}) {
         for (const QString &name : *names) {
             QWidget *field = control(name);
+            disconnect(editOf(field), &QLineEdit::textChanged, form(), nullptr);
             const bool isAmount = qobject_cast<ui::AmountField *>(field) != nullptr;
             const bool isCurrency = name.startsWith(u"Waehr") || name == u"ComboBox1" || name == u"ComboBox3";
             form()->setControlText(field, isAmount ? u"12.34"_qs : isCurrency ? u"DEM"_qs : u"12"_qs);
