@@ -194,6 +194,7 @@ private:
     // Builds the menus of the main window and connects their entries.
     void buildMenus();
     QMenu *DateiMenu = nullptr;                   // "Datei"
+    QAction *DruckenEUberweisung1 = nullptr;      // "Drucken EU Überweisung...": the SEPA print job
     QAction *AlteKontodatenumwandeln1 = nullptr;  // "Alte Kontodaten umwandeln..."
 
     // ---- Bank data (tmainform_bank.cpp) ----

@@ -21,6 +21,9 @@ void TMainForm::buildMenus()
 {
     DateiMenu = menuBar()->addMenu(QStringLiteral("Datei"));
     DateiMenu->setObjectName(QStringLiteral("DateiMenu"));
+    DruckenEUberweisung1 =
+        addEntry(DateiMenu, "DruckenEUberweisung1", QStringLiteral("Drucken EU Überweisung..."));
+    connect(DruckenEUberweisung1, &QAction::triggered, this, &TMainForm::BitBtnXP3Click);
     AlteKontodatenumwandeln1 =
         addEntry(DateiMenu, "AlteKontodatenumwandeln1", QStringLiteral("Alte Kontodaten umwandeln..."));
     connect(AlteKontodatenumwandeln1, &QAction::triggered, this, &TMainForm::AlteKontodatenumwandeln1Click);

@@ -13,6 +13,7 @@
 #include "tmainform.h"
 #include "windows.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -356,6 +357,7 @@ private slots:
     void valuesLandWhereTheEnginePlacesThem_data();
     void valuesLandWhereTheEnginePlacesThem();
     void fieldsToPrintChosenInTheDialog();
+    void menuEntryPrintsTheSepaForm();
     void cancelPrintsAndStoresNothing_data();
     void cancelPrintsAndStoresNothing();
     void recordStepAfterSepaPrint_data();
@@ -476,6 +478,31 @@ void PrintJobs::fieldsToPrintChosenInTheDialog()
                          u"DE890532013000"_qs, u"COBADEFFXXX"_qs};
     expected.sort();
     QCOMPARE(printed, expected);
+}
+
+// "Drucken EU Überweisung..." in the menu "Datei" runs the SEPA job.
+void PrintJobs::menuEntryPrintsTheSepaForm()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+    auto *entry = p.form()->findChild<QAction *>(u"DruckenEUberweisung1"_qs);
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), u"Drucken EU Überweisung..."_qs);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    entry->trigger();
+
+    QCOMPARE(answer.dialogs, 1);
+    QStringList printed;
+    for (const Placed &w : placedWords(answer.pdf))
+        printed << w.text;
+    QVERIFY2(printed.contains(u"DE89370400440532013000"_qs), qPrintable(printed.join(u' ')));
 }
 
 void PrintJobs::cancelPrintsAndStoresNothing_data()
