@@ -144,8 +144,11 @@ void BM_AppendAndSave(benchmark::State &state)
     auto file = benchfix::domestic(kRecords);
     records::RecordFile out(dir.filePath(QString::fromLatin1(records::kDomesticFileName)));
     out.save(file);
-    const auto added = benchfix::transfer(kRecords);
+    auto added = benchfix::transfer(kRecords);
     for (auto _ : state) {
+        // A save of unchanged bytes writes nothing, so every round appends
+        // a record that differs from the one before.
+        added.Preis.chars[0] ^= 1;
         file.records.push_back(added);
         benchmark::DoNotOptimize(out.save(file).ok);
         state.PauseTiming();

@@ -10,10 +10,13 @@ namespace {
 void BM_SaveDomesticAtomic(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const auto file = benchfix::domestic(int(state.range(0)));
+    auto file = benchfix::domestic(int(state.range(0)));
     records::RecordFile out(dir.filePath(QString::fromLatin1(records::kDomesticFileName)));
-    for (auto _ : state)
+    for (auto _ : state) {
+        // A save of unchanged bytes writes nothing, so every round changes one.
+        file.records[0].Preis.chars[0] ^= 1;
         benchmark::DoNotOptimize(out.save(file).ok);
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveDomesticAtomic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
