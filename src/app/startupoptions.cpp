@@ -12,6 +12,7 @@ StartupOptions StartupOptions::fromProcess()
     options.arguments = QCoreApplication::arguments().mid(1);
     options.programFolder = QCoreApplication::applicationDirPath();
     options.dataHome = records::userDataHome();
+    options.configHome = records::userConfigHome();
     options.quitAfterShow = qEnvironmentVariableIntValue("TALONIX_QUIT_AFTER_SHOW") == 1;
     return options;
 }

@@ -12,11 +12,13 @@ struct StartupOptions {
     QStringList arguments;      // command line without the program name
     QString programFolder;      // folder of the executable ('/' appended when missing)
     QString dataHome;           // user's data home; empty if unknown
+    QString configHome;         // user's config home (settings files); empty
+                                // if unknown: then nothing is restored or stored
     bool quitAfterShow = false; // close right after the first show, without
                                 // asking, and shut down as usual
 
     // The real ones: QCoreApplication::arguments(), applicationDirPath(),
-    // records::userDataHome(), and quitAfterShow from the environment
+    // records::userDataHome(), records::userConfigHome(), and quitAfterShow from the environment
     // variable TALONIX_QUIT_AFTER_SHOW=1. Needs the application object.
     static StartupOptions fromProcess();
 };

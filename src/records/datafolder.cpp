@@ -22,6 +22,17 @@ QString userDataHome()
     return {};
 }
 
+QString userConfigHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return withTrailingSlash(home) + QStringLiteral(".config");
+    return {};
+}
+
 QString GetProgramDir(bool create, const QString &dataHome, const QString &programFolder)
 {
     if (dataHome.isEmpty())

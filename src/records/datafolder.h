@@ -20,6 +20,10 @@ QString withTrailingSlash(const QString &folder);
 // absolute path, else $HOME/.local/share; empty if neither is known.
 QString userDataHome();
 
+// The user's config home: $XDG_CONFIG_HOME if it is an absolute path, else
+// $HOME/.config; empty if neither is known. The settings files live here.
+QString userConfigHome();
+
 // The per-user data folder below `dataHome`, or `programFolder` if
 // `dataHome` is empty. With `create`, the folder and any missing parents are
 // made; failures are ignored.

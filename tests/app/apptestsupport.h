@@ -34,15 +34,18 @@ public:
         QDir root(m_root.path());
         root.mkpath(u"program"_qs);
         root.mkpath(u"home/.local/share"_qs);
+        root.mkpath(u"home/.config"_qs);
         root.mkpath(u"daten"_qs);
         qputenv("HOME", root.filePath(u"home"_qs).toLocal8Bit());
         qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
     }
 
     QString root() const { return m_root.path(); }
     QString path(const QString &relative) const { return QDir(m_root.path()).filePath(relative); }
     QString programFolder() const { return path(u"program"_qs); }
     QString dataHome() const { return path(u"home/.local/share"_qs); }
+    QString configHome() const { return path(u"home/.config"_qs); }
     QString userFolder() const { return dataHome() + u"/Kestrova/TalonixPro 3/"_qs; }
     QString dataFolder() const { return path(u"daten"_qs) + u'/'; }
 
@@ -53,6 +56,7 @@ public:
         o.arguments = arguments;
         o.programFolder = programFolder();
         o.dataHome = dataHome();
+        o.configHome = configHome();
         return o;
     }
     app::StartupOptions optionsWithDataFolder() const
