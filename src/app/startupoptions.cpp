@@ -1,6 +1,7 @@
 #include "startupoptions.h"
 
 #include "datafolder.h"
+#include "settingsfile.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@ StartupOptions StartupOptions::fromProcess()
     options.programFolder = QCoreApplication::applicationDirPath();
     options.dataHome = records::userDataHome();
     options.configHome = records::userConfigHome();
+    options.settingsName = settings::baseNameOf(QCoreApplication::applicationFilePath());
     options.quitAfterShow = qEnvironmentVariableIntValue("TALONIX_QUIT_AFTER_SHOW") == 1;
     return options;
 }

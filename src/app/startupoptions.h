@@ -14,11 +14,14 @@ struct StartupOptions {
     QString dataHome;           // user's data home; empty if unknown
     QString configHome;         // user's config home (settings files); empty
                                 // if unknown: then nothing is restored or stored
+    QString settingsName = QStringLiteral("talonix"); // names the settings files:
+                                // the executable's base name without extension
     bool quitAfterShow = false; // close right after the first show, without
                                 // asking, and shut down as usual
 
     // The real ones: QCoreApplication::arguments(), applicationDirPath(),
-    // records::userDataHome(), records::userConfigHome(), and quitAfterShow from the environment
+    // records::userDataHome(), records::userConfigHome(), the base name of
+    // applicationFilePath(), and quitAfterShow from the environment
     // variable TALONIX_QUIT_AFTER_SHOW=1. Needs the application object.
     static StartupOptions fromProcess();
 };

@@ -1,0 +1,216 @@
+#include "settingsfile.h"
+
+#include "storedvalues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace settings {
+namespace {
+
+QString storeFile(const QString &configHome, const QString &baseName, const char *extension)
+{
+    if (configHome.isEmpty() || baseName.isEmpty())
+        return {};
+    return QDir(configHome).filePath(baseName + QLatin1Char('/') + baseName + QLatin1String(extension));
+}
+
+// "[Name]" with blanks allowed around; the name, or nullopt for other lines.
+std::optional<QString> sectionHeader(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+        return std::nullopt;
+    return t.mid(1, t.size() - 2).trimmed();
+}
+
+struct Block {
+    std::optional<QString> name; // none: the lines before the first header
+    QStringList lines;           // the header line included
+};
+
+// The file's lines grouped by section, every line kept as it was.
+QList<Block> blocksOf(const QString &content)
+{
+    QList<Block> blocks{Block{}};
+    const QStringList lines = content.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (i == lines.size() - 1 && line.isEmpty())
+            break; // the final line break
+        if (const auto name = sectionHeader(line))
+            blocks.append(Block{name, {}});
+        blocks.last().lines.append(line);
+    }
+    return blocks;
+}
+
+enum class ReadState { Missing, Read, TooLarge, Unreadable };
+
+// `reason` says why an existing file could not be read.
+ReadState readText(const QString &path, QString &content, QString *reason = nullptr)
+{
+    QFile file(path);
+    if (!file.exists())
+        return ReadState::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return ReadState::Unreadable;
+    }
+    if (file.size() > kMaxFileSize)
+        return ReadState::TooLarge;
+    QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize)
+        return ReadState::TooLarge;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    content = QString::fromUtf8(bytes);
+    return ReadState::Read;
+}
+
+QString oneLine(QString value)
+{
+    for (QChar &c : value)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return value;
+}
+
+} // namespace
+
+QString registryFilePath(const QString &configHome, const QString &baseName)
+{
+    return storeFile(configHome, baseName, ".conf");
+}
+
+QString iniFilePath(const QString &configHome, const QString &baseName)
+{
+    return storeFile(configHome, baseName, ".INI");
+}
+
+QString baseNameOf(const QString &executablePath)
+{
+    const QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return base.isEmpty() ? QString::fromUtf16(kDefaultBaseName) : base;
+}
+
+std::optional<QString> Section::text(const QString &name) const
+{
+    for (const auto &[key, value] : m_values)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value.trimmed();
+    return std::nullopt;
+}
+
+std::optional<bool> Section::boolean(const QString &name) const
+{
+    const auto t = text(name);
+    return t ? parseBool(*t) : std::nullopt;
+}
+
+std::optional<double> Section::number(const QString &name) const
+{
+    const auto t = text(name);
+    return t ? parseNumber(*t) : std::nullopt;
+}
+
+Section readSection(const QString &path, const QString &section)
+{
+    QString content;
+    if (path.isEmpty() || readText(path, content) != ReadState::Read)
+        return {};
+    for (const Block &block : blocksOf(content)) {
+        if (!block.name || block.name->compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        QList<QPair<QString, QString>> values;
+        for (qsizetype i = 1; i < block.lines.size(); ++i) {
+            const QString &line = block.lines[i];
+            const QString t = line.trimmed();
+            if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+                continue;
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                continue;
+            const QString key = line.left(eq).trimmed();
+            if (!key.isEmpty())
+                values.append({key, line.mid(eq + 1).trimmed()});
+        }
+        return Section(std::move(values));
+    }
+    return {};
+}
+
+std::optional<WriteError> writeSection(const QString &path, const QString &section,
+                                       const QList<QPair<QString, QString>> &values)
+{
+    if (path.isEmpty())
+        return WriteError{path, QStringLiteral("Kein Ordner für die Einstellungen bekannt")};
+
+    // An existing file that cannot be read is not replaced: its other
+    // sections would be lost. A file too large to be one of ours is.
+    QString content, reason;
+    switch (readText(path, content, &reason)) {
+    case ReadState::Missing:
+    case ReadState::Read:
+        break;
+    case ReadState::TooLarge:
+        content.clear();
+        break;
+    case ReadState::Unreadable:
+        return WriteError{path, reason};
+    }
+
+    QStringList ours{QLatin1Char('[') + section + QLatin1Char(']')};
+    for (const auto &[name, value] : values)
+        ours.append(name + QLatin1Char('=') + oneLine(value));
+
+    QList<Block> blocks = blocksOf(content);
+    bool replaced = false;
+    for (Block &block : blocks) {
+        if (block.name && block.name->compare(section, Qt::CaseInsensitive) == 0) {
+            // The blank lines that separate it from the next section stay.
+            QStringList tail;
+            while (!block.lines.isEmpty() && block.lines.last().trimmed().isEmpty())
+                tail.prepend(block.lines.takeLast());
+            block.lines = replaced ? QStringList() : ours + tail;
+            replaced = true;
+        }
+    }
+    if (!replaced) {
+        Block &last = blocks.last();
+        if (!last.lines.isEmpty() && !last.lines.last().trimmed().isEmpty())
+            last.lines.append(QString());
+        blocks.append(Block{section, ours});
+    }
+
+    QString out;
+    for (const Block &block : blocks)
+        for (const QString &line : block.lines)
+            out += line + QLatin1Char('\n');
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return WriteError{path, QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder)};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteError{path, file.errorString()};
+    const QByteArray bytes = out.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return WriteError{path, reason};
+    }
+    if (!file.commit())
+        return WriteError{path, file.errorString()};
+    return std::nullopt;
+}
+
+} // namespace settings
