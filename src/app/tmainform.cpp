@@ -113,6 +113,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
 void TMainForm::setDialogs(const Dialogs &dialogs)
 {
     m_dialogs = dialogs;
+    attachStorages();
 }
 
 QWidget *TMainForm::buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox)

@@ -12,6 +12,7 @@
 
 #include "bankdirectory.h"
 #include "entrycontrols.h"
+#include "formstorage.h"
 #include "listops.h"
 #include "printjob.h"
 #include "recordfiles.h"
@@ -73,6 +74,10 @@ public:
     ~TMainForm() override;
 
     void setDialogs(const Dialogs &dialogs);
+    // Settings store: at the end of a run, every window storage restored
+    // and not saved since saves once more (the dialogs first). The windows
+    // call it before they are destroyed.
+    void saveStoredValuesAtEnd();
 
     // Fixed by the first show; empty before.
     bool started() const { return m_started; }
@@ -150,8 +155,10 @@ private:
     void BenenneUm();              // bank form names into the menu entries
     void restoreDataPathForm();    // settings store: the data folder choice
     void GrenzeCheckClick();       // 27-character limit of the entry fields
-    void loadprinter();            // printer choice from slot "printer0"
-    void saveprinter();            // printer choice into slot "printer0"
+    // Printer choice (tmainform_printer.cpp): the window's printer from a
+    // printer slot ("printer0") at start-up, and back into it at shutdown.
+    void loadprinter(const QString &slot);
+    void saveprinter(const QString &slot);
     void setDatePickersToToday();  // DateEd, DateEdit1, DateEdit2
     void restoreToPrintForm();     // settings store: the fields-to-print choice
     void applyGermanFormat();      // decimal comma when GermanFormatCheck is on
@@ -307,6 +314,14 @@ private:
 
     StartupOptions m_options;
     Dialogs m_dialogs;
+
+    // Settings store (tmainform_settings.cpp): the storages of this window
+    // and of the dialogs, made by setDialogs.
+    void attachStorages();
+    struct Storages {
+        std::unique_ptr<FormStorage> mainForm, toPrint, umbenennen, dataPath, overTake;
+    };
+    Storages m_storages;
 
     bool m_started = false;
     bool m_askBeforeClosing = true;

@@ -17,6 +17,7 @@ namespace app {
 
 TMainForm::~TMainForm()
 {
+    saveStoredValuesAtEnd();
     FormDestroy();
     // The record arrays go before the widgets do, and a window that is still
     // shown hides its lists on the way, which would make them read the
@@ -72,7 +73,7 @@ void TMainForm::FormShow()
     LoadPersons3();
 
     GrenzeCheckClick();
-    loadprinter();
+    loadprinter(QStringLiteral("printer0"));
     setDatePickersToToday();
     restoreToPrintForm();
     applyGermanFormat();
@@ -113,7 +114,7 @@ void TMainForm::FormDestroy()
 {
     if (!m_started)
         return;
-    saveprinter();
+    saveprinter(QStringLiteral("printer0"));
     SavePersons();
     SavePersons2();
     SavePersons3();
@@ -140,14 +141,7 @@ void TMainForm::applyGermanFormat()
     showDatesInFormat();
 }
 
-void TMainForm::restoreStoredValues() {}   // options and fields of this window
-void TMainForm::saveStoredValues() {}      // options and fields of this window
-void TMainForm::restoreRenameDialog() {}   // names of the five bank forms
 void TMainForm::BenenneUm() {}             // bank form names into the menu
-void TMainForm::restoreDataPathForm() {}   // data folder choice of TDataPathForm
-void TMainForm::loadprinter() {}           // printer and orientation of "printer0"
-void TMainForm::saveprinter() {}           // printer and orientation into "printer0"
-void TMainForm::restoreToPrintForm() {}    // fields-to-print choice
 void TMainForm::selectSepaForm() {}        // SepaFormIndex from the checked menu entry
 
 } // namespace app

@@ -28,6 +28,7 @@ Windows::Windows(StartupOptions options)
 
 Windows::~Windows()
 {
+    m_mainForm->saveStoredValuesAtEnd();
     delete m_dialogs.umbenennen;
     delete m_dialogs.dataPath;
     delete m_dialogs.toPrint;

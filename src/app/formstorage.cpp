@@ -1,0 +1,283 @@
+#include "formstorage.h"
+
+#include "messageboxes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+namespace app {
+namespace {
+
+const QScreen *screenOf(const QWidget *window)
+{
+    if (window && window->screen())
+        return window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+int pixelsPerInchOf(const QScreen *screen)
+{
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+QSize sizeOf(const QScreen *screen)
+{
+    return screen ? screen->size() : QSize();
+}
+
+bool is(const settings::StoredProperty &p, const char *name)
+{
+    return qstrcmp(p.property, name) == 0;
+}
+
+// Placement value names, for carrying stored ones over.
+bool isPlacementName(const QString &name)
+{
+    for (const char *plain : {"Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos", "Visible"})
+        if (name.startsWith(QLatin1String(plain), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+FormStorage::FormStorage(QWidget *window, const settings::SectionLayout &layout, QString file)
+    : m_window(window)
+    , m_layout(layout)
+    , m_file(std::move(file))
+{
+}
+
+FormStorage::~FormStorage()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void FormStorage::setFontAccess(std::function<QFont()> get, std::function<void(const QFont &)> set)
+{
+    m_getFont = std::move(get);
+    m_setFont = std::move(set);
+    if (m_getFont)
+        m_font = fromFont(m_getFont(), m_font, pixelsPerInchOf(screenOf(m_window)));
+}
+
+void FormStorage::followShowAndClose()
+{
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool FormStorage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && !event->spontaneous()) {
+        if (event->type() == QEvent::Show) {
+            restore();
+            m_placementKnown = true;
+        } else if (event->type() == QEvent::Hide) {
+            save();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FormStorage::restore()
+{
+    if (!m_window)
+        return;
+    m_pending = true;
+    const settings::Section section = settings::readSection(m_file, QLatin1String(m_layout.section));
+    if (settings::formVersion(section) < 0)
+        return;
+    applyPlacement(section);
+    for (const settings::StoredProperty &property : m_layout.properties) {
+        try {
+            applyProperty(property, section);
+        } catch (...) {
+            // A value that fails to apply is skipped; the restore goes on.
+        }
+    }
+}
+
+void FormStorage::applyPlacement(const settings::Section &section)
+{
+    if (m_layout.placement == settings::PlacementKind::StateOnly)
+        return;
+    const QScreen *screen = screenOf(m_window);
+    const auto placement = settings::readPlacement(section, sizeOf(screen));
+    if (!placement || !settings::placementApplies(*placement, pixelsPerInchOf(screen)))
+        return;
+    // A place on no screen (one that is gone) is not taken.
+    if (screen && !screen->virtualGeometry().intersects(placement->normal))
+        return;
+    if (m_layout.placement == settings::PlacementKind::PositionAndSize) {
+        m_window->setGeometry(placement->normal);
+    } else {
+        m_window->move(placement->normal.topLeft());
+        if (m_window->minimumSize() != m_window->maximumSize())
+            m_window->resize(placement->normal.size());
+    }
+    m_placementKnown = true;
+}
+
+void FormStorage::applyProperty(const settings::StoredProperty &property, const settings::Section &section)
+{
+    const QString control = QLatin1String(property.control);
+    if (is(property, "Font")) {
+        bool stored = false;
+        for (const auto &value : settings::fontValues(control, m_font))
+            stored = stored || section.text(value.first).has_value();
+        if (!stored)
+            return;
+        m_font = settings::readFont(section, control, m_font);
+        if (m_setFont)
+            m_setFont(toFont(m_font));
+        return;
+    }
+    const auto text = section.text(settings::valueName(property));
+    if (!text)
+        return;
+    QObject *object = m_window->findChild<QObject *>(control);
+    if (!object)
+        return;
+    if (is(property, "Checked")) {
+        if (const auto checked = settings::parseBool(*text))
+            object->setProperty("checked", *checked);
+    } else if (is(property, "Value")) {
+        if (const auto value = settings::parseNumber(*text))
+            object->setProperty("value", *value);
+    } else if (is(property, "Text")) {
+        const QString value = settings::storedText(*text);
+        if (object->metaObject()->indexOfProperty("text") >= 0)
+            object->setProperty("text", value);
+        else if (auto *combo = qobject_cast<QComboBox *>(object))
+            combo->isEditable() ? combo->setEditText(value) : combo->setCurrentText(value);
+    }
+}
+
+QString FormStorage::currentText(const settings::StoredProperty &property, bool &found) const
+{
+    found = false;
+    QObject *object = m_window ? m_window->findChild<QObject *>(QLatin1String(property.control)) : nullptr;
+    if (!object)
+        return {};
+    QVariant value;
+    if (is(property, "Checked")) {
+        value = object->property("checked");
+        found = value.isValid();
+        return settings::formatBool(value.toBool());
+    }
+    if (is(property, "Value")) {
+        value = object->property("value");
+        found = value.isValid();
+        return settings::formatNumber(value.toDouble());
+    }
+    if (is(property, "Text")) {
+        if (object->metaObject()->indexOfProperty("text") >= 0) {
+            found = true;
+            return settings::storedText(object->property("text").toString());
+        }
+        if (const auto *combo = qobject_cast<QComboBox *>(object)) {
+            found = true;
+            return settings::storedText(combo->currentText());
+        }
+    }
+    return {};
+}
+
+bool FormStorage::save()
+{
+    if (!m_window || m_file.isEmpty())
+        return true;
+    // What the window cannot give (a control it does not have, a placement
+    // it never had) is carried over from the file.
+    const settings::Section stored = settings::readSection(m_file, QLatin1String(m_layout.section));
+    QList<QPair<QString, QString>> values{{QString::fromUtf16(settings::kFormVersionName), QStringLiteral("0")}};
+
+    const QScreen *screen = screenOf(m_window);
+    if (m_placementKnown) {
+        settings::Placement placement;
+        placement.showCmd = m_window->isMinimized()   ? settings::kShowMinimized
+                            : m_window->isMaximized() ? settings::kShowMaximized
+                                                      : settings::kShowNormal;
+        placement.pixelsPerInch = pixelsPerInchOf(screen);
+        const QRect normal = m_window->normalGeometry();
+        placement.normal = normal.isValid() && !normal.isEmpty() ? normal : m_window->geometry();
+        placement.visible = m_window->isVisible();
+        values += settings::placementValues(placement, sizeOf(screen));
+    } else {
+        for (const auto &[name, value] : stored.values())
+            if (isPlacementName(name))
+                values.append({name, value});
+    }
+
+    for (const settings::StoredProperty &property : m_layout.properties) {
+        if (is(property, "Font")) {
+            if (m_getFont)
+                m_font = fromFont(m_getFont(), m_font, pixelsPerInchOf(screen));
+            values += settings::fontValues(QLatin1String(property.control), m_font);
+            continue;
+        }
+        const QString name = settings::valueName(property);
+        bool found = false;
+        const QString text = currentText(property, found);
+        if (found)
+            values.append({name, text});
+        else if (const auto old = stored.text(name))
+            values.append({name, *old});
+    }
+
+    if (const auto error = settings::writeSection(m_file, QLatin1String(m_layout.section), values)) {
+        QString message = QStringLiteral("Die Einstellungen konnten nicht in die Datei \"%1\" geschrieben werden.")
+                              .arg(error->path);
+        if (!error->reason.isEmpty())
+            message += QLatin1Char('\n') + error->reason;
+        ui::ask(m_window, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+                QMessageBox::Ok);
+        return false;
+    }
+    m_pending = false;
+    return true;
+}
+
+void FormStorage::saveIfPending()
+{
+    if (m_pending)
+        save();
+}
+
+QFont toFont(const settings::FontValues &values)
+{
+    QFont font(values.name);
+    if (values.size > 0)
+        font.setPointSizeF(values.size);
+    font.setBold(values.style.bold);
+    font.setItalic(values.style.italic);
+    font.setUnderline(values.style.underline);
+    font.setStrikeOut(values.style.strikeOut);
+    font.setFixedPitch(values.pitch == settings::FontPitch::Fixed);
+    return font;
+}
+
+settings::FontValues fromFont(const QFont &font, settings::FontValues values, int pixelsPerInch)
+{
+    values.name = font.family();
+    if (font.pointSizeF() > 0)
+        values.size = font.pointSizeF();
+    else if (font.pixelSize() > 0 && pixelsPerInch > 0)
+        values.size = std::round(font.pixelSize() * 72.0 / pixelsPerInch);
+    values.height = -std::llround(values.size * pixelsPerInch / 72.0);
+    values.style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    if (font.fixedPitch())
+        values.pitch = settings::FontPitch::Fixed;
+    else if (values.pitch == settings::FontPitch::Fixed)
+        values.pitch = settings::FontPitch::Default;
+    return values;
+}
+
+} // namespace app

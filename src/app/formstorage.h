@@ -1,0 +1,79 @@
+// The settings store of one window: restores its stored option and field
+// values and its placement from its section of the settings files, and
+// writes them back.
+//
+// Controls are found by object name among the window's children (widgets
+// and actions alike) and set through their Qt property ("checked", "text",
+// "value"), so each reacts as if the user had made the change: its change
+// handler runs. Properties are applied in the order of the section layout;
+// a value that is missing, does not convert or names a control the window
+// does not have is skipped, silently. The print font is reached through a
+// getter and a setter given by the window.
+//
+// State: not restored, restored (a save is pending), saved. saveIfPending()
+// at program end writes only a storage restored and not saved since, so a
+// window never restored in a run leaves its stored values alone.
+#pragma once
+
+#include "storedvalues.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace app {
+
+class FormStorage : public QObject {
+    Q_OBJECT
+public:
+    // `file` is the settings file of the layout's section; empty: nothing is
+    // read or written. The storage does not own the window.
+    FormStorage(QWidget *window, const settings::SectionLayout &layout, QString file);
+    ~FormStorage() override;
+
+    // The print font (the "Font" property) is read and set through these.
+    void setFontAccess(std::function<QFont()> get, std::function<void(const QFont &)> set);
+
+    // Restore each time the window is shown (before its own show handler)
+    // and save each time it closes; for the dialogs.
+    void followShowAndClose();
+
+    // Reads the section and applies it. Never reports an error.
+    void restore();
+    // Writes the section. When the file cannot be written, shows the
+    // standard error box naming the file and returns false; the storage
+    // then stays pending.
+    bool save();
+    // Saves when restored and not saved since.
+    void saveIfPending();
+
+    bool pending() const { return m_pending; }
+    const QString &file() const { return m_file; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyPlacement(const settings::Section &section);
+    void applyProperty(const settings::StoredProperty &property, const settings::Section &section);
+    QString currentText(const settings::StoredProperty &property, bool &found) const;
+
+    QPointer<QWidget> m_window;
+    const settings::SectionLayout &m_layout;
+    QString m_file;
+    std::function<QFont()> m_getFont;
+    std::function<void(const QFont &)> m_setFont;
+    settings::FontValues m_font; // the attributes a QFont does not carry live on here
+    bool m_pending = false;
+    bool m_placementKnown = false; // shown once, or a stored placement applied
+};
+
+// The stored print font as a QFont, and a QFont's attributes merged into the
+// stored ones (charset and colour stay as they were).
+QFont toFont(const settings::FontValues &values);
+settings::FontValues fromFont(const QFont &font, settings::FontValues values, int pixelsPerInch);
+
+} // namespace app

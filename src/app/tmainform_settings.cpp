@@ -1,0 +1,86 @@
+// The settings store of the main window and its dialogs: which window keeps
+// what in which file, and when it is read and written.
+//
+// The main window restores at its first show, before the first-show
+// initialisation, and saves after the user confirmed the exit. The dialogs
+// restore each time they are shown and save each time they close, whether
+// by OK, cancel or the close box; the rename dialog, the data folder dialog
+// and the fields-to-print dialog are also restored during the first show.
+// At the end of the run every storage restored and not saved since saves
+// once more (saveStoredValuesAtEnd).
+#include "tmainform.h"
+
+#include "formstorage.h"
+#include "settingsfile.h"
+#include "tdatapathform.h"
+#include "tovertakeform.h"
+#include "ttoprintform.h"
+#include "tumbenennenform.h"
+
+namespace app {
+
+void TMainForm::attachStorages()
+{
+    const auto file = [this](const settings::SectionLayout &layout) {
+        return settings::filePathFor(layout, m_options.configHome, m_options.settingsName);
+    };
+    if (!m_storages.mainForm) {
+        m_storages.mainForm = std::make_unique<FormStorage>(this, settings::mainFormLayout(),
+                                                            file(settings::mainFormLayout()));
+        m_storages.mainForm->setFontAccess([this] { return m_printFont; },
+                                           [this](const QFont &font) { m_printFont = font; });
+    }
+    const auto dialog = [&](std::unique_ptr<FormStorage> &storage, QWidget *window,
+                            const settings::SectionLayout &layout) {
+        storage.reset();
+        if (!window)
+            return;
+        storage = std::make_unique<FormStorage>(window, layout, file(layout));
+        storage->followShowAndClose();
+    };
+    dialog(m_storages.toPrint, m_dialogs.toPrint, settings::toPrintFormLayout());
+    dialog(m_storages.umbenennen, m_dialogs.umbenennen, settings::umbenennenFormLayout());
+    dialog(m_storages.dataPath, m_dialogs.dataPath, settings::dataPathFormLayout());
+    dialog(m_storages.overTake, m_dialogs.overTake, settings::overTakeFormLayout());
+}
+
+void TMainForm::restoreStoredValues()
+{
+    if (m_storages.mainForm)
+        m_storages.mainForm->restore();
+}
+
+void TMainForm::saveStoredValues()
+{
+    if (m_storages.mainForm)
+        m_storages.mainForm->save();
+}
+
+void TMainForm::restoreRenameDialog()
+{
+    if (m_storages.umbenennen)
+        m_storages.umbenennen->restore();
+}
+
+void TMainForm::restoreDataPathForm()
+{
+    if (m_storages.dataPath)
+        m_storages.dataPath->restore();
+}
+
+void TMainForm::restoreToPrintForm()
+{
+    if (m_storages.toPrint)
+        m_storages.toPrint->restore();
+}
+
+void TMainForm::saveStoredValuesAtEnd()
+{
+    // The dialogs in the order they are destroyed, then the main window.
+    for (FormStorage *storage : {m_storages.umbenennen.get(), m_storages.dataPath.get(), m_storages.toPrint.get(),
+                                 m_storages.overTake.get(), m_storages.mainForm.get()})
+        if (storage)
+            storage->saveIfPending();
+}
+
+} // namespace app
