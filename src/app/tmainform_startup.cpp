@@ -73,7 +73,7 @@ void TMainForm::FormShow()
     LoadPersons3();
 
     GrenzeCheckClick();
-    loadprinter(QStringLiteral("printer0"));
+    loadprinter();
     setDatePickersToToday();
     restoreToPrintForm();
     applyGermanFormat();
@@ -114,7 +114,7 @@ void TMainForm::FormDestroy()
 {
     if (!m_started)
         return;
-    saveprinter(QStringLiteral("printer0"));
+    saveprinter();
     SavePersons();
     SavePersons2();
     SavePersons3();
@@ -142,6 +142,8 @@ void TMainForm::applyGermanFormat()
 }
 
 void TMainForm::BenenneUm() {}             // bank form names into the menu
+void TMainForm::loadprinter() {}           // printer and orientation of "printer0"
+void TMainForm::saveprinter() {}           // printer and orientation into "printer0"
 void TMainForm::selectSepaForm() {}        // SepaFormIndex from the checked menu entry
 
 } // namespace app
