@@ -198,6 +198,85 @@ void DrawSlotText(int slot, int x, int y, QStringView text, bool letterSpacing, 
     }
 }
 
+namespace {
+
+// A field edge in device pixels before truncation: the margin term plus
+// (edge × page pixels) / template size − the strip in whole millimetres +
+// the offset in pixels. `product` is edge × page pixels.
+Real placedEdge(Real margin, Real product, std::int32_t templateSize, int strip, Real offset)
+{
+    return margin + (product / templateSize - strip + offset);
+}
+
+} // namespace
+
+FieldPlacer::FieldPlacer(const DeviceCaps &caps, const TFormTemplate &tmpl,
+                         const PrintSettings &settings)
+    : m_tmpl(tmpl), m_geometry(pageGeometry(caps, tmpl)),
+      m_receipt(settings.mode == FormMode::Receipt)
+{
+    // Margins in pixels before truncation, with 25.39995: LeftMarginED × LPX
+    // / 25.39995 (10 mm at 600 dpi: 236.2209...).
+    m_marginX = Real(settings.leftMargin) * m_geometry.lpx / kMmPerInch;
+    m_marginY[0] = Real(m_receipt ? settings.form1Y : settings.topMargin) * m_geometry.lpy / kMmPerInch;
+    m_marginY[1] = Real(settings.form2Y) * m_geometry.lpy / kMmPerInch;
+}
+
+int FieldPlacer::fieldCount() const { return std::min(m_tmpl.fieldCount(), kSlotCount); }
+
+FieldPlacer::TextStart FieldPlacer::textStart(int slot, const TFieldOffsets &offsets) const
+{
+    const std::size_t i = std::size_t(slot - 1);
+    const TTemplateField &f = m_tmpl.fields[i];
+    const PageGeometry &g = m_geometry;
+    // Offsets in whole millimetres with the printer's own factor:
+    // ox := X[i] / kx × LPX, pixels.
+    const Real ox = Real(offsets.x[i]) / Real(g.kx) * g.lpx;
+    const Real oy = Real(offsets.y[i]) / Real(g.ky) * g.lpy;
+    // (Left × Wpx) / TemplateWidth − offX + ox: a 32-bit product divided as
+    // a real; offX is a count of millimetres subtracted from pixels.
+    const Real fieldY = Real(mul32(f.top, g.hpx)) / m_tmpl.templateHeight - g.offY + oy;
+    TextStart start;
+    start.x = truncate(placedEdge(m_marginX, Real(mul32(f.left, g.wpx)), m_tmpl.templateWidth,
+                                  g.offX, ox));
+    start.y[0] = truncate(m_marginY[0] + fieldY);
+    if (m_receipt)
+        start.y[1] = truncate(m_marginY[1] + fieldY);
+    return start;
+}
+
+DeviceRect FieldPlacer::fieldRect(int slot, int copy, const TFieldOffsets &offsets) const
+{
+    const std::size_t i = std::size_t(slot - 1);
+    const TTemplateField &f = m_tmpl.fields[i];
+    const PageGeometry &g = m_geometry;
+    const TextStart start = textStart(slot, offsets);
+    const Real ox = Real(offsets.x[i]) / Real(g.kx) * g.lpx;
+    const Real oy = Real(offsets.y[i]) / Real(g.ky) * g.lpy;
+    // The far edges are not printed on; their products are taken in 64 bits
+    // so that no template wraps them.
+    DeviceRect r;
+    r.left = start.x;
+    r.top = start.y[copy];
+    r.right = truncate(placedEdge(m_marginX, Real(std::int64_t(f.right) * g.wpx),
+                                  m_tmpl.templateWidth, g.offX, ox));
+    r.bottom = truncate(placedEdge(m_marginY[copy], Real(std::int64_t(f.bottom) * g.hpx),
+                                   m_tmpl.templateHeight, g.offY, oy));
+    return r;
+}
+
+int FieldPlacer::deviceX(double millimetresX) const
+{
+    return truncate(m_marginX + (Real(millimetresX) * m_geometry.wpx / Real(m_tmpl.pageWidth)
+                                 - m_geometry.offX));
+}
+
+int FieldPlacer::deviceY(double millimetresY, int copy) const
+{
+    return truncate(m_marginY[copy] + (Real(millimetresY) * m_geometry.hpx / Real(m_tmpl.pageHeight)
+                                       - m_geometry.offY));
+}
+
 bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTexts &texts,
                 const TFieldOffsets &offsets, const PrintSettings &settings,
                 bool backgroundAllowed, PageLayout &out)
@@ -208,39 +287,20 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
     if (checkGeometry(caps, tmpl) != GeometryProblem::None)
         return false;
 
-    const PageGeometry g = pageGeometry(caps, tmpl);
+    const FieldPlacer placer(caps, tmpl, settings);
+    const PageGeometry &g = placer.geometry();
     out.background = backgroundRect(settings, backgroundAllowed, g.lpx, g.lpy);
     out.fontHeight = printFontHeight(settings.fontSize, g.lpy);
 
-    // Margins in pixels before truncation, with 25.39995: LeftMarginED × LPX
-    // / 25.39995 (10 mm at 600 dpi: 236.2209...).
-    const Real marginX = Real(settings.leftMargin) * g.lpx / kMmPerInch;
-    const bool receipt = settings.mode == FormMode::Receipt;
-    const Real marginY1 =
-        Real(receipt ? settings.form1Y : settings.topMargin) * g.lpy / kMmPerInch;
-    const Real marginY2 = Real(settings.form2Y) * g.lpy / kMmPerInch;
-
-    const int n = std::min(tmpl.fieldCount(), kSlotCount);
-    for (int i = 0; i < n; ++i) {
-        const int slot = i + 1;
+    const int n = placer.fieldCount();
+    for (int slot = 1; slot <= n; ++slot) {
         if (slot == 5 && !settings.printCurrency)
             continue;
-        const TTemplateField &f = tmpl.fields[std::size_t(i)];
-        // Offsets in whole millimetres with the printer's own factor:
-        // ox := X[i] / kx × LPX, pixels.
-        const Real ox = Real(offsets.x[std::size_t(i)]) / Real(g.kx) * g.lpx;
-        const Real oy = Real(offsets.y[std::size_t(i)]) / Real(g.ky) * g.lpy;
-        // (Left × Wpx) / TemplateWidth − offX + ox: a 32-bit product divided
-        // as a real; offX is a count of millimetres subtracted from pixels.
-        const Real fieldX = Real(mul32(f.left, g.wpx)) / tmpl.templateWidth - g.offX + ox;
-        const Real fieldY = Real(mul32(f.top, g.hpx)) / tmpl.templateHeight - g.offY + oy;
-        const int x = truncate(marginX + fieldX);
-        const QStringView text = texts[std::size_t(i)];
-        DrawSlotText(slot, x, truncate(marginY1 + fieldY), text, settings.letterSpacing, g.lpx,
-                     out.texts);
-        if (receipt)
-            DrawSlotText(slot, x, truncate(marginY2 + fieldY), text, settings.letterSpacing,
-                         g.lpx, out.texts);
+        const FieldPlacer::TextStart start = placer.textStart(slot, offsets);
+        const QStringView text = texts[std::size_t(slot - 1)];
+        for (int copy = 0; copy < placer.copies(); ++copy)
+            DrawSlotText(slot, start.x, start.y[copy], text, settings.letterSpacing, g.lpx,
+                         out.texts);
     }
     return true;
 }

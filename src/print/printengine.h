@@ -156,6 +156,54 @@ int printFontHeight(int sizePoints, int lpy);
 std::optional<DeviceRect> backgroundRect(const PrintSettings &settings, bool backgroundAllowed,
                                          int lpx, int lpy);
 
+// Where the engine puts the template's fields on one device: the field
+// placement of layoutPage, field by field. A field's text starts at the top
+// left corner of its device rectangle:
+//   x := Trunc(LeftMarginED × LPX / 25.39995 + ((Left × Wpx) / TemplateWidth − offX + ox))
+//   y := Trunc(B × LPY / 25.39995 + ((Top × Hpx) / TemplateHeight − offY + oy))
+// with ox := X[i] / kx × LPX, oy := Y[i] / ky × LPY and B the vertical base
+// of the copy (TopMarginED; in receipt mode Form1YEd, then Form2YEd). The
+// right and bottom edges are moved by the same terms.
+class FieldPlacer {
+public:
+    // Requires checkGeometry(caps, tmpl) to pass. `tmpl` must outlive the
+    // placer.
+    FieldPlacer(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintSettings &settings);
+
+    const PageGeometry &geometry() const { return m_geometry; }
+    // Copies of every field on the page: 1 in hand-fill mode, 2 in receipt mode.
+    int copies() const { return m_receipt ? 2 : 1; }
+    // Fields placed: the template's fields, at most 16.
+    int fieldCount() const;
+
+    // Where the text of template field `slot` (1 to fieldCount()) starts
+    // when moved by its pair of `offsets`: one x for both copies, the y of
+    // each copy (y[1] only in receipt mode). Device pixels.
+    struct TextStart {
+        int x = 0;
+        int y[2] = {0, 0};
+    };
+    TextStart textStart(int slot, const TFieldOffsets &offsets) const;
+
+    // The rectangle of template field `slot` of copy `copy` (0 or 1), moved
+    // like its text; its top left corner is textStart. Device pixels, right
+    // and bottom exclusive.
+    DeviceRect fieldRect(int slot, int copy, const TFieldOffsets &offsets) const;
+
+    // A point of the template, in millimetres from its top left corner, on
+    // the device with the margins of copy `copy` and no offset: where a
+    // field's text would start if its Left and Top lay there.
+    int deviceX(double millimetresX) const;
+    int deviceY(double millimetresY, int copy) const;
+
+private:
+    const TFormTemplate &m_tmpl;
+    PageGeometry m_geometry;
+    bool m_receipt = false;
+    long double m_marginX = 0;
+    long double m_marginY[2] = {0, 0};
+};
+
 // One text to draw: `text` refers into the PrintTexts the layout was made
 // from, which must outlive it.
 struct TextOp {

@@ -70,6 +70,21 @@ void placeAccountPartOnIbanLine(TFormTemplate &tmpl)
     account.bottom = bankCode.bottom;
 }
 
+TFieldOffsets prepareJobPage(PrintJobKind kind, TFormTemplate &tmpl, TFieldOffsets &offsets)
+{
+    switch (kind) {
+    case PrintJobKind::Domestic:
+        copyPair11To16(offsets);
+        break;
+    case PrintJobKind::Debit:
+        break;
+    case PrintJobKind::Sepa:
+        placeAccountPartOnIbanLine(tmpl);
+        return withSepaAdjustments(offsets);
+    }
+    return offsets;
+}
+
 std::optional<JobError> runPrintJob(PrintDevice &device, PrintJobKind kind, const QString &path,
                                     const PrintTexts &texts, TFieldOffsets &offsets,
                                     const PrintSettings &settings)
@@ -78,20 +93,7 @@ std::optional<JobError> runPrintJob(PrintDevice &device, PrintJobKind kind, cons
     if (auto error = checkBeforePrinting(kind, path, device.capabilities(), tmpl))
         return error;
 
-    TFieldOffsets pageOffsets = offsets;
-    switch (kind) {
-    case PrintJobKind::Domestic:
-        copyPair11To16(offsets);
-        pageOffsets = offsets;
-        break;
-    case PrintJobKind::Debit:
-        break;
-    case PrintJobKind::Sepa:
-        pageOffsets = withSepaAdjustments(offsets);
-        placeAccountPartOnIbanLine(tmpl);
-        break;
-    }
-
+    const TFieldOffsets pageOffsets = prepareJobPage(kind, tmpl, offsets);
     const bool backgroundAllowed = kind == PrintJobKind::Sepa;
     const auto failure = PrintForm(device, tmpl, texts, pageOffsets, settings, backgroundAllowed);
     ReleaseTemplate(tmpl);

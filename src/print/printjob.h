@@ -65,6 +65,12 @@ std::optional<JobError> runPrintJob(PrintDevice &device, PrintJobKind kind, cons
                                     const PrintTexts &texts, TFieldOffsets &offsets,
                                     const PrintSettings &settings);
 
+// The job's own changes before its page, on a template that passed
+// checkBeforePrinting: Domestic: pair 16 of `offsets` := pair 11; Sepa:
+// field 12's rectangle := field 10's in `tmpl`. Returns the offsets the page
+// is printed with: `offsets`, for Sepa withSepaAdjustments(offsets).
+TFieldOffsets prepareJobPage(PrintJobKind kind, TFormTemplate &tmpl, TFieldOffsets &offsets);
+
 // Field 12's rectangle := field 10's. Requires at least 12 fields.
 void placeAccountPartOnIbanLine(TFormTemplate &tmpl);
 

@@ -1,6 +1,7 @@
 #include "qtprintdevice.h"
 
 #include <QFontMetricsF>
+#include <QPen>
 #include <QPrinter>
 #include <cmath>
 
@@ -78,6 +79,45 @@ void QtPrintDevice::drawText(int x, int y, int fontHeight, QStringView text)
     m_painter.fillRect(box, Qt::white);
     m_painter.setPen(Qt::black);
     m_painter.drawText(QPointF(x, y + m.ascent()), s);
+}
+
+namespace {
+
+// A pen `millimetres` wide on `printer`.
+QPen pen(const QPrinter &printer, QColor colour, double millimetres)
+{
+    QPen p(colour);
+    p.setWidthF(std::max(1.0, millimetres * printer.logicalDpiX() / 25.4));
+    return p;
+}
+
+} // namespace
+
+void QtPrintDevice::drawLine(int x1, int y1, int x2, int y2, Line kind)
+{
+    const bool major = kind == Line::Major;
+    m_painter.setPen(pen(m_printer, major ? QColor(150, 150, 150) : QColor(205, 205, 205),
+                         major ? 0.15 : 0.1));
+    m_painter.drawLine(x1, y1, x2, y2);
+}
+
+void QtPrintDevice::drawFrame(const DeviceRect &rect)
+{
+    m_painter.setPen(pen(m_printer, Qt::black, 0.2));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void QtPrintDevice::drawNote(int x, int y, int pixelHeight, QStringView text)
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, pixelHeight));
+    m_painter.setFont(f);
+    m_fontSet = false;
+    m_painter.setPen(QColor(60, 60, 60));
+    const QFontMetricsF m(f, &m_printer);
+    m_painter.drawText(QPointF(x, y + m.ascent()), text.toString());
 }
 
 bool QtPrintDevice::endDocument()

@@ -9,6 +9,7 @@
 // painter's origin is the printable area's top left corner.
 #pragma once
 
+#include "calibrationsheet.h"
 #include "printengine.h"
 
 #include <QFont>
@@ -20,7 +21,7 @@ class QPrinter;
 
 namespace print {
 
-class QtPrintDevice : public PrintDevice {
+class QtPrintDevice : public SheetDevice {
 public:
     // `printer` as the print dialog left it; `font` the settings font (its
     // height is set per call); `background` the scan decoded when it was
@@ -35,6 +36,12 @@ public:
     // the cells' height (ascent + descent).
     void drawText(int x, int y, int fontHeight, QStringView text) override;
     bool endDocument() override;
+    // The calibration sheet: grid lines in light grey (every 10 mm darker),
+    // field outlines in black, notes in a plain sans serif font in dark grey.
+    // Lines are about 0.1 mm wide (0.2 mm for the outlines).
+    void drawLine(int x1, int y1, int x2, int y2, Line kind) override;
+    void drawFrame(const DeviceRect &rect) override;
+    void drawNote(int x, int y, int pixelHeight, QStringView text) override;
     QString errorString() const override { return m_error; }
 
     // The font drawText uses for a Windows font height: a negative height
@@ -48,7 +55,7 @@ private:
     const QImage &m_background;
     QPainter m_painter;
     int m_fontHeight = 0;
-    bool m_fontSet = false;
+    bool m_fontSet = false; // the painter holds the print font for m_fontHeight
     QString m_error;
 };
 

@@ -1,0 +1,196 @@
+#include "calibrationsheet.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace print {
+namespace {
+
+// Sizes of the sheet's notes, millimetres.
+constexpr double kGridNoteMillimetres = 2.0;
+constexpr double kCaptionMillimetres = 2.0;
+constexpr double kFootMillimetres = 2.5;
+constexpr double kPadMillimetres = 0.6;
+
+int pixels(double millimetres, int logPixels)
+{
+    return int(std::lround(millimetres * logPixels / kMillimetresPerInch));
+}
+
+// The sample amount 1234,56 with the program's decimal separator.
+QString sampleAmount(QChar decimalSeparator)
+{
+    return QStringLiteral("1234") + decimalSeparator + QStringLiteral("56");
+}
+
+bool isMajor(int millimetres) { return millimetres % kGridLabelMillimetres == 0; }
+
+// Grid lines every kGridStepMillimetres of the template along one axis,
+// over 0 <= position < extent; `at` maps a millimetre to a device position.
+template <class At, class Draw>
+void gridAxis(int extent, double pixelsPerMillimetre, At at, Draw draw)
+{
+    // A device too coarse for a grid gets none (and no endless walk).
+    if (!(pixelsPerMillimetre * kGridStepMillimetres >= 2))
+        return;
+    int m = 0;
+    while (at(m) >= 0 && at(m - kGridStepMillimetres) >= 0)
+        m -= kGridStepMillimetres;
+    while (at(m) < 0)
+        m += kGridStepMillimetres;
+    for (; at(m) < extent; m += kGridStepMillimetres)
+        draw(m, at(m));
+}
+
+void drawGrid(SheetDevice &device, const FieldPlacer &placer, const DeviceCaps &caps,
+              const TFormTemplate &tmpl)
+{
+    const PageGeometry &g = placer.geometry();
+    const int noteHeight = pixels(kGridNoteMillimetres, g.lpy);
+    const int padX = pixels(kPadMillimetres, g.lpx);
+    const int padY = pixels(kPadMillimetres, g.lpy);
+    const auto x = [&](int m) { return placer.deviceX(m); };
+    const auto y = [&](int m) { return placer.deviceY(m, 0); };
+    const double perMmX = g.wpx / tmpl.pageWidth;
+    const double perMmY = g.hpx / tmpl.pageHeight;
+
+    gridAxis(caps.horzRes, perMmX, x, [&](int m, int at) {
+        device.drawLine(at, 0, at, caps.vertRes - 1,
+                        isMajor(m) ? SheetDevice::Line::Major : SheetDevice::Line::Fine);
+    });
+    gridAxis(caps.vertRes, perMmY, y, [&](int m, int at) {
+        device.drawLine(0, at, caps.horzRes - 1, at,
+                        isMajor(m) ? SheetDevice::Line::Major : SheetDevice::Line::Fine);
+    });
+    // Labels along the top and the left edge, beside their lines.
+    gridAxis(caps.horzRes, perMmX, x, [&](int m, int at) {
+        if (isMajor(m))
+            device.drawNote(at + padX, padY, noteHeight, QString::number(m));
+    });
+    gridAxis(caps.vertRes, perMmY, y, [&](int m, int at) {
+        if (isMajor(m) && m != 0)
+            device.drawNote(padX, at + padY, noteHeight, QString::number(m));
+    });
+}
+
+} // namespace
+
+OffsetEditor offsetEditorOf(PrintJobKind kind)
+{
+    switch (kind) {
+    case PrintJobKind::Domestic:
+        return OffsetEditor::Domestic;
+    case PrintJobKind::Debit:
+        return OffsetEditor::Debit;
+    case PrintJobKind::Sepa:
+        break;
+    }
+    return OffsetEditor::Sepa;
+}
+
+PrintTexts calibrationSamples(PrintJobKind kind, const FieldsToPrint &fields,
+                              const SepaJobOptions &options, QDate date,
+                              const QString &shortDateFormat, QChar decimalSeparator)
+{
+    if (kind == PrintJobKind::Sepa) {
+        SepaScreen s;
+        s.payeeName = QStringLiteral("Erika Mustermann");
+        s.payeeIban = QStringLiteral("DE02120300000000202051");
+        s.payeeBic = QStringLiteral("BYLADEM1001");
+        s.currency = QStringLiteral("EUR");
+        s.amount = sampleAmount(decimalSeparator);
+        s.purpose1 = QStringLiteral("Rechnung 4711 vom 01.12.");
+        s.purpose2 = QStringLiteral("Kundennummer 0815");
+        s.originatorName = QStringLiteral("Max Mustermann");
+        s.ibanBankCode = QStringLiteral("37040044");
+        s.originatorBankName = QStringLiteral("Commerzbank Köln");
+        s.ibanAccount = QStringLiteral("0532013000");
+        s.date = date;
+        s.ibanCountry = QStringLiteral("DE");
+        s.ibanCheckDigits = QStringLiteral("89");
+        s.originatorBic = QStringLiteral("COBADEFFXXX");
+        return sepaSlots(s, fields, options, shortDateFormat);
+    }
+    TransferScreen s;
+    const bool debit = kind == PrintJobKind::Debit;
+    s.name = debit ? QStringLiteral("Erika Zahlmann") : QStringLiteral("Erika Mustermann");
+    s.account = QStringLiteral("532013000");
+    s.bankCode = QStringLiteral("37040044");
+    s.bankName = QStringLiteral("Commerzbank Köln");
+    s.currency = QStringLiteral("EUR");
+    s.amount = sampleAmount(decimalSeparator);
+    s.purpose1 = debit ? QStringLiteral("Beitrag 2027") : QStringLiteral("Rechnung 4711 vom 01.12.");
+    s.purpose2 = QStringLiteral("Kundennummer 0815");
+    s.originatorName = debit ? QStringLiteral("Sportverein Musterstadt") : QStringLiteral("Max Mustermann");
+    s.originatorAccount = QStringLiteral("1234567890");
+    s.originatorBankName = QStringLiteral("Postbank Hamburg");
+    s.originatorBankCode = QStringLiteral("20010020");
+    s.date = date;
+    return transferSlots(s, options.dontPrintDate, shortDateFormat);
+}
+
+std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString &templatePath,
+                                              const CalibrationSheet &sheet)
+{
+    const DeviceCaps caps = device.capabilities();
+    TFormTemplate tmpl;
+    if (auto error = checkBeforePrinting(sheet.kind, templatePath, caps, tmpl))
+        return error;
+    TFieldOffsets offsets = sheet.offsets;
+    const TFieldOffsets pageOffsets = prepareJobPage(sheet.kind, tmpl, offsets);
+
+    PageLayout layout;
+    layoutPage(caps, tmpl, sheet.samples, pageOffsets, sheet.settings, false, layout);
+    const FieldPlacer placer(caps, tmpl, sheet.settings);
+    const PageGeometry &g = placer.geometry();
+
+    if (!device.beginDocument(QString::fromUtf16(kCalibrationTitle))) {
+        ReleaseTemplate(tmpl);
+        JobError e;
+        e.kind = JobError::Kind::Device;
+        e.message = QStringLiteral("Der Druck konnte nicht begonnen werden: %1").arg(device.errorString());
+        return e;
+    }
+
+    drawGrid(device, placer, caps, tmpl);
+
+    for (const TextOp &op : layout.texts)
+        device.drawText(op.x, op.y, layout.fontHeight, op.text);
+
+    const OffsetEditor editor = offsetEditorOf(sheet.kind);
+    const auto &captions = offsetRowCaptions(editor);
+    const int fields = std::min(placer.fieldCount(), offsetEditorRows(editor));
+    const int captionHeight = pixels(kCaptionMillimetres, g.lpy);
+    const int captionRise = pixels(kCaptionMillimetres * 1.25, g.lpy);
+    for (int slot = 1; slot <= fields; ++slot) {
+        const QString caption = QString::fromUtf16(captions[std::size_t(slot - 1)]);
+        const QString label = caption.isEmpty() ? QString::number(slot)
+                                                : QStringLiteral("%1 %2").arg(slot).arg(caption);
+        for (int copy = 0; copy < placer.copies(); ++copy) {
+            const DeviceRect r = placer.fieldRect(slot, copy, pageOffsets);
+            device.drawFrame(r);
+            device.drawNote(r.left, r.top - captionRise, captionHeight, label);
+        }
+    }
+
+    const int footHeight = pixels(kFootMillimetres, g.lpy);
+    const int footLine = pixels(kFootMillimetres * 1.4, g.lpy);
+    const int footX = pixels(kPadMillimetres * 4, g.lpx);
+    const QString title = sheet.formName.isEmpty()
+        ? QString::fromUtf16(kCalibrationTitle)
+        : QStringLiteral("%1: %2").arg(QString::fromUtf16(kCalibrationTitle), sheet.formName);
+    device.drawNote(footX, caps.vertRes - 2 * footLine, footHeight, title);
+    device.drawNote(footX, caps.vertRes - footLine, footHeight,
+                    QString::fromUtf16(kCalibrationInstruction));
+
+    ReleaseTemplate(tmpl);
+    if (!device.endDocument()) {
+        JobError e;
+        e.kind = JobError::Kind::Device;
+        e.message = QStringLiteral("Der Druck konnte nicht abgeschlossen werden: %1").arg(device.errorString());
+        return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace print

@@ -1,0 +1,101 @@
+// The calibration sheet ("Testdruck"): one page on blank paper that shows
+// where a form's values land, so the user can correct the field offsets
+// before a bank form is spent.
+//
+// The sheet carries a millimetre grid from the form's top left corner as the
+// print engine places it (margins included), every template field of the form
+// outlined where the engine puts it with the form's offsets, labelled with its
+// slot number and its caption from the field correction editor, the sample
+// values printed exactly as the engine prints them, and one line that says
+// how to use the sheet. All placement comes from the engine (FieldPlacer,
+// layoutPage) and the print job's own preparation of template and offsets
+// (prepareJobPage); the sheet adds only its drawing.
+//
+// Units: device pixels on the device; millimetres of the template for the
+// grid, converted as the engine converts a field's Left and Top.
+#pragma once
+
+#include "fieldoffsets.h"
+#include "printengine.h"
+#include "printjob.h"
+#include "slotfilling.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace print {
+
+// The print device with the drawing of the sheet besides the engine's. The
+// sheet is drawn between beginDocument and endDocument like a print page.
+class SheetDevice : public PrintDevice {
+public:
+    enum class Line {
+        Fine,  // grid line every 5 mm
+        Major, // grid line every 10 mm
+    };
+    // A straight grid line from (x1, y1) to (x2, y2), device pixels.
+    virtual void drawLine(int x1, int y1, int x2, int y2, Line kind) = 0;
+    // The outline of a field's rectangle, device pixels (right and bottom
+    // exclusive).
+    virtual void drawFrame(const DeviceRect &rect) = 0;
+    // A note in a small plain sans serif font of `pixelHeight` pixels per em,
+    // the top left corner of its character cells at (x, y), on no
+    // background. `text` is never empty.
+    virtual void drawNote(int x, int y, int pixelHeight, QStringView text) = 0;
+};
+
+inline constexpr int kGridStepMillimetres = 5;   // a grid line every 5 mm
+inline constexpr int kGridLabelMillimetres = 10; // labelled every 10 mm
+
+// The document title of the sheet.
+inline constexpr const char16_t *kCalibrationTitle = u"Testdruck";
+
+// The one line on the sheet that says how to use it.
+inline constexpr const char16_t *kCalibrationInstruction =
+    u"Blatt auf das Bankformular legen und gegen das Licht halten: am Raster ablesen, um wie "
+    u"viele Millimeter jedes Feld des Formulars vom Rahmen hier abweicht (nach rechts und unten "
+    u"positiv), und das unter „Felderkorrektur“ eintragen.";
+
+// What one sheet shows.
+struct CalibrationSheet {
+    PrintJobKind kind = PrintJobKind::Domestic;
+    // Names the form on the sheet, e.g. "Sepa/Euro Überweisung, Formular Bank 2".
+    QString formName;
+    // The slots of the sample values, filled by the job's own rules
+    // (calibrationSamples).
+    PrintTexts samples;
+    // The form's offset table as its print job takes it: DomesticOffsets,
+    // DebitOffsets or the refreshed SepaWorkOffsets. The sheet applies the
+    // job's changes to a copy; the caller's table is never changed.
+    TFieldOffsets offsets;
+    PrintSettings settings;
+};
+
+// The sample values of the sheet in the slots of `kind`, through the job's
+// slot filling: the SEPA form with the fields-to-print choice and the IBAN
+// layout of `options`, the date slot following DontPrintDateCheck. The
+// amount is written with `decimalSeparator`, the date with
+// `shortDateFormat`.
+PrintTexts calibrationSamples(PrintJobKind kind, const FieldsToPrint &fields,
+                              const SepaJobOptions &options, QDate date,
+                              const QString &shortDateFormat, QChar decimalSeparator);
+
+// The editor whose captions label the fields of `kind`.
+OffsetEditor offsetEditorOf(PrintJobKind kind);
+
+// Prints the sheet of `sheet.kind` on `device`, with the template at
+// `templatePath`:
+//   1. checkBeforePrinting, as the job does (nothing begun when it fails);
+//   2. prepareJobPage on a copy of the offsets;
+//   3. between beginDocument ("Testdruck") and endDocument: the grid over
+//      the printable area, the engine's sample texts (layoutPage, no
+//      background), the outline of each field the form's editor has a row
+//      for, with "<slot> <caption>" above it (in receipt mode for both
+//      copies), then the form's name and the instruction at the foot.
+// Returns nothing when the page was printed, else the job's error.
+std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString &templatePath,
+                                              const CalibrationSheet &sheet);
+
+} // namespace print
