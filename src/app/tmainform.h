@@ -201,6 +201,24 @@ private:
     QMenu *DateiMenu = nullptr;                   // "Datei"
     QAction *DruckenEUberweisung1 = nullptr;      // "Drucken EU Überweisung...": the SEPA print job
     QAction *AlteKontodatenumwandeln1 = nullptr;  // "Alte Kontodaten umwandeln..."
+    QAction *CSVImportEuroberweisung2 = nullptr;  // "CSV Export EU Überweisungen..."
+    QAction *CSVImportEuroberweisung1 = nullptr;  // "CSV Import EU Überweisungen..."
+    QAction *CSVExportalteberweisungen1 = nullptr; // "CSV Export alte Überweisungen..."
+    QAction *CSVImportalteberweisungen1 = nullptr; // "CSV Import alte Überweisungen..."
+
+    // ---- CSV exchange (tmainform_csv.cpp) ----
+    // Save dialog, then ExportToFile / ExportToFilealt; open dialog, then
+    // the import appends to the list, which is rebuilt and saved. Failures
+    // are shown in an error box; a cancelled dialog does nothing.
+    void CSVImportEuroberweisung2Click();
+    void CSVImportEuroberweisung1Click();
+    void CSVExportalteberweisungen1Click();
+    void CSVImportalteberweisungen1Click();
+    // Writes the SEPA / domestic list in its displayed order to `fileName`,
+    // replacing it as a whole; after a failed second attempt the error box
+    // names the file and the file is left as it was.
+    void ExportToFile(const QString &fileName);
+    void ExportToFilealt(const QString &fileName);
 
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.

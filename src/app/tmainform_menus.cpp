@@ -27,6 +27,18 @@ void TMainForm::buildMenus()
     AlteKontodatenumwandeln1 =
         addEntry(DateiMenu, "AlteKontodatenumwandeln1", QStringLiteral("Alte Kontodaten umwandeln..."));
     connect(AlteKontodatenumwandeln1, &QAction::triggered, this, &TMainForm::AlteKontodatenumwandeln1Click);
+    CSVImportEuroberweisung2 = addEntry(DateiMenu, "CSVImportEuroberweisung2",
+                                        QStringLiteral("CSV Export EU Überweisungen..."));
+    connect(CSVImportEuroberweisung2, &QAction::triggered, this, &TMainForm::CSVImportEuroberweisung2Click);
+    CSVImportEuroberweisung1 = addEntry(DateiMenu, "CSVImportEuroberweisung1",
+                                        QStringLiteral("CSV Import EU Überweisungen..."));
+    connect(CSVImportEuroberweisung1, &QAction::triggered, this, &TMainForm::CSVImportEuroberweisung1Click);
+    CSVExportalteberweisungen1 = addEntry(DateiMenu, "CSVExportalteberweisungen1",
+                                          QStringLiteral("CSV Export alte Überweisungen..."));
+    connect(CSVExportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVExportalteberweisungen1Click);
+    CSVImportalteberweisungen1 = addEntry(DateiMenu, "CSVImportalteberweisungen1",
+                                          QStringLiteral("CSV Import alte Überweisungen..."));
+    connect(CSVImportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVImportalteberweisungen1Click);
 }
 
 } // namespace app

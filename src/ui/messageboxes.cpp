@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <utility>
 
 namespace ui {
@@ -17,6 +18,26 @@ DialogHandler &dialogHandler()
 {
     static DialogHandler handler;
     return handler;
+}
+
+FileHandler &fileHandler()
+{
+    static FileHandler handler;
+    return handler;
+}
+
+QString showFileDialog(const FileQuestion &q)
+{
+    QFileDialog dialog(q.parent, q.caption);
+    const bool save = q.mode == FileQuestion::Mode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(q.filter);
+    dialog.setDefaultSuffix(q.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !q.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QMessageBox::StandardButton showMessageBox(const Question &q)
@@ -55,6 +76,13 @@ int exec(QDialog &dialog)
     return dialog.exec();
 }
 
+QString askFileName(const FileQuestion &question)
+{
+    if (fileHandler())
+        return fileHandler()(question);
+    return showFileDialog(question);
+}
+
 QuestionHandler setQuestionHandler(QuestionHandler handler)
 {
     return std::exchange(questionHandler(), std::move(handler));
@@ -63,6 +91,11 @@ QuestionHandler setQuestionHandler(QuestionHandler handler)
 DialogHandler setDialogHandler(DialogHandler handler)
 {
     return std::exchange(dialogHandler(), std::move(handler));
+}
+
+FileHandler setFileHandler(FileHandler handler)
+{
+    return std::exchange(fileHandler(), std::move(handler));
 }
 
 } // namespace ui

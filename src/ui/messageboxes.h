@@ -1,9 +1,10 @@
 // The one way the program shows a modal message box or a modal dialog.
 //
 // Every question to the user and every modal dialog goes through ask() and
-// exec(). By default they run the real modal loop; a replaced handler (used
-// by tests and by a start without user) answers instead. Handlers are
-// process-wide and used on the user-interface thread only.
+// exec(), every choice of a file through askFileName(). By default they run
+// the real modal loop; a replaced handler (used by tests and by a start
+// without user) answers instead. Handlers are process-wide and used on the
+// user-interface thread only.
 #pragma once
 
 #include <QMessageBox>
@@ -41,9 +42,28 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon,
 // Shows `dialog` modally.
 int exec(QDialog &dialog);
 
+// What a file dialog asks for: a file to write (Save) or to read (Open).
+struct FileQuestion {
+    enum class Mode { Save, Open };
+    QWidget *parent = nullptr;
+    Mode mode = Mode::Open;
+    QString caption;
+    QString filter;        // Qt name filter, e.g. "CSV Dateien (*.csv)"
+    QString defaultSuffix; // appended to a name typed without one, no dot
+    bool confirmOverwrite = true; // Save: asks before replacing a file
+};
+
+// Returns the chosen file's path, or an empty string when the dialog was
+// cancelled.
+using FileHandler = std::function<QString(const FileQuestion &)>;
+
+// Shows a file dialog.
+QString askFileName(const FileQuestion &question);
+
 // Replace the handlers; an empty function restores the real modal loop.
 // Each returns the handler it replaced.
 QuestionHandler setQuestionHandler(QuestionHandler handler);
 DialogHandler setDialogHandler(DialogHandler handler);
+FileHandler setFileHandler(FileHandler handler);
 
 } // namespace ui

@@ -1,0 +1,340 @@
+// The CSV entries of the menu "Datei": their dialogs, the export of a list
+// in the order it shows, the import that appends and saves, and the error
+// boxes of a file that cannot be read or written.
+#include "listtestsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace apptest;
+using namespace listtest;
+
+namespace {
+
+// Answers every file dialog with `answer` while it lives, and remembers the
+// questions.
+class FileAnswer {
+public:
+    explicit FileAnswer(QString answer) : m_answer(std::move(answer))
+    {
+        ui::setFileHandler([this](const ui::FileQuestion &q) {
+            questions.push_back(q);
+            return m_answer;
+        });
+    }
+    ~FileAnswer() { ui::setFileHandler({}); }
+    FileAnswer(const FileAnswer &) = delete;
+    FileAnswer &operator=(const FileAnswer &) = delete;
+
+    std::vector<ui::FileQuestion> questions;
+
+private:
+    QString m_answer;
+};
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// A SEPA record with a payee name, an IBAN and a purpose line.
+std::vector<std::string> sepaRecord(const std::string &name, const std::string &iban, const std::string &purpose)
+{
+    return {name, iban, "", "", "EUR", "", purpose};
+}
+
+std::vector<std::string> domesticRecord(const std::string &name, const std::string &account)
+{
+    return {name, account, "", "", "EUR"};
+}
+
+} // namespace
+
+class TestCsvMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entriesOfTheFileMenu_data();
+    void entriesOfTheFileMenu();
+    void exportWritesTheListInDisplayedOrder_data();
+    void exportWritesTheListInDisplayedOrder();
+    void cancelledDialogChangesNothing_data();
+    void cancelledDialogChangesNothing();
+    void importAppendsAndSavesTheRecordFile_data();
+    void importAppendsAndSavesTheRecordFile();
+    void unreadableImportFile_data();
+    void unreadableImportFile();
+    void unwritableExportTarget_data();
+    void unwritableExportTarget();
+
+private:
+    Program &start();
+    void trigger(const char *entry) const;
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestCsvMenu::init()
+{
+    m_sandbox = std::make_unique<Sandbox>();
+}
+
+void TestCsvMenu::cleanup()
+{
+    m_program.reset();
+    m_sandbox.reset();
+}
+
+Program &TestCsvMenu::start()
+{
+    m_program = std::make_unique<Program>(*m_sandbox);
+    return *m_program;
+}
+
+void TestCsvMenu::trigger(const char *entry) const
+{
+    auto *action = m_program->form().findChild<QAction *>(QLatin1String(entry));
+    QVERIFY2(action, entry);
+    action->trigger();
+}
+
+void TestCsvMenu::entriesOfTheFileMenu_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("SEPA export") << u"CSVImportEuroberweisung2"_qs << u"CSV Export EU Überweisungen..."_qs << true;
+    QTest::newRow("SEPA import") << u"CSVImportEuroberweisung1"_qs << u"CSV Import EU Überweisungen..."_qs << false;
+    QTest::newRow("domestic export") << u"CSVExportalteberweisungen1"_qs << u"CSV Export alte Überweisungen..."_qs
+                                     << true;
+    QTest::newRow("domestic import") << u"CSVImportalteberweisungen1"_qs << u"CSV Import alte Überweisungen..."_qs
+                                     << false;
+}
+
+// Each entry sits in "Datei" and shows the save dialog (".csv", asks before
+// overwriting) or the open dialog with its filter.
+void TestCsvMenu::entriesOfTheFileMenu()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, caption);
+    QFETCH(bool, save);
+    start();
+    auto *menu = m_program->form().findChild<QMenu *>(u"DateiMenu"_qs);
+    QVERIFY(menu);
+    QAction *action = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->objectName() == entry)
+            action = a;
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+
+    ScriptedUser user;
+    FileAnswer answer{QString()};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(answer.questions.size(), std::size_t(1));
+    const ui::FileQuestion &q = answer.questions.front();
+    QCOMPARE(q.mode, save ? ui::FileQuestion::Mode::Save : ui::FileQuestion::Mode::Open);
+    QCOMPARE(q.filter, save ? u"CSV Dateien (*.csv)"_qs : u"CSV-Dateien (*.csv)"_qs);
+    QCOMPARE(q.defaultSuffix, u"csv"_qs);
+    if (save)
+        QVERIFY(q.confirmOverwrite);
+    QCOMPARE(q.parent, &m_program->form());
+}
+
+void TestCsvMenu::exportWritesTheListInDisplayedOrder_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("expected");
+    // Sorted by "Empfänger", descending (the first click on that column):
+    // Zeta, Mitte, Alpha, while the file holds Zeta, Alpha, Mitte. Every
+    // field quoted, a quote doubled, a line break written as \r\n, CR LF
+    // after each line.
+    QTest::newRow("SEPA") << Kind::Sepa << u"CSVImportEuroberweisung2"_qs
+                          << QByteArray("\"Zeta\";\"AT611904300234573201\";\"\";\"\";\"EUR\";\"\";"
+                                        "\"x;y\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                        "\"Mitte\";\"DE12500105170648489890\";\"\";\"\";\"EUR\";\"\";"
+                                        "\"a\\r\\nb\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                        "\"Alpha\";\"DE02100100100006820101\";\"\";\"\";\"EUR\";\"\";"
+                                        "\"Miete \"\"Mai\"\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+    QTest::newRow("domestic") << Kind::Domestic << u"CSVExportalteberweisungen1"_qs
+                              << QByteArray("\"Zeta\";\"3\";\"\";\"\";\"EUR\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                            "\"Mitte\";\"2\";\"\";\"\";\"EUR\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                            "\"Alpha\";\"1\";\"\";\"\";\"EUR\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+}
+
+void TestCsvMenu::exportWritesTheListInDisplayedOrder()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, expected);
+    if (kind == Kind::Sepa)
+        writeRecordFile(*m_sandbox, kind,
+                        {sepaRecord("Zeta", "AT611904300234573201", "x;y"),
+                         sepaRecord("Alpha", "DE02100100100006820101", "Miete \"Mai\""),
+                         sepaRecord("Mitte", "DE12500105170648489890", "a\r\nb")});
+    else
+        writeRecordFile(*m_sandbox, kind, {domesticRecord("Zeta", "3"), domesticRecord("Alpha", "1"),
+                                           domesticRecord("Mitte", "2")});
+    start();
+    m_program->showTab(kind);
+    clickColumn(m_program->list(kind), 0);
+    QCOMPARE(listColumn(m_program->list(kind), 0), (QStringList{u"Zeta"_qs, u"Mitte"_qs, u"Alpha"_qs}));
+
+    const QString target = m_sandbox->path(u"liste.csv"_qs);
+    ScriptedUser user;
+    FileAnswer answer{target};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(readAll(target), expected);
+    QCOMPARE(user.questions.size(), std::size_t(0));
+
+    // An existing file is replaced whole.
+    m_sandbox->write(target, std::string(4000, 'x'));
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(readAll(target), expected);
+}
+
+void TestCsvMenu::cancelledDialogChangesNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("SEPA export") << u"CSVImportEuroberweisung2"_qs;
+    QTest::newRow("SEPA import") << u"CSVImportEuroberweisung1"_qs;
+    QTest::newRow("domestic export") << u"CSVExportalteberweisungen1"_qs;
+    QTest::newRow("domestic import") << u"CSVImportalteberweisungen1"_qs;
+}
+
+void TestCsvMenu::cancelledDialogChangesNothing()
+{
+    QFETCH(QString, entry);
+    writeRecordFile(*m_sandbox, Kind::Sepa, {sepaRecord("A", "", "")});
+    writeRecordFile(*m_sandbox, Kind::Domestic, {domesticRecord("B", "")});
+    start();
+    const QStringList before = entries(m_sandbox->root());
+    FolderLog log(m_sandbox->dataFolder());
+    ScriptedUser user;
+    FileAnswer answer{QString()};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(user.questions.size(), std::size_t(0));
+    QCOMPARE(log.changes(), QStringList());
+    QCOMPARE(entries(m_sandbox->root()), before);
+    QCOMPARE(m_program->list(Kind::Sepa)->model()->rowCount(), 1);
+    QCOMPARE(m_program->list(Kind::Domestic)->model()->rowCount(), 1);
+}
+
+void TestCsvMenu::importAppendsAndSavesTheRecordFile_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");   // field 1 of every record afterwards
+    QTest::addColumn<QStringList>("seconds"); // field 2
+    // Quotes around fields are optional, an empty line is skipped, the last
+    // line needs no line end, a 30-character name keeps its first 27.
+    const QByteArray lines = "\"Neu 1\";\"DE89370400440532013000\"\r\n"
+                             "\r\n"
+                             "Neu 2;12345\r\n"
+                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ123;X";
+    const QStringList names{u"Alt"_qs, u"Neu 1"_qs, u"Neu 2"_qs, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ1"_qs};
+    QTest::newRow("SEPA") << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << lines << names
+                          << QStringList{u"DE1"_qs, u"DE89370400440532013000"_qs, u"12345"_qs, u"X"_qs};
+    QTest::newRow("domestic") << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << lines << names
+                              << QStringList{u"DE1"_qs, u"DE89370400440532013000"_qs, u"12345"_qs, u"X"_qs};
+}
+
+void TestCsvMenu::importAppendsAndSavesTheRecordFile()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, seconds);
+    writeRecordFile(*m_sandbox, kind,
+                    kind == Kind::Sepa ? RecordTexts{sepaRecord("Alt", "DE1", "")} : RecordTexts{domesticRecord("Alt", "DE1")});
+    start();
+    const QString source = m_sandbox->path(u"import.csv"_qs);
+    m_sandbox->write(source, file.toStdString());
+
+    FolderLog log(m_sandbox->dataFolder());
+    ScriptedUser user;
+    FileAnswer answer{source};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(user.questions.size(), std::size_t(0));
+    QCOMPARE(listColumn(m_program->list(kind), 0), names);
+    QCOMPARE(listColumn(m_program->list(kind), 1), seconds);
+    // Saved at once, not only at shutdown.
+    QCOMPARE(log.writes(), QStringList{controls(kind).fileName});
+    QCOMPARE(fileColumn(*m_sandbox, kind, 0), names);
+    QCOMPARE(fileColumn(*m_sandbox, kind, 1), seconds);
+    QCOMPARE(fileColumn(*m_sandbox, kind, 2), (QStringList{QString(), QString(), QString(), QString()}));
+}
+
+void TestCsvMenu::unreadableImportFile_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file"); // relative to the sandbox
+    QTest::newRow("SEPA, missing file") << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << u"fehlt.csv"_qs;
+    QTest::newRow("domestic, missing file") << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << u"fehlt.csv"_qs;
+    QTest::newRow("SEPA, a folder") << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << u"daten"_qs;
+    QTest::newRow("domestic, a folder") << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << u"daten"_qs;
+}
+
+void TestCsvMenu::unreadableImportFile()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    writeRecordFile(*m_sandbox, kind,
+                    kind == Kind::Sepa ? RecordTexts{sepaRecord("Alt", "", "")} : RecordTexts{domesticRecord("Alt", "")});
+    start();
+    FolderLog log(m_sandbox->dataFolder());
+    ScriptedUser user(QMessageBox::Ok);
+    FileAnswer answer{m_sandbox->path(file)};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].icon, QMessageBox::Critical);
+    QCOMPARE(user.questions[0].text, u"Konnte die Datei nicht öffnen!"_qs);
+    QCOMPARE(listColumn(m_program->list(kind), 0), QStringList{u"Alt"_qs});
+    QCOMPARE(log.changes(), QStringList());
+}
+
+void TestCsvMenu::unwritableExportTarget_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("target"); // relative to the sandbox
+    QTest::newRow("SEPA, missing folder") << u"CSVImportEuroberweisung2"_qs << u"fehlt/liste.csv"_qs;
+    QTest::newRow("domestic, missing folder") << u"CSVExportalteberweisungen1"_qs << u"fehlt/liste.csv"_qs;
+    QTest::newRow("SEPA, name of a folder") << u"CSVImportEuroberweisung2"_qs << u"daten"_qs;
+    QTest::newRow("domestic, name of a folder") << u"CSVExportalteberweisungen1"_qs << u"daten"_qs;
+}
+
+// One error box naming the file, after the retry; no file and no temporary
+// file is left anywhere in the sandbox.
+void TestCsvMenu::unwritableExportTarget()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, target);
+    writeRecordFile(*m_sandbox, Kind::Sepa, {sepaRecord("A", "", "")});
+    writeRecordFile(*m_sandbox, Kind::Domestic, {domesticRecord("B", "")});
+    start();
+    const QStringList before = entries(m_sandbox->root());
+    const QStringList dataBefore = entries(m_sandbox->dataFolder());
+    const QString path = m_sandbox->path(target);
+    ScriptedUser user(QMessageBox::Ok);
+    FileAnswer answer{path};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].icon, QMessageBox::Critical);
+    QCOMPARE(user.questions[0].text, u"Konnte die Datei nicht erstellen!("_qs + path + u")"_qs);
+    QCOMPARE(entries(m_sandbox->root()), before);
+    QCOMPARE(entries(m_sandbox->dataFolder()), dataBefore);
+}
+
+QTEST_MAIN(TestCsvMenu)
+#include "tst_csvmenu.moc"
