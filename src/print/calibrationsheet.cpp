@@ -1,7 +1,9 @@
 #include "calibrationsheet.h"
 
-#include <QLocale>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace print {
 namespace {
@@ -11,6 +13,7 @@ constexpr double kGridNoteMillimetres = 2.0;
 constexpr double kCaptionMillimetres = 2.0;
 constexpr double kFootMillimetres = 2.5;
 constexpr double kPadMillimetres = 0.6;
+constexpr double kFootIndentMillimetres = 10; // clear of the grid's labels
 
 int pixels(double millimetres, int logPixels)
 {
@@ -71,6 +74,25 @@ void drawGrid(SheetDevice &device, const FieldPlacer &placer, const DeviceCaps &
         if (isMajor(m) && m != 0)
             device.drawNote(padX, at + padY, noteHeight, QString::number(m));
     });
+}
+
+// `text` in lines no wider than `width` on `device`, broken between words.
+QStringList wrapped(const SheetDevice &device, int pixelHeight, int width, const QString &text)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && device.noteWidth(pixelHeight, longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
 }
 
 } // namespace
@@ -162,26 +184,63 @@ std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString
     const int fields = std::min(placer.fieldCount(), offsetEditorRows(editor));
     const int captionHeight = pixels(kCaptionMillimetres, g.lpy);
     const int captionRise = pixels(kCaptionMillimetres * 1.25, g.lpy);
+    // Every field's label starts with its slot number at the frame's
+    // corner; the caption follows where it runs into no other label.
+    struct Label {
+        int slot;
+        DeviceRect frame;
+        DeviceRect number; // where the slot number goes
+    };
+    std::vector<Label> labels;
     for (int slot = 1; slot <= fields; ++slot) {
-        const QString caption = QString::fromUtf16(captions[std::size_t(slot - 1)]);
-        const QString label = caption.isEmpty() ? QString::number(slot)
-                                                : QStringLiteral("%1 %2").arg(slot).arg(caption);
         for (int copy = 0; copy < placer.copies(); ++copy) {
             const DeviceRect r = placer.fieldRect(slot, copy, pageOffsets);
-            device.drawFrame(r);
-            device.drawNote(r.left, r.top - captionRise, captionHeight, label);
+            const int top = r.top - captionRise;
+            labels.push_back({slot, r,
+                              {r.left, top, r.left + device.noteWidth(captionHeight, QString::number(slot)),
+                               top + captionHeight}});
         }
     }
+    const auto overlap = [](const DeviceRect &a, const DeviceRect &b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    std::vector<DeviceRect> drawn;
+    QStringList legend; // captions left out at their fields
+    for (const Label &label : labels) {
+        const QString caption = QString::fromUtf16(captions[std::size_t(label.slot - 1)]);
+        QString text = caption.isEmpty() ? QString::number(label.slot)
+                                         : QStringLiteral("%1 %2").arg(label.slot).arg(caption);
+        DeviceRect at = label.number;
+        at.right = at.left + device.noteWidth(captionHeight, text);
+        const bool crowded =
+            std::any_of(labels.begin(), labels.end(),
+                        [&](const Label &other) { return &other != &label && overlap(at, other.number); })
+            || std::any_of(drawn.begin(), drawn.end(), [&](const DeviceRect &d) { return overlap(at, d); });
+        if (crowded) {
+            if (!legend.contains(text))
+                legend << text;
+            text = QString::number(label.slot);
+            at = label.number;
+        }
+        drawn.push_back(at);
+        device.drawFrame(label.frame);
+        device.drawNote(at.left, at.top, captionHeight, text);
+    }
 
+    // The foot, from the bottom of the printable area upwards.
     const int footHeight = pixels(kFootMillimetres, g.lpy);
     const int footLine = pixels(kFootMillimetres * 1.4, g.lpy);
-    const int footX = pixels(kPadMillimetres * 4, g.lpx);
-    const QString title = sheet.formName.isEmpty()
-        ? QString::fromUtf16(kCalibrationTitle)
-        : QStringLiteral("%1: %2").arg(QString::fromUtf16(kCalibrationTitle), sheet.formName);
-    device.drawNote(footX, caps.vertRes - 2 * footLine, footHeight, title);
-    device.drawNote(footX, caps.vertRes - footLine, footHeight,
+    const int footX = pixels(kFootIndentMillimetres, g.lpx);
+    QStringList foot;
+    foot << (sheet.formName.isEmpty()
+                 ? QString::fromUtf16(kCalibrationTitle)
+                 : QStringLiteral("%1: %2").arg(QString::fromUtf16(kCalibrationTitle), sheet.formName));
+    if (!legend.isEmpty())
+        foot << QStringLiteral("Felder: %1").arg(legend.join(QStringLiteral(", ")));
+    foot << wrapped(device, footHeight, caps.horzRes - 2 * footX,
                     QString::fromUtf16(kCalibrationInstruction));
+    for (qsizetype i = 0; i < foot.size(); ++i)
+        device.drawNote(footX, caps.vertRes - int(foot.size() - i) * footLine, footHeight, foot[i]);
 
     ReleaseTemplate(tmpl);
     if (!device.endDocument()) {

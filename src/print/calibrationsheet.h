@@ -44,6 +44,8 @@ public:
     // the top left corner of its character cells at (x, y), on no
     // background. `text` is never empty.
     virtual void drawNote(int x, int y, int pixelHeight, QStringView text) = 0;
+    // The width of `text` as drawNote would draw it, device pixels.
+    virtual int noteWidth(int pixelHeight, QStringView text) const = 0;
 };
 
 inline constexpr int kGridStepMillimetres = 5;   // a grid line every 5 mm
@@ -52,9 +54,10 @@ inline constexpr int kGridLabelMillimetres = 10; // labelled every 10 mm
 // The document title of the sheet.
 inline constexpr const char16_t *kCalibrationTitle = u"Testdruck";
 
-// The one line on the sheet that says how to use it.
+// The sentence on the sheet that says how to use it (wrapped to the width
+// of the printable area).
 inline constexpr const char16_t *kCalibrationInstruction =
-    u"Blatt auf das Bankformular legen und gegen das Licht halten: am Raster ablesen, um wie "
+    u"Blatt auf das Bankformular legen und gegen das Licht halten, am Raster ablesen, um wie "
     u"viele Millimeter jedes Feld des Formulars vom Rahmen hier abweicht (nach rechts und unten "
     u"positiv), und das unter „Felderkorrektur“ eintragen.";
 
@@ -93,7 +96,9 @@ OffsetEditor offsetEditorOf(PrintJobKind kind);
 //      the printable area, the engine's sample texts (layoutPage, no
 //      background), the outline of each field the form's editor has a row
 //      for, with "<slot> <caption>" above it (in receipt mode for both
-//      copies), then the form's name and the instruction at the foot.
+//      copies) -- or only the slot where that would run into a label
+//      already drawn, the caption then listed at the foot --, then the
+//      form's name and the instruction at the foot.
 // Returns nothing when the page was printed, else the job's error.
 std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString &templatePath,
                                               const CalibrationSheet &sheet);

@@ -108,11 +108,22 @@ void QtPrintDevice::drawFrame(const DeviceRect &rect)
     m_painter.drawRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
-void QtPrintDevice::drawNote(int x, int y, int pixelHeight, QStringView text)
+QFont QtPrintDevice::noteFont(int pixelHeight)
 {
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(std::max(1, pixelHeight));
+    return f;
+}
+
+int QtPrintDevice::noteWidth(int pixelHeight, QStringView text) const
+{
+    return int(std::ceil(QFontMetricsF(noteFont(pixelHeight), &m_printer).horizontalAdvance(text.toString())));
+}
+
+void QtPrintDevice::drawNote(int x, int y, int pixelHeight, QStringView text)
+{
+    const QFont f = noteFont(pixelHeight);
     m_painter.setFont(f);
     m_fontSet = false;
     m_painter.setPen(QColor(60, 60, 60));

@@ -42,6 +42,7 @@ public:
     void drawLine(int x1, int y1, int x2, int y2, Line kind) override;
     void drawFrame(const DeviceRect &rect) override;
     void drawNote(int x, int y, int pixelHeight, QStringView text) override;
+    int noteWidth(int pixelHeight, QStringView text) const override;
     QString errorString() const override { return m_error; }
 
     // The font drawText uses for a Windows font height: a negative height
@@ -50,6 +51,8 @@ public:
     QFont fontForHeight(int fontHeight) const;
 
 private:
+    static QFont noteFont(int pixelHeight);
+
     QPrinter &m_printer;
     QFont m_font;
     const QImage &m_background;

@@ -60,6 +60,11 @@ public:
         c.height = pixelHeight;
         calls.push_back(c);
     }
+    // Every character half as wide as the note is high.
+    int noteWidth(int pixelHeight, QStringView text) const override
+    {
+        return int(text.size()) * pixelHeight / 2;
+    }
     bool endDocument() override
     {
         calls.push_back({SheetCall::End});
@@ -403,13 +408,49 @@ TEST_F(Sheet, DrawingOrderAndFoot)
     EXPECT_LT(lastLine, firstText);
     EXPECT_LT(lastText, firstFrame);
 
+    // The foot: the title, then the instruction wrapped to the printable
+    // width between its 10 mm indents (4792 − 2 × 236 pixels), the last
+    // line one line above the bottom.
     const auto notes = device.of(SheetCall::Note);
-    ASSERT_GE(notes.size(), 2u);
-    EXPECT_EQ(notes[notes.size() - 2].text, u"Testdruck: Sepa/Euro Überweisung, Formular Bank 2"_qs);
-    EXPECT_EQ(notes.back().text, QString::fromUtf16(kCalibrationInstruction));
-    EXPECT_TRUE(notes.back().text.contains(u"Felderkorrektur"_qs));
-    EXPECT_LT(notes.back().y, 6851);
-    EXPECT_GT(notes.back().y, notes[notes.size() - 2].y);
+    const auto title = std::find_if(notes.begin(), notes.end(), [](const SheetCall &n) {
+        return n.text == u"Testdruck: Sepa/Euro Überweisung, Formular Bank 2"_qs;
+    });
+    ASSERT_NE(title, notes.end());
+    QStringList instruction;
+    int y = title->y;
+    for (auto it = title + 1; it != notes.end(); ++it) {
+        instruction << it->text;
+        EXPECT_EQ(it->x, title->x);
+        EXPECT_GT(it->y, y);
+        EXPECT_LE(int(it->text.size()) * it->height / 2, 4792 - 2 * 236);
+        y = it->y;
+    }
+    EXPECT_GE(instruction.size(), 2);
+    EXPECT_EQ(instruction.join(u' '), QString::fromUtf16(kCalibrationInstruction));
+    EXPECT_EQ(notes.back().y, 6851 - 83); // one line of 2.5 × 1.4 mm
+}
+
+// Fields close beside each other: a label that would run into the next
+// field's number is only its own number, and its caption is listed at the
+// foot.
+TEST_F(Sheet, CrowdedLabelsBecomeNumbersWithALegend)
+{
+    // Fields 1 and 2 on one line 5 mm apart, field 3 alone below.
+    const QString path = write(printtest::templateBytes(
+        {FieldBytes{500, 400, 900, 823}, FieldBytes{1000, 400, 1400, 823}, FieldBytes{500, 2000, 2500, 2423}}));
+    RecordingSheet device(printtest::exact(600, 600));
+    CalibrationSheet sheet = sheetOf(PrintJobKind::Domestic);
+    sheet.offsets = {};
+    ASSERT_FALSE(printCalibrationSheet(device, path, sheet));
+    std::vector<QString> texts;
+    for (const SheetCall &n : device.of(SheetCall::Note))
+        texts.push_back(n.text);
+    const auto has = [&texts](const QString &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has(u"1"_qs));
+    EXPECT_FALSE(has(u"1 Empfänger"_qs));
+    EXPECT_TRUE(has(u"2 Kontonummer"_qs));
+    EXPECT_TRUE(has(u"3 BLZ"_qs));
+    EXPECT_TRUE(has(u"Felder: 1 Empfänger"_qs));
 }
 
 // The SEPA sheet moves the originator's IBAN parts as the SEPA job does:
