@@ -1,10 +1,21 @@
-// Placement of one printed page and the steps of a print job around it.
+// Placement of one printed page and the steps of a print job around it;
+// a whole SEPA page with a background scan printed to a PDF file.
 #include "formtemplate.h"
 #include "printengine.h"
+#include "printjob.h"
+#include "qtprintdevice.h"
+#include "scanpicture.h"
 #include "slotfilling.h"
 #include "templatesource.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -112,5 +123,99 @@ void BM_ReadTemplate(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadTemplate)->Unit(benchmark::kMicrosecond);
+
+// The application object the printer needs; the window benchmarks share it.
+QApplication &printApplication()
+{
+    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return *existing;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "talonix_bench";
+    static char *argv[] = {name, nullptr};
+    return *new QApplication(argc, argv);
+}
+
+// A scan of a SEPA form at 600 dpi: 3500 × 2480 pixels (148 × 105 mm), a
+// tinted sheet with field boxes, captions and a little paper noise, saved
+// as a JPEG the way a scanner would.
+QString writeScan(const QString &folder)
+{
+    QImage scan(3500, 2480, QImage::Format_RGB32);
+    scan.fill(QColor(255, 244, 236));
+    QPainter painter(&scan);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(36);
+    painter.setFont(font);
+    for (int row = 0; row < 12; ++row) {
+        const int y = 160 + row * 180;
+        painter.setPen(QPen(QColor(230, 120, 90), 4));
+        painter.fillRect(QRect(120, y, 3260, 110), QColor(255, 255, 255));
+        painter.drawRect(QRect(120, y, 3260, 110));
+        for (int x = 120; x < 3380; x += 118)
+            painter.drawLine(x, y + 70, x, y + 110);
+        painter.setPen(QColor(200, 90, 60));
+        painter.drawText(130, y - 10, QStringLiteral("Angaben zum Zahlungsempfänger: Name, Vorname/Firma %1").arg(row));
+    }
+    painter.end();
+    quint32 noise = 12345;
+    for (int y = 0; y < scan.height(); y += 3) {
+        auto *line = reinterpret_cast<QRgb *>(scan.scanLine(y));
+        for (int x = 0; x < scan.width(); x += 7) {
+            noise = noise * 1664525u + 1013904223u;
+            const int d = int(noise >> 29) - 4;
+            const QColor c(line[x]);
+            line[x] = qRgb(std::clamp(c.red() + d, 0, 255), std::clamp(c.green() + d, 0, 255),
+                           std::clamp(c.blue() + d, 0, 255));
+        }
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("scan.jpg"));
+    scan.save(path, "jpeg", 90);
+    return path;
+}
+
+// A whole SEPA job to a PDF file as the window prints it: template read,
+// slots placed, the background scan (decoded once, when it was chosen)
+// drawn under the texts, the file written. The target is under 400 ms.
+void BM_SepaPageWithScanToPdf(benchmark::State &state)
+{
+    printApplication();
+    QTemporaryDir folder;
+    const QString templatePath = print::templatePath(folder.path() + u'/');
+    {
+        QFile fty(templatePath);
+        fty.open(QIODevice::WriteOnly);
+        fty.write(print::WriteFTY(shippedTemplate()));
+    }
+    const app::ScanPicture scan = app::loadScanPicture(writeScan(folder.path()));
+    if (scan.image.isNull()) {
+        state.SkipWithError("scan not readable");
+        return;
+    }
+    const print::PrintTexts texts = sepaTexts(true);
+    print::PrintSettings settings;
+    settings.picturePixelWidth = scan.image.width();
+    settings.picturePixelHeight = scan.image.height();
+    const QFont font(QStringLiteral("Arial"), 11, QFont::Bold);
+    const QString pdf = QDir(folder.path()).filePath(QStringLiteral("page.pdf"));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setResolution(600);
+        print::QtPrintDevice device(printer, font, scan.image);
+        print::TFieldOffsets offsets{};
+        if (print::runPrintJob(device, print::PrintJobKind::Sepa, templatePath, texts, offsets, settings)) {
+            state.SkipWithError("print job failed");
+            return;
+        }
+        bytes = QFileInfo(pdf).size();
+    }
+    state.counters["pdf_bytes"] = double(bytes);
+}
+BENCHMARK(BM_SepaPageWithScanToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -28,7 +28,9 @@ constexpr int kRecords = 100000;
 // kept for the rest of the process.
 QApplication &application()
 {
-    static QApplication *app = [] {
+    static QApplication *app = []() -> QApplication * {
+        if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return existing; // made by another benchmark
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;

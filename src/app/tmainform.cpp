@@ -85,8 +85,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     PageControl1->addTab(buildEntryTab(ListView2, m_sepaEntry, m_sepaRecordsBox),
                          QStringLiteral("Sepa/Euro Überweisung"));
     PageControl1->addTab(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox), QStringLiteral("Lastschrift"));
-    auto *scanTab = new QWidget(this);
-    PageControl1->addTab(scanTab, QStringLiteral("Hintergrund/Formular Scan"));
+    PageControl1->addTab(buildScanTab(), QStringLiteral("Hintergrund/Formular Scan"));
     PageControl1->setCurrentIndex(2);
 
     buildEntryScreens();

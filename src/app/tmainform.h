@@ -19,6 +19,7 @@
 #include "startupoptions.h"
 
 #include <QFont>
+#include <QImage>
 #include <QMainWindow>
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ class QMenu;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabWidget;
 class QTreeView;
 class QVBoxLayout;
@@ -44,6 +46,7 @@ class RecordListModel;
 
 namespace ui {
 class DecimalField;
+class FilenameEdit;
 class ImageButton;
 } // namespace ui
 
@@ -128,6 +131,9 @@ public:
     // The font every text of a print job is printed in; Arial, bold, 11
     // points until the user chooses another ("Schriftart...").
     const QFont &printFont() const { return m_printFont; }
+    // The background scan of the SEPA form as read when its file name was
+    // set (tmainform_scan.cpp); null while there is none.
+    const QImage &backgroundScan() const { return m_backgroundScan; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -318,6 +324,28 @@ private:
     bool PrintForm(print::PrintJobKind kind, records::TFieldOffsets &offsets);
 
     std::shared_ptr<QPrinter> m_printer;
+
+    // ---- Background scan (tmainform_scan.cpp) ----
+    QWidget *buildScanTab();
+    // A new file name: read the picture; see the file for who hears of a
+    // failure.
+    void FilenameEdit1Change();
+    // A file picked with the browse button.
+    void FilenameEdit1Chosen();
+    void loadBackgroundScan();
+    // The picture values of the tab into `settings`.
+    void backgroundSettings(print::PrintSettings &settings) const;
+    QLabel *Label5 = nullptr;
+    ui::FilenameEdit *FilenameEdit1 = nullptr;
+    QLabel *ScanProblemLabel = nullptr;
+    ui::DecimalField *LeftEd = nullptr;
+    ui::DecimalField *TopEd = nullptr;
+    ui::DecimalField *WidthEd = nullptr;
+    QCheckBox *PrintPicCheck = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QImage m_backgroundScan;
+    bool m_scanPicked = false; // the last change came from the browse button
     // The 16 slot texts of the last job that got past its print dialog.
     print::PrintTexts PrintTexts;
     // The SEPA bank form (0 to 4) whose offset table the SEPA job uses, and

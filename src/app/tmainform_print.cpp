@@ -160,15 +160,13 @@ print::PrintSettings TMainForm::printSettings() const
     s.printCurrency = WaehrCheck->isChecked();
     s.letterSpacing = AbstandCheck->isChecked();
     s.fontSize = m_printFont.pointSize() > 0 ? m_printFont.pointSize() : QFontInfo(m_printFont).pointSize();
-    // The background scan comes with its tab; until then there is none.
-    s.printPicture = false;
+    backgroundSettings(s);
     return s;
 }
 
 bool TMainForm::PrintForm(print::PrintJobKind kind, records::TFieldOffsets &offsets)
 {
-    const QImage noBackground;
-    print::QtPrintDevice device(printer(), m_printFont, noBackground);
+    print::QtPrintDevice device(printer(), m_printFont, m_backgroundScan);
     const auto error = print::runPrintJob(device, kind, print::templatePath(m_options.programFolder),
                                           PrintTexts, offsets, printSettings());
     if (!error)
