@@ -161,8 +161,10 @@ private:
     void BenenneUm();              // bank form names into the menu entries
     void restoreDataPathForm();    // settings store: the data folder choice
     void GrenzeCheckClick();       // 27-character limit of the entry fields
-    void loadprinter();            // printer choice from slot "printer0"
-    void saveprinter();            // printer choice into slot "printer0"
+    // Printer choice (tmainform_printer.cpp): the window's printer from a
+    // printer slot ("printer0") at start-up, and back into it at shutdown.
+    void loadprinter(const QString &slot);
+    void saveprinter(const QString &slot);
     void setDatePickersToToday();  // DateEd, DateEdit1, DateEdit2
     void restoreToPrintForm();     // settings store: the fields-to-print choice
     void applyGermanFormat();      // decimal comma when GermanFormatCheck is on

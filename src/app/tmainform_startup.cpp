@@ -73,7 +73,7 @@ void TMainForm::FormShow()
     LoadPersons3();
 
     GrenzeCheckClick();
-    loadprinter();
+    loadprinter(QStringLiteral("printer0"));
     setDatePickersToToday();
     restoreToPrintForm();
     applyGermanFormat();
@@ -114,7 +114,7 @@ void TMainForm::FormDestroy()
 {
     if (!m_started)
         return;
-    saveprinter();
+    saveprinter(QStringLiteral("printer0"));
     SavePersons();
     SavePersons2();
     SavePersons3();
@@ -142,8 +142,6 @@ void TMainForm::applyGermanFormat()
 }
 
 void TMainForm::BenenneUm() {}             // bank form names into the menu
-void TMainForm::loadprinter() {}           // printer and orientation of "printer0"
-void TMainForm::saveprinter() {}           // printer and orientation into "printer0"
 void TMainForm::selectSepaForm() {}        // SepaFormIndex from the checked menu entry
 
 } // namespace app

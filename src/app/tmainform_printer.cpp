@@ -1,0 +1,62 @@
+// The printer choice of the main window: restored into the window's printer
+// at start-up (loadprinter), kept at shutdown (saveprinter). What is kept
+// and where: printerchoice.h; the device-mode record of a Qt printer:
+// qtdevmode.h; the list the printer index refers to: printersystem.h.
+//
+// Both follow the last print: the printer, orientation and paper picked in
+// a print job's dialog are the ones saved. Without a config home nothing is
+// read or written.
+#include "tmainform.h"
+
+#include "printerchoice.h"
+#include "printersystem.h"
+#include "qtdevmode.h"
+
+#include <QPrinter>
+
+namespace app {
+
+void TMainForm::loadprinter(const QString &slot)
+{
+    const QString file = print::printerChoiceFile(m_options.configHome);
+    if (file.isEmpty())
+        return;
+    QPrinter &p = printer();
+    const PrinterSystem &system = printerSystem();
+
+    // An index the list no longer has keeps the default printer.
+    const print::StoredPrinterChoice stored = print::readPrinterChoice(file, slot);
+    if (stored.index) {
+        const QStringList names = system.printerNames();
+        if (*stored.index >= 0 && *stored.index < names.size())
+            system.selectPrinter(p, names.at(*stored.index));
+    }
+    if (stored.orientation)
+        p.setPageOrientation(*stored.orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+    // The now current printer's record, with the stored bytes over its start.
+    const auto record = print::readDeviceMode(file, slot, print::deviceNameOf(p));
+    if (record)
+        print::applyDeviceMode(p, print::overlayDeviceMode(print::deviceModeOf(p), *record));
+}
+
+// A file that cannot be written is passed over: the shutdown goes on and
+// writes the record files.
+void TMainForm::saveprinter(const QString &slot)
+{
+    const QString file = print::printerChoiceFile(m_options.configHome);
+    if (file.isEmpty())
+        return;
+    const QPrinter &p = printer();
+    const PrinterSystem &system = printerSystem();
+
+    print::PrinterChoice choice;
+    const QString current = system.currentPrinter(p);
+    choice.index = current.isEmpty() ? -1 : int(system.printerNames().indexOf(current));
+    choice.landscape = p.pageLayout().orientation() == QPageLayout::Landscape;
+    choice.deviceName = print::deviceNameOf(p);
+    choice.deviceMode = print::packDeviceMode(print::deviceModeOf(p));
+    print::writePrinterChoice(file, slot, choice);
+}
+
+} // namespace app
