@@ -251,19 +251,6 @@ void FormStorage::saveIfPending()
         save();
 }
 
-QFont toFont(const settings::FontValues &values)
-{
-    QFont font(values.name);
-    if (values.size > 0)
-        font.setPointSizeF(values.size);
-    font.setBold(values.style.bold);
-    font.setItalic(values.style.italic);
-    font.setUnderline(values.style.underline);
-    font.setStrikeOut(values.style.strikeOut);
-    font.setFixedPitch(values.pitch == settings::FontPitch::Fixed);
-    return font;
-}
-
 settings::FontValues fromFont(const QFont &font, settings::FontValues values, int pixelsPerInch)
 {
     values.name = font.family();

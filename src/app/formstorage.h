@@ -15,6 +15,7 @@
 // window never restored in a run leaves its stored values alone.
 #pragma once
 
+#include "printfont.h"
 #include "storedvalues.h"
 
 #include <QFont>
@@ -71,9 +72,9 @@ private:
     bool m_placementKnown = false; // shown once, or a stored placement applied
 };
 
-// The stored print font as a QFont, and a QFont's attributes merged into the
-// stored ones (charset and colour stay as they were).
-QFont toFont(const settings::FontValues &values);
+// The stored print font as a QFont (printfont.h), and a QFont's attributes
+// merged into the stored ones (charset and colour stay as they were).
+using settings::toFont;
 settings::FontValues fromFont(const QFont &font, settings::FontValues values, int pixelsPerInch);
 
 } // namespace app

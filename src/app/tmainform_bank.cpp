@@ -26,15 +26,7 @@ namespace {
 
 constexpr int kSepaTab = 2;
 
-// The code text of a bank code field as the directory compares it: its
-// Windows-1252 bytes. A text that is not exactly 8 characters long gives
-// the empty text, which matches no entry.
-std::string codeText(const QString &field)
-{
-    if (field.size() != qsizetype(bank::kCodeTextLength))
-        return {};
-    return text::toCp1252Lossy(field);
-}
+using bank::codeText;
 
 // Empties `box` (text and list), then offers every bank name of `code` in
 // file order and shows the last of them.

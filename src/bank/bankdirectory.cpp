@@ -1,5 +1,7 @@
 #include "bankdirectory.h"
 
+#include "cp1252.h"
+
 #include <QFile>
 #include <algorithm>
 #include <charconv>
@@ -246,6 +248,13 @@ std::optional<std::string_view> BankDirectory::bicFor(std::string_view codeText)
     if (entry == kNoEntry)
         return std::nullopt;
     return bicEntry(entry);
+}
+
+std::string codeText(const QString &field)
+{
+    if (field.size() != qsizetype(kCodeTextLength))
+        return {};
+    return text::toCp1252Lossy(field);
 }
 
 } // namespace bank

@@ -45,6 +45,11 @@ inline constexpr std::size_t kCodeTextLength = 8;
 
 class BankDirectory;
 
+// The code text of a bank code field as the directory compares it: the
+// field's Windows-1252 bytes when it has exactly 8 characters, otherwise the
+// empty text, which matches no entry.
+std::string codeText(const QString &field);
+
 // The names of the entries that match one code text, in file order, for a
 // "Kreditinstitut" combo box: its list shows them all, its text the last.
 // Views into the directory: valid while it is neither reloaded nor destroyed.

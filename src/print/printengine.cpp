@@ -307,14 +307,17 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
 
 std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
                                  const PrintTexts &texts, TFieldOffsets offsets,
-                                 const PrintSettings &settings, bool backgroundAllowed)
+                                 const PrintSettings &settings, bool backgroundAllowed,
+                                 PageLayout *drawn)
 {
+    PageLayout own;
+    PageLayout &layout = drawn ? *drawn : own;
+    layout = PageLayout{};
     const DeviceCaps caps = device.capabilities();
     const GeometryProblem problem = checkGeometry(caps, tmpl);
     if (problem != GeometryProblem::None)
         return geometryProblemText(problem, caps, tmpl);
 
-    PageLayout layout;
     layout.texts.reserve(std::size_t(2 * kSlotCount));
     layoutPage(caps, tmpl, texts, offsets, settings, backgroundAllowed, layout);
 

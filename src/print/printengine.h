@@ -240,8 +240,11 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
 // "Überweisungsformular") and endDocument. Takes the offsets by value; the
 // caller's table is never changed. Returns nothing on success, or a German
 // sentence: the geometry problem (nothing begun) or the device's failure.
+// With `drawn`, the layout that was replayed is left there (its texts refer
+// into `texts`); it is empty when nothing was begun.
 std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
                                  const PrintTexts &texts, TFieldOffsets offsets,
-                                 const PrintSettings &settings, bool backgroundAllowed);
+                                 const PrintSettings &settings, bool backgroundAllowed,
+                                 PageLayout *drawn = nullptr);
 
 } // namespace print

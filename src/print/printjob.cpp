@@ -87,15 +87,18 @@ TFieldOffsets prepareJobPage(PrintJobKind kind, TFormTemplate &tmpl, TFieldOffse
 
 std::optional<JobError> runPrintJob(PrintDevice &device, PrintJobKind kind, const QString &path,
                                     const PrintTexts &texts, TFieldOffsets &offsets,
-                                    const PrintSettings &settings)
+                                    const PrintSettings &settings, PageLayout *drawn)
 {
+    if (drawn)
+        *drawn = PageLayout{};
     TFormTemplate tmpl;
     if (auto error = checkBeforePrinting(kind, path, device.capabilities(), tmpl))
         return error;
 
     const TFieldOffsets pageOffsets = prepareJobPage(kind, tmpl, offsets);
     const bool backgroundAllowed = kind == PrintJobKind::Sepa;
-    const auto failure = PrintForm(device, tmpl, texts, pageOffsets, settings, backgroundAllowed);
+    const auto failure =
+        PrintForm(device, tmpl, texts, pageOffsets, settings, backgroundAllowed, drawn);
     ReleaseTemplate(tmpl);
     if (failure)
         return jobError(JobError::Kind::Device, *failure);

@@ -60,10 +60,11 @@ std::optional<JobError> checkBeforePrinting(PrintJobKind kind, const QString &pa
 //      page is printed with withSepaAdjustments(offsets) while `offsets`
 //      itself stays as it is; the background is allowed for Sepa only;
 //   4. the template is released.
-// Returns nothing when the page was printed.
+// Returns nothing when the page was printed. With `drawn`, the engine's
+// layout of the page is left there (see PrintForm).
 std::optional<JobError> runPrintJob(PrintDevice &device, PrintJobKind kind, const QString &path,
                                     const PrintTexts &texts, TFieldOffsets &offsets,
-                                    const PrintSettings &settings);
+                                    const PrintSettings &settings, PageLayout *drawn = nullptr);
 
 // The job's own changes before its page, on a template that passed
 // checkBeforePrinting: Domestic: pair 16 of `offsets` := pair 11; Sepa:

@@ -17,6 +17,46 @@ QString dateSlotText(QDate date, const QString &shortDateFormat)
     return date.toString(shortDateFormat);
 }
 
+TransferScreen transferScreen(const TransferFieldTexts &f, QDate date)
+{
+    TransferScreen s;
+    s.name = f[0];
+    s.account = f[1];
+    s.bankCode = f[2];
+    s.bankName = f[3];
+    s.currency = f[4];
+    s.amount = f[5];
+    s.purpose1 = f[6];
+    s.purpose2 = f[7];
+    s.originatorName = f[8];
+    s.originatorAccount = f[9];
+    s.originatorBankCode = f[10];
+    s.originatorBankName = f[11];
+    s.date = date;
+    return s;
+}
+
+SepaScreen sepaScreen(const SepaFieldTexts &f, QDate date)
+{
+    SepaScreen s;
+    s.payeeName = f[0];
+    s.payeeIban = f[1];
+    s.payeeBic = f[2];
+    s.currency = f[4];
+    s.amount = f[5];
+    s.purpose1 = f[6];
+    s.purpose2 = f[7];
+    s.originatorName = f[8];
+    s.ibanAccount = f[9];
+    s.ibanBankCode = f[10];
+    s.originatorBankName = f[11];
+    s.date = date;
+    s.ibanCountry = f[13];
+    s.ibanCheckDigits = f[14];
+    s.originatorBic = f[15];
+    return s;
+}
+
 PrintTexts transferSlots(const TransferScreen &s, bool dontPrintDate,
                          const QString &shortDateFormat)
 {

@@ -37,6 +37,20 @@ struct TransferScreen {
     QDate date;                 // slot 13: DateEd / DateEdit2
 };
 
+// The texts of a screen's fields in record order, as TMainForm::fieldControl
+// numbers its controls: 13 for the domestic and the debit screen, 16 for the
+// SEPA screen. Element 12, the date, is not read (the date picker's value is
+// passed as a date), nor is element 3 of the SEPA screen, the bank name that
+// has no control.
+using TransferFieldTexts = std::array<QString, 13>;
+
+// The screen values of those fields: which field feeds which slot. On the
+// domestic and debit screens field 11 (originator's bank code) goes to slot
+// 12 and field 12 (bank name) to slot 11; on the SEPA screen field 10
+// (Konto2, the IBAN's account number part) goes to slot 12 and field 11
+// (BLZ2, its bank code part) to slot 10.
+TransferScreen transferScreen(const TransferFieldTexts &fields, QDate date);
+
 // Slots of the domestic and the direct debit job: slots 1 to 12 as the
 // screen holds them, slot 13 the date (empty with DontPrintDateCheck),
 // slots 14 to 16 empty.
@@ -61,6 +75,10 @@ struct SepaScreen {
     QString ibanCheckDigits;    // slot 15: Edit23, characters 3 and 4
     QString originatorBic;      // slot 16: Edit24
 };
+
+// The SEPA screen from its 16 field texts (see TransferFieldTexts).
+using SepaFieldTexts = std::array<QString, 16>;
+SepaScreen sepaScreen(const SepaFieldTexts &fields, QDate date);
 
 // The boxes of the dialog "Zu druckende Felder", top to bottom. Each governs
 // one slot of the SEPA job; slot 3 has none. "Kontonummer" governs the bank

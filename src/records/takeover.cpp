@@ -54,6 +54,19 @@ template std::vector<int> takeOverAllFields<TSepaRecord>();
 template std::vector<int> takeOverFields<TTransferRecord>(const TakeOverChoice &);
 template std::vector<int> takeOverFields<TSepaRecord>(const TakeOverChoice &);
 
+template <class Record>
+std::array<QString, Record::fieldCount> screenTextsAfterTakeOver(const Record &record)
+{
+    std::array<QString, Record::fieldCount> texts;
+    for (const int i : takeOverAllFields<Record>())
+        if (i != kDateColumn)
+            texts[std::size_t(i)] = text::fromCp1252(field(record, i));
+    return texts;
+}
+
+template std::array<QString, TTransferRecord::fieldCount> screenTextsAfterTakeOver(const TTransferRecord &);
+template std::array<QString, TSepaRecord::fieldCount> screenTextsAfterTakeOver(const TSepaRecord &);
+
 QDate takeOverDate(std::string_view storedDate, const QString &dateFormat, bool alwaysToday, QDate today)
 {
     if (alwaysToday)

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,15 @@ std::vector<int> takeOverAllFields();
 // originator, date; each group's fields in record order.
 template <class Record>
 std::vector<int> takeOverFields(const TakeOverChoice &choice);
+
+// The texts the entry screen's fields show after "Alles übernehmen..." of
+// `record`, in record order: every field with a control shows the record's
+// text (the lookups that run while the fields are filled are overwritten by
+// the stored texts filled after them). The date (kDateColumn) and the SEPA
+// bank name, which has no control, are left empty: the date picker gets
+// takeOverDate.
+template <class Record>
+std::array<QString, Record::fieldCount> screenTextsAfterTakeOver(const Record &record);
 
 // The date rule: today when `alwaysToday` (the option "Immer aktuelles Datum
 // übernehmen"); otherwise the stored `Datum` (Windows-1252 bytes) read with

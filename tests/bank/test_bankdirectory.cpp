@@ -365,3 +365,15 @@ TEST(BankDirectoryIndex, AgreesWithAPlainWalk)
 }
 
 } // namespace
+
+// The text of a bank code field as the lookups compare it: its
+// Windows-1252 bytes when it has exactly 8 characters, else nothing.
+TEST(BankCodeText, EightCharactersOrNothing)
+{
+    EXPECT_EQ(bank::codeText(QStringLiteral("37040044")), "37040044");
+    EXPECT_EQ(bank::codeText(QStringLiteral("1234567;")), "1234567;");
+    EXPECT_EQ(bank::codeText(QStringLiteral("1234567\u00e4")), "1234567\xe4");
+    EXPECT_EQ(bank::codeText(QStringLiteral("3704004")), "");
+    EXPECT_EQ(bank::codeText(QStringLiteral(" 37040044")), "");
+    EXPECT_EQ(bank::codeText(QString()), "");
+}

@@ -287,3 +287,30 @@ INSTANTIATE_TEST_SUITE_P(
                     AfterCase{"newRecord", true, false, AfterSepaPrint::AddRecord},
                     AfterCase{"updateSelected", true, true, AfterSepaPrint::UpdateSelectedRecord}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The layout a job hands back is the one the device received, text by text
+// with its slot; a job stopped before its document leaves it empty.
+TEST_F(PrintJob, DrawnLayoutIsWhatTheDeviceGot)
+{
+    const QString path = write(printtest::templateBytes(fields(16)));
+    TFieldOffsets work{};
+    RecordingDevice device(printtest::exact(600, 600));
+    PrintSettings settings;
+    settings.mode = FormMode::Receipt;
+    PageLayout drawn;
+    ASSERT_FALSE(runPrintJob(device, PrintJobKind::Sepa, path, numberedTexts(), work, settings, &drawn));
+    const std::vector<Call> texts = device.texts();
+    ASSERT_EQ(drawn.texts.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(drawn.texts[i].x, texts[i].x) << i;
+        EXPECT_EQ(drawn.texts[i].y, texts[i].y) << i;
+        EXPECT_EQ(drawn.texts[i].text.toString(), texts[i].text) << i;
+        EXPECT_EQ(QString::number(drawn.texts[i].slot), texts[i].text) << i; // numberedTexts: slot i holds "i"
+    }
+
+    RecordingDevice stopped(printtest::exact(600, 600));
+    const auto error = runPrintJob(stopped, PrintJobKind::Domestic, m_dir.filePath(QStringLiteral("fehlt.fty")),
+                                   numberedTexts(), work, settings, &drawn);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(drawn.texts.empty());
+}

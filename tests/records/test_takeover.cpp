@@ -1,4 +1,5 @@
 // Which fields a take-over fills, in which order, and the date rule.
+#include "qstringprint.h"
 #include "takeover.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,31 @@ TEST(TakeOverAllFields, RecordOrderWithDateBeforeTheSepaOriginatorIban)
     EXPECT_EQ(takeOverAllFields<TTransferRecord>(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(takeOverAllFields<TSepaRecord>(),
               (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+// What the screen shows after "Alles übernehmen...": the stored texts
+// (Windows-1252 read as such); no text for the date, which the date rule
+// sets, nor for the SEPA bank name, which has no control.
+TEST(ScreenTextsAfterTakeOver, StoredTextsWithoutDateAndSepaBankName)
+{
+    TSepaRecord sepa;
+    for (int i = 0; i < TSepaRecord::fieldCount; ++i)
+        setField(sepa, i, std::string(1, char('a' + i)));
+    setField(sepa, 0, "M\xfcller");
+    const auto s = screenTextsAfterTakeOver(sepa);
+    EXPECT_EQ(s[0], QStringLiteral("Müller"));
+    EXPECT_EQ(s[3], QString());
+    EXPECT_EQ(s[12], QString());
+    for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15})
+        EXPECT_EQ(s[std::size_t(i)], QString(QChar(u'a' + i))) << i;
+
+    TTransferRecord transfer;
+    for (int i = 0; i < TTransferRecord::fieldCount; ++i)
+        setField(transfer, i, std::string(1, char('a' + i)));
+    const auto t = screenTextsAfterTakeOver(transfer);
+    EXPECT_EQ(t[3], QStringLiteral("d"));
+    EXPECT_EQ(t[11], QStringLiteral("l"));
+    EXPECT_EQ(t[12], QString());
 }
 
 struct DateCase {

@@ -1,8 +1,8 @@
-#include "formats.h"
+#include "numberformats.h"
 
 #include <QRegularExpression>
 
-namespace app::formats {
+namespace records::formats {
 namespace {
 
 bool g_german = false;
@@ -47,4 +47,4 @@ QString shortDateFormat()
 void useGermanFormats() { g_german = true; }
 void useSystemFormats() { g_german = false; }
 
-} // namespace app::formats
+} // namespace records::formats

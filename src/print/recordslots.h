@@ -1,0 +1,33 @@
+// A saved record printed without the window: the record taken over into its
+// entry screen as "Alles über&nehmen..." does it (records/takeover.h), the
+// amount normalised as every print job's first step does it, and the
+// screen's slots filled as the form's job fills them (slotfilling.h). The
+// result is what the window's job would print after that take-over.
+#pragma once
+
+#include "records.h"
+#include "slotfilling.h"
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+namespace print {
+
+// The formats and the date option in force.
+struct ScreenFormats {
+    QString shortDateFormat;      // records::formats::shortDateFormat()
+    QChar decimalSeparator = u','; // records::formats::decimalSeparator()
+    bool alwaysToday = false;     // AktDateCheck, "Immer aktuelles Datum übernehmen"
+    QDate today;
+};
+
+// The domestic or the direct debit job's slots for `record`.
+PrintTexts transferRecordSlots(const records::TTransferRecord &record, const ScreenFormats &formats,
+                               bool dontPrintDate);
+
+// The SEPA job's slots for `record`.
+PrintTexts sepaRecordSlots(const records::TSepaRecord &record, const ScreenFormats &formats,
+                           const FieldsToPrint &fields, const SepaJobOptions &options);
+
+} // namespace print
