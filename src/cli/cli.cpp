@@ -1,0 +1,394 @@
+#include "cli.h"
+
+#include "bankdirectory.h"
+#include "bundesbankfile.h"
+#include "cp1252.h"
+#include "csvexchange.h"
+#include "datafolder.h"
+#include "iban.h"
+#include "recordfiles.h"
+#include "recordlistmodel.h"
+#include "settingsfile.h"
+#include "storedvalues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace cli {
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+// Column widths as a freshly built list shows them, which a record file's
+// widths then overwrite (the window starts from the same).
+template <class Record>
+std::vector<std::int32_t> designWidths(const std::vector<Record> &records)
+{
+    records::RecordListModel model(&records);
+    std::vector<std::int32_t> widths;
+    for (int i = 0; i < model.columnCount(); ++i)
+        widths.push_back(model.designColumnWidth(i));
+    return widths;
+}
+
+void warnAbout(const records::RecordFile &file, const records::LoadResult &result)
+{
+    if (result.status == records::LoadStatus::WrongMagic)
+        err(QStringLiteral("Warnung: %1 ist keine Datensatzdatei des Programms und wird als leer "
+                           "gelesen.\n")
+                .arg(quoted(file.path())));
+    else if (result.status == records::LoadStatus::Damaged)
+        err(QStringLiteral("Warnung: %1 ist beschädigt (%2); gelesen wurde, was vollständig war.\n")
+                .arg(quoted(file.path()), result.detail));
+}
+
+// One record file of the data folder with its contents, loaded as the
+// window loads it.
+struct DomesticList {
+    records::RecordFile file;
+    records::DomesticFile contents;
+    explicit DomesticList(const QString &folder)
+        : file(folder + QLatin1String(records::kDomesticFileName))
+    {
+        contents.columnWidths = designWidths(contents.records);
+        warnAbout(file, file.load(contents));
+    }
+    records::SaveResult save() { return file.save(contents); }
+};
+
+struct SepaList {
+    records::RecordFile file;
+    records::SepaFile contents;
+    explicit SepaList(const QString &folder) : file(folder + QLatin1String(records::kSepaFileName))
+    {
+        contents.columnWidths = designWidths(contents.records);
+        warnAbout(file, file.load(contents));
+    }
+    records::SaveResult save() { return file.save(contents); }
+};
+
+struct DebitList {
+    records::RecordFile file;
+    records::DebitFile contents;
+    explicit DebitList(const QString &folder) : file(folder + QLatin1String(records::kDebitFileName))
+    {
+        contents.columnWidths = designWidths(contents.records);
+        warnAbout(file, file.loadDebit(contents));
+    }
+};
+
+// One field of a line of `list`: a TAB or a line break inside a text is
+// written as \t, \r or \n, so that every record stays one line of
+// TAB-separated fields.
+QString listField(std::string_view bytes)
+{
+    QString text = text::fromCp1252(bytes);
+    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text;
+}
+
+template <class Record>
+void printRecords(const std::vector<Record> &list)
+{
+    QString text;
+    for (const Record &r : list) {
+        for (int i = 0; i < Record::fieldCount; ++i) {
+            if (i > 0)
+                text += QLatin1Char('\t');
+            text += listField(records::field(r, i));
+        }
+        text += QLatin1Char('\n');
+    }
+    out(text);
+}
+
+int wrongArguments(const QString &command)
+{
+    return usageError(QStringLiteral("Falsche Argumente für „%1“.").arg(command));
+}
+
+int ibanCommand(const QStringList &w)
+{
+    if (w.size() != 3)
+        return wrongArguments(w[0]);
+    // As "Empfänger in IBAN umwandeln..." reads its two fields.
+    out(bank::MakeIBAN(bank::trimBlanksAndControls(w[1]), bank::trimBlanksAndControls(w[2]))
+        + QLatin1Char('\n'));
+    return kOk;
+}
+
+int bankCommand(const QStringList &w, const Folders &folders)
+{
+    if (w.size() != 2)
+        return wrongArguments(w[0]);
+    const QString path = folders.program + QLatin1String(bank::kDirectoryFileName);
+    bank::BankDirectory banks;
+    const bank::LoadResult loaded = banks.load(path);
+    if (loaded.status == bank::LoadResult::Status::NotOpened)
+        return failure(QStringLiteral("Das Bankleitzahlenverzeichnis %1 konnte nicht gelesen werden.")
+                           .arg(quoted(path)));
+    const std::string code = bank::codeText(w[1]);
+    const bank::NameRange names = banks.namesFor(code);
+    const auto bic = banks.bicFor(code);
+    if (names.empty())
+        return failure(QStringLiteral("Die Bankleitzahl „%1“ steht nicht im Bankleitzahlenverzeichnis.")
+                           .arg(w[1]));
+    QString text;
+    for (const std::string_view name : names)
+        text += text::fromCp1252(name) + QLatin1Char('\n');
+    if (bic)
+        text += QStringLiteral("BIC: ") + text::fromCp1252(*bic) + QLatin1Char('\n');
+    out(text);
+    return kOk;
+}
+
+int blzBuildCommand(const QStringList &w)
+{
+    if (w.size() != 3)
+        return wrongArguments(w[0]);
+    const bank::BuildResult result = bank::buildDirectoryFile(w[1], w[2]);
+    for (const auto &problem : result.problems)
+        err(QStringLiteral("%1: %2\n").arg(w[1], problem.message()));
+    if (!result.ok)
+        return failure(result.error);
+    out(QStringLiteral("%1: %2 Einträge\n").arg(w[2]).arg(result.entries));
+    return kOk;
+}
+
+int listCommand(const QStringList &w, const Folders &folders)
+{
+    Kind kind;
+    if (w.size() != 2)
+        return wrongArguments(w[0]);
+    if (!parseKind(w[1], kind, true))
+        return kUsage;
+    switch (kind) {
+    case Kind::Domestic:
+        printRecords(DomesticList(folders.data).contents.records);
+        break;
+    case Kind::Sepa:
+        printRecords(SepaList(folders.data).contents.records);
+        break;
+    case Kind::Debit:
+        printRecords(DebitList(folders.data).contents.records);
+        break;
+    }
+    return kOk;
+}
+
+int csvExportCommand(const QStringList &w, const Folders &folders)
+{
+    Kind kind;
+    if (w.size() != 3)
+        return wrongArguments(w[0]);
+    if (!parseKind(w[1], kind, false))
+        return kUsage;
+    const QByteArray bytes = kind == Kind::Sepa ? csv::ExportToFile(SepaList(folders.data).contents.records)
+                                                : csv::ExportToFilealt(DomesticList(folders.data).contents.records);
+    const csv::ExportResult result = csv::writeExport(w[2], bytes);
+    if (!result.ok)
+        return failure(result.message + QStringLiteral(" ") + result.detail);
+    return kOk;
+}
+
+template <class List, class Import>
+int importInto(List list, const QString &file, Import import)
+{
+    const csv::ImportResult result = import(file, list.contents.records);
+    if (!result.ok)
+        return failure(result.message + QStringLiteral(" ") + result.detail);
+    const records::SaveResult saved = list.save();
+    if (!saved.ok)
+        return failure(QStringLiteral("Die Datensatzdatei %1 konnte nicht gespeichert werden: %2")
+                           .arg(quoted(list.file.path()), saved.error));
+    out(QStringLiteral("%1 Datensätze angefügt.\n").arg(result.appended));
+    return kOk;
+}
+
+int csvImportCommand(const QStringList &w, const Folders &folders)
+{
+    Kind kind;
+    if (w.size() != 3)
+        return wrongArguments(w[0]);
+    if (!parseKind(w[1], kind, false))
+        return kUsage;
+    if (kind == Kind::Sepa)
+        return importInto(SepaList(folders.data), w[2], &csv::importSepaFile);
+    return importInto(DomesticList(folders.data), w[2], &csv::importDomesticFile);
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "Aufruf: talonix-cli BEFEHL [ARGUMENTE] [--data ORDNER] [--program-dir ORDNER]\n"
+        "\n"
+        "Befehle:\n"
+        "  iban BANKLEITZAHL KONTONUMMER   die IBAN dieses Kontos\n"
+        "  bank BANKLEITZAHL               Namen der Bank und ihr BIC\n"
+        "  blz-build BUNDESBANK.txt BLZ.DAT  Bankleitzahlenverzeichnis erstellen\n"
+        "  list domestic|sepa|debit        Datensätze einer Liste, Felder durch TAB getrennt\n"
+        "  csv-export domestic|sepa DATEI  Liste als CSV-Datei schreiben\n"
+        "  csv-import domestic|sepa DATEI  CSV-Datei an die Liste anfügen und speichern\n"
+        "  print domestic|sepa|debit ZEILE --pdf DATEI.pdf [--dpi N] [--layout]\n"
+        "  print domestic|sepa|debit ZEILE --printer NAME [--layout]\n"
+        "                                  Datensatz ZEILE (ab 0) drucken\n"
+        "\n"
+        "  --data ORDNER         Ordner der Datensatzdateien (sonst der des Programms)\n"
+        "  --program-dir ORDNER  Ordner mit blz.dat und ueberweisung.fty (sonst der des Programms)\n");
+}
+
+void out(const QString &text) { write(stdout, text); }
+void err(const QString &text) { write(stderr, text); }
+
+int usageError(const QString &message)
+{
+    err(QStringLiteral("talonix-cli: %1\nHilfe: talonix-cli --help\n").arg(message));
+    return kUsage;
+}
+
+int failure(const QString &message)
+{
+    err(QStringLiteral("talonix-cli: %1\n").arg(message));
+    return kFailed;
+}
+
+bool parseKind(const QString &word, Kind &kind, bool debitAllowed)
+{
+    if (word == QLatin1String("domestic"))
+        kind = Kind::Domestic;
+    else if (word == QLatin1String("sepa"))
+        kind = Kind::Sepa;
+    else if (word == QLatin1String("debit") && debitAllowed)
+        kind = Kind::Debit;
+    else {
+        usageError(QStringLiteral("Unbekannte Liste „%1“; möglich sind %2.")
+                       .arg(word, debitAllowed ? QStringLiteral("domestic, sepa und debit")
+                                               : QStringLiteral("domestic und sepa")));
+        return false;
+    }
+    return true;
+}
+
+bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &error)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+            out.words << a;
+            continue;
+        }
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out.help = true;
+            continue;
+        }
+        if (a == QLatin1String("--layout")) {
+            out.layout = true;
+            continue;
+        }
+        QString *target = nullptr;
+        if (a == QLatin1String("--data"))
+            target = &out.dataFolder;
+        else if (a == QLatin1String("--program-dir"))
+            target = &out.programFolder;
+        else if (a == QLatin1String("--pdf"))
+            target = &out.pdf;
+        else if (a == QLatin1String("--printer"))
+            target = &out.printer;
+        else if (a != QLatin1String("--dpi")) {
+            error = QStringLiteral("Unbekannte Option „%1“.").arg(a);
+            return false;
+        }
+        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+            error = QStringLiteral("Nach „%1“ fehlt der Wert.").arg(a);
+            return false;
+        }
+        const QString &value = arguments[++i];
+        if (target) {
+            *target = value;
+            continue;
+        }
+        bool ok = false;
+        out.dpi = value.toInt(&ok);
+        if (!ok || out.dpi < 72 || out.dpi > 4800) {
+            error = QStringLiteral("„%1“ ist keine Auflösung von 72 bis 4800 dpi.").arg(value);
+            return false;
+        }
+    }
+    return true;
+}
+
+Folders foldersOf(const CommandLine &c, bool createDataFolder)
+{
+    Folders f;
+    f.program = records::withTrailingSlash(
+        c.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : c.programFolder);
+    if (!c.dataFolder.isEmpty()) {
+        f.data = records::withTrailingSlash(c.dataFolder);
+        return f;
+    }
+    // The folder the window would choose, from the stored choice of its
+    // data folder dialog (radio buttons: the last one stored as checked wins).
+    records::DataFolderChoice choice;
+    const settings::Section stored = settings::readSection(
+        settings::iniFilePath(records::userConfigHome(), QString::fromUtf16(settings::kDefaultBaseName)),
+        QStringLiteral("TDataPathForm"));
+    if (settings::formVersion(stored) >= 0) {
+        const auto on = [&](const char *control) {
+            return stored.boolean(QLatin1String(control) + QLatin1String("_Checked"));
+        };
+        if (const auto special = stored.text(QStringLiteral("DirectoryEdit1_Text")))
+            choice.specialFolder = *special;
+        if (on("ProgramFolderCheck").value_or(false))
+            choice = {true, false, choice.specialFolder};
+        if (on("UseSpecialFolderCheck").value_or(false))
+            choice = {false, false, choice.specialFolder};
+        if (on("UserFolderCheck").value_or(false))
+            choice = {false, true, choice.specialFolder};
+    }
+    const QString home = records::userDataHome();
+    f.data = records::dataPathFor(choice, f.program, [&] {
+        return records::GetProgramDir(createDataFolder, home, f.program);
+    });
+    return f;
+}
+
+int run(const CommandLine &c)
+{
+    if (c.help) {
+        out(usage());
+        return kOk;
+    }
+    if (c.words.isEmpty())
+        return usageError(QStringLiteral("Es fehlt der Befehl."));
+    const QString &command = c.words[0];
+    if (command == QLatin1String("iban"))
+        return ibanCommand(c.words);
+    if (command == QLatin1String("bank"))
+        return bankCommand(c.words, foldersOf(c, false));
+    if (command == QLatin1String("blz-build"))
+        return blzBuildCommand(c.words);
+    if (command == QLatin1String("list"))
+        return listCommand(c.words, foldersOf(c, false));
+    if (command == QLatin1String("csv-export"))
+        return csvExportCommand(c.words, foldersOf(c, false));
+    if (command == QLatin1String("csv-import"))
+        return csvImportCommand(c.words, foldersOf(c, true));
+    if (command == QLatin1String("print"))
+        return printCommand(c);
+    return usageError(QStringLiteral("Unbekannter Befehl „%1“.").arg(command));
+}
+
+} // namespace cli

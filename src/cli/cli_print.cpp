@@ -1,0 +1,233 @@
+// talonix-cli print KIND ROW: record ROW taken over into its screen as
+// "Alles über&nehmen..." does it, then that form's print job with the stored
+// settings and the offset tables of the record files, on a PDF file or a
+// printer. With --layout the device's capabilities and every text drawn.
+#include "cli.h"
+
+#include "datafolder.h"
+#include "fieldoffsets.h"
+#include "numberformats.h"
+#include "printfont.h"
+#include "printjob.h"
+#include "qtprintdevice.h"
+#include "recordfiles.h"
+#include "recordslots.h"
+#include "settingsfile.h"
+#include "storedvalues.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace cli {
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+// A section of the settings as the window applies it: nothing when its
+// FormVersion is below 0.
+settings::Section storedSection(const QString &file, const char *name)
+{
+    settings::Section section = settings::readSection(file, QLatin1String(name));
+    return settings::formVersion(section) < 0 ? settings::Section() : section;
+}
+
+bool checked(const settings::Section &s, const char *control, bool byDefault)
+{
+    return s.boolean(QLatin1String(control) + QLatin1String("_Checked")).value_or(byDefault);
+}
+
+double value(const settings::Section &s, const char *control, double byDefault)
+{
+    return s.number(QLatin1String(control) + QLatin1String("_Value")).value_or(byDefault);
+}
+
+// The checked one of a group of exclusive choices after the stored states
+// are applied in order (checking one clears the others); `first` when the
+// stored states leave none checked.
+int exclusiveChoice(const settings::Section &s, std::initializer_list<const char *> controls, int initial,
+                    int first)
+{
+    std::vector<bool> on(controls.size(), false);
+    on[std::size_t(initial)] = true;
+    std::size_t i = 0;
+    for (const char *control : controls) {
+        if (const auto v = s.boolean(QLatin1String(control) + QLatin1String("_Checked"))) {
+            if (*v)
+                std::fill(on.begin(), on.end(), false);
+            on[i] = *v;
+        }
+        ++i;
+    }
+    for (std::size_t k = 0; k < on.size(); ++k)
+        if (on[k])
+            return int(k);
+    return first;
+}
+
+struct Stored {
+    settings::Section main;    // TMainForm
+    settings::Section toPrint; // TToPrintForm
+};
+
+Stored readStored()
+{
+    const QString file = settings::registryFilePath(records::userConfigHome(),
+                                                    QString::fromUtf16(settings::kDefaultBaseName));
+    return {storedSection(file, "TMainForm"), storedSection(file, "TToPrintForm")};
+}
+
+print::FieldsToPrint fieldsToPrint(const settings::Section &s)
+{
+    print::FieldsToPrint fields;
+    for (const print::FieldsToPrintBox &box : print::kFieldsToPrintBoxes)
+        fields.setPrints(box.slot, box.kept ? checked(s, box.objectName, true) : true);
+    return fields;
+}
+
+void writeLayout(const print::DeviceCaps &c, const print::PageLayout &layout)
+{
+    QString text = QStringLiteral("caps %1 %2 %3 %4 %5 %6 %7 %8\n")
+                       .arg(c.horzSize)
+                       .arg(c.horzRes)
+                       .arg(c.logPixelsX)
+                       .arg(c.vertSize)
+                       .arg(c.vertRes)
+                       .arg(c.logPixelsY)
+                       .arg(c.physicalOffsetX)
+                       .arg(c.physicalOffsetY);
+    for (const print::TextOp &op : layout.texts)
+        text += QStringLiteral("text %1 %2 %3 %4\n").arg(op.slot).arg(op.x).arg(op.y).arg(op.text);
+    out(text);
+}
+
+} // namespace
+
+int printCommand(const CommandLine &c)
+{
+    const QStringList &w = c.words;
+    if (w.size() != 3)
+        return usageError(QStringLiteral("Falsche Argumente für „print“."));
+    Kind kind;
+    if (!parseKind(w[1], kind, true))
+        return kUsage;
+    bool isNumber = false;
+    const int row = w[2].toInt(&isNumber);
+    if (!isNumber || row < 0)
+        return usageError(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...).").arg(w[2]));
+    if (c.pdf.isEmpty() == c.printer.isEmpty())
+        return usageError(QStringLiteral("Zum Drucken ist genau eines von --pdf DATEI und --printer NAME nötig."));
+
+    const Folders folders = foldersOf(c, false);
+    const Stored stored = readStored();
+    if (checked(stored.main, "GermanFormatCheck", false))
+        records::formats::useGermanFormats();
+
+    // The record files: the records, the offset tables and, in the domestic
+    // file, the four millimetre settings.
+    records::DomesticFile domestic;
+    records::RecordFile(folders.data + QLatin1String(records::kDomesticFileName)).load(domestic);
+    records::SepaFile sepa;
+    records::DebitFile debit;
+    std::size_t count = domestic.records.size();
+    if (kind == Kind::Sepa) {
+        records::RecordFile(folders.data + QLatin1String(records::kSepaFileName)).load(sepa);
+        count = sepa.records.size();
+    } else if (kind == Kind::Debit) {
+        records::RecordFile(folders.data + QLatin1String(records::kDebitFileName)).loadDebit(debit);
+        count = debit.records.size();
+    }
+    if (std::size_t(row) >= count)
+        return failure(QStringLiteral("Die Liste „%1“ in %2 hat %3 Datensätze; Zeile %4 gibt es nicht.")
+                           .arg(w[1], quoted(folders.data))
+                           .arg(count)
+                           .arg(row));
+
+    const settings::Section &m = stored.main;
+    print::ScreenFormats formats;
+    formats.shortDateFormat = records::formats::shortDateFormat();
+    formats.decimalSeparator = records::formats::decimalSeparator();
+    formats.alwaysToday = checked(m, "AktDateCheck", false);
+    formats.today = QDate::currentDate();
+    const bool dontPrintDate = checked(m, "DontPrintDateCheck", false);
+
+    print::PrintTexts texts;
+    records::TFieldOffsets offsets{};
+    print::PrintJobKind job = print::PrintJobKind::Domestic;
+    switch (kind) {
+    case Kind::Domestic:
+        texts = print::transferRecordSlots(domestic.records[std::size_t(row)], formats, dontPrintDate);
+        offsets = domestic.offsets;
+        break;
+    case Kind::Debit:
+        job = print::PrintJobKind::Debit;
+        texts = print::transferRecordSlots(debit.records[std::size_t(row)], formats, dontPrintDate);
+        offsets = debit.offsets;
+        break;
+    case Kind::Sepa: {
+        job = print::PrintJobKind::Sepa;
+        print::SepaJobOptions options;
+        options.dontPrintDate = dontPrintDate;
+        options.dontPrintCountryCode = checked(m, "DonotPrintCountryCodecheck", false);
+        options.continuousIban = checked(m, "IBANfortlaufendChek", true);
+        texts = print::sepaRecordSlots(sepa.records[std::size_t(row)], formats, fieldsToPrint(stored.toPrint),
+                                       options);
+        const int sepaFormIndex = exclusiveChoice(
+            m, {"FormularBank11", "FormularBank21", "FormularBank31", "FormularBank41", "FormularBank51"}, 0, 0);
+        print::refreshSepaWorkOffsets(offsets, sepa.offsets, sepaFormIndex);
+        break;
+    }
+    }
+
+    const QFont font = settings::toFont(settings::readFont(m, QStringLiteral("FontDialog1"), {}));
+    print::PrintSettings s;
+    s.mode = exclusiveChoice(m, {"BankFormCheck", "BelegCheck"}, 0, 0) == 1 ? print::FormMode::Receipt
+                                                                              : print::FormMode::HandFill;
+    s.leftMargin = domestic.leftMargin;
+    s.topMargin = domestic.topMargin;
+    s.form1Y = domestic.form1Y;
+    s.form2Y = domestic.form2Y;
+    s.printCurrency = checked(m, "WaehrCheck", true);
+    s.letterSpacing = checked(m, "AbstandCheck", false);
+    s.fontSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    s.printPicture = checked(m, "PrintPicCheck", true);
+    s.pictureLeft = value(m, "LeftEd", 0);
+    s.pictureTop = value(m, "TopEd", 0);
+    s.pictureWidth = value(m, "WidthEd", 148);
+    // No background scan: the command line prints the form's texts only.
+    s.picturePixelWidth = 0;
+    s.picturePixelHeight = 0;
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (!c.pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.pdf);
+        printer.setResolution(c.dpi);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+    } else {
+        if (QPrinterInfo::printerInfo(c.printer).isNull())
+            return failure(QStringLiteral("Den Drucker „%1“ gibt es nicht.").arg(c.printer));
+        printer.setPrinterName(c.printer);
+    }
+
+    const QImage noBackground;
+    print::QtPrintDevice device(printer, font, noBackground);
+    const print::DeviceCaps caps = device.capabilities();
+    print::PageLayout layout;
+    if (const auto error =
+            print::runPrintJob(device, job, print::templatePath(folders.program), texts, offsets, s, &layout))
+        return failure(error->message);
+    if (c.layout)
+        writeLayout(caps, layout);
+    return kOk;
+}
+
+} // namespace cli

@@ -1,0 +1,30 @@
+// talonix-cli BEFEHL [ARGUMENTE] [OPTIONEN]: see cli.h and `talonix-cli --help`.
+#include "cli.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    // Only printing needs fonts and a printer, and so the Gui application;
+    // it runs without a display unless a platform is chosen.
+    bool printing = false;
+    for (int i = 1; i < argc; ++i)
+        printing = printing || qstrcmp(argv[i], "print") == 0;
+    std::unique_ptr<QCoreApplication> application;
+    if (printing) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    cli::CommandLine commandLine;
+    QString error;
+    if (!cli::parseCommandLine(arguments, commandLine, error))
+        return cli::usageError(error);
+    return cli::run(commandLine);
+}

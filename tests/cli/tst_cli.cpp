@@ -1,0 +1,384 @@
+// talonix-cli run as a process, on a temporary home, data folder and
+// program folder: its output, its exit status and the files it writes.
+#include "bytes.h"
+#include "cp1252.h"
+#include "recordfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QByteArray readAll(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// One blz.dat entry: code, name, BIC.
+std::string blzEntry(std::int32_t code, const std::string &name, const std::string &bic)
+{
+    return testbytes::Bytes()
+        .i32(code)
+        .raw(std::string(1, char(name.size())))
+        .raw(name)
+        .raw(std::string(1, char(bic.size())))
+        .raw(bic)
+        .str();
+}
+
+// Field 1 and 2 of every record in a SEPA or domestic record file.
+QStringList recordFileColumn(const QString &file, bool sepa, int field)
+{
+    const QByteArray bytes = readAll(file);
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    QStringList texts;
+    if (sepa) {
+        records::SepaFile f;
+        if (records::parseSepa(view, f).status != records::LoadStatus::Loaded)
+            return {QStringLiteral("<unreadable>")};
+        for (const auto &r : f.records)
+            texts << text::fromCp1252(records::field(r, field));
+    } else {
+        records::DomesticFile f;
+        if (records::parseDomestic(view, f).status != records::LoadStatus::Loaded)
+            return {QStringLiteral("<unreadable>")};
+        for (const auto &r : f.records)
+            texts << text::fromCp1252(records::field(r, field));
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void iban_data();
+    void iban();
+    void bankNamesAndBic_data();
+    void bankNamesAndBic();
+    void bankWithShippedDirectory();
+    void listPrintsUtf8WithTabs();
+    void csvRoundTripSavesTheRecordFile();
+    void printLayoutMatchesThePdf();
+    void refusals_data();
+    void refusals();
+
+private:
+    Result run(const QStringList &arguments) const;
+    QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
+    QString program() const { return m_dir->filePath(QStringLiteral("programm")); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir root(m_dir->path());
+    for (const char *folder : {"daten", "programm", "home/.config/talonix", "home/.local/share"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+}
+
+void TestCli::cleanup()
+{
+    m_dir.reset();
+}
+
+// Runs talonix-cli with the data and program folders of the test and a home
+// of its own, so that nothing reaches the real home.
+Result TestCli::run(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TALONIX_CLI),
+                  arguments + QStringList{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()});
+    Result r;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = process.exitCode();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+void TestCli::iban_data()
+{
+    QTest::addColumn<QString>("bankCode");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("known account") << "37040044" << "532013000" << QByteArray("DE89370400440532013000\n");
+    QTest::newRow("full length") << "12345678" << "1234567890" << QByteArray("DE87123456781234567890\n");
+    QTest::newRow("padded") << "1234567" << "1" << QByteArray("DE40012345670000000001\n");
+    QTest::newRow("blanks around, as the field is read") << " 37040044 " << " 532013000" << QByteArray("DE89370400440532013000\n");
+    QTest::newRow("account too long: empty line") << "12345678" << "12345678901" << QByteArray("\n");
+    QTest::newRow("letters: empty line") << "3704004X" << "532013000" << QByteArray("\n");
+}
+
+void TestCli::iban()
+{
+    QFETCH(QString, bankCode);
+    QFETCH(QString, account);
+    QFETCH(QByteArray, out);
+    const Result r = run({QStringLiteral("iban"), bankCode, account});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, QByteArray());
+}
+
+void TestCli::bankNamesAndBic_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    // Names in directory order (Windows-1252 in the file, UTF-8 out); the BIC
+    // of the last entry of the code that has one that is not blank.
+    QTest::newRow("two entries, BIC of the last with one")
+        << "10020030" << 0 << QByteArray("Bank M\xc3\xbcnchen\nBank Filiale\nBIC: BANKDEFFXXX\n");
+    QTest::newRow("no BIC") << "20030040" << 0 << QByteArray("Ohne BIC\n");
+    QTest::newRow("unknown code") << "99999999" << 1 << QByteArray();
+    QTest::newRow("code of 7 digits is never looked up") << "1002003" << 1 << QByteArray();
+}
+
+void TestCli::bankNamesAndBic()
+{
+    QFETCH(QString, code);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    const std::string blz = blzEntry(10020030, "Bank M\xfcnchen", "BANKDEFFXXX") + blzEntry(20030040, "Ohne BIC", "")
+                            + blzEntry(10020030, "Bank Filiale", "           ");
+    QVERIFY(writeFile(program() + QStringLiteral("/blz.dat"), QByteArray::fromStdString(blz)));
+    const Result r = run({QStringLiteral("bank"), code});
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, out);
+    if (status != 0)
+        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("steht nicht im Bankleitzahlenverzeichnis")), r.err);
+}
+
+void TestCli::bankWithShippedDirectory()
+{
+    const QString shipped = QStringLiteral(TALONIX_SHIPPED_BLZ_DAT);
+    if (!QFile::exists(shipped))
+        QSKIP("The build made no blz.dat (no bank code file of the Bundesbank)");
+    QVERIFY(QFile::copy(shipped, program() + QStringLiteral("/blz.dat")));
+    const Result r = run({QStringLiteral("bank"), QStringLiteral("37040044")});
+    QCOMPARE(r.status, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 2);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith(QStringLiteral("Commerzbank")), qPrintable(lines[i]));
+    QCOMPARE(lines.back(), QStringLiteral("BIC: COBADEFFXXX"));
+}
+
+// Each record one line, its fields joined by TABs, Windows-1252 bytes of the
+// records written as UTF-8; a TAB or line break inside a field written as
+// \t, \r, \n so that the line stays whole.
+void TestCli::listPrintsUtf8WithTabs()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a.csv")),
+                      "\"M\xfcller\";\"12\";\"10020030\";\"Bank\";\"EUR\";\"5,00\";\"a\\r\\nb\"\r\n"
+                      "Zweiter;;;;;;x\ty\r\n"));
+    const Result imported = run({QStringLiteral("csv-import"), QStringLiteral("domestic"), path(QStringLiteral("a.csv"))});
+    QCOMPARE(imported.status, 0);
+    const Result r = run({QStringLiteral("list"), QStringLiteral("domestic")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("M\xc3\xbcller\t12\t10020030\tBank\tEUR\t5,00\ta\\r\\nb\t\t\t\t\t\t\n"
+                               "Zweiter\t\t\t\t\t\tx\\ty\t\t\t\t\t\t\n"));
+    const Result empty = run({QStringLiteral("list"), QStringLiteral("debit")});
+    QCOMPARE(empty.status, 0);
+    QCOMPARE(empty.out, QByteArray());
+}
+
+// Import appends and saves the record file; the export writes the list back
+// in the program's dialect, byte for byte.
+void TestCli::csvRoundTripSavesTheRecordFile()
+{
+    const QByteArray exported = "\"Meier\";\"DE87123456781234567890\";\"X\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                "\"Sch\xf6n \"\"Co\"\"\";\"DE02100100100006820101\";\"PBNKDEFFXXX\";\"Postbank\";\"EUR\";\"1,00\";"
+                                "\"Zeile\\r\\nzwei\";\"\";\"Ich\";\"532013000\";\"37040044\";\"Commerzbank\";\"01.03.2026\";"
+                                "\"DE\";\"89\";\"COBADEFFXXX\"\r\n";
+    // The first line as a user might write it: no quotes, three fields.
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")),
+                      "Meier;DE87123456781234567890;X\r\n"
+                      "\"Sch\xf6n \"\"Co\"\"\";\"DE02100100100006820101\";\"PBNKDEFFXXX\";\"Postbank\";\"EUR\";\"1,00\";"
+                      "\"Zeile\\r\\nzwei\";\"\";\"Ich\";\"532013000\";\"37040044\";\"Commerzbank\";\"01.03.2026\";"
+                      "\"DE\";\"89\";\"COBADEFFXXX\""));
+    for (int round = 1; round <= 2; ++round) {
+        const QString source = round == 1 ? path(QStringLiteral("in.csv")) : path(QStringLiteral("out.csv"));
+        const Result imported = run({QStringLiteral("csv-import"), QStringLiteral("sepa"), source});
+        QCOMPARE(imported.status, 0);
+        QCOMPARE(imported.err, QByteArray());
+        const QString recordFile = data() + QStringLiteral("/personen22neu.dat");
+        const QStringList names{QStringLiteral("Meier"), QString::fromUtf8("Schön \"Co\"")};
+        QCOMPARE(recordFileColumn(recordFile, true, 0), round == 1 ? names : names + names);
+        QCOMPARE(recordFileColumn(recordFile, true, 6).last(), QStringLiteral("Zeile\r\nzwei"));
+        if (round == 1) {
+            const Result r = run({QStringLiteral("csv-export"), QStringLiteral("sepa"), path(QStringLiteral("out.csv"))});
+            QCOMPARE(r.status, 0);
+            QCOMPARE(readAll(path(QStringLiteral("out.csv"))), exported);
+        }
+    }
+    // The domestic list was not touched.
+    QVERIFY(!QFile::exists(data() + QStringLiteral("/personen21neu.dat")));
+}
+
+// The SEPA record printed to a 600 dpi A4 PDF with the German formats on:
+// the slots of the SEPA job (continuous IBAN: the originator's whole IBAN in
+// slot 14; slots 3, 10, 12, 15 empty), and every text where the layout says,
+// read back from the PDF.
+void TestCli::printLayoutMatchesThePdf()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
+                      "[TMainForm]\nGermanFormatCheck_Checked=True\n"));
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")),
+                      "\"Meier GmbH\";\"DE89370400440532013000\";\"COBADEFFXXX\";\"\";\"EUR\";\"12,5\";\"Miete\";\"\";"
+                      "\"Hans\";\"0532013000\";\"37040044\";\"Commerzbank\";\"01.03.2026\";\"DE\";\"89\";\"COBADEFFXXX\"\r\n"));
+    QCOMPARE(run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("in.csv"))}).status, 0);
+
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    const Result r = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--pdf"),
+                          pdf, QStringLiteral("--layout")});
+    QCOMPARE(r.status, 0);
+    QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    // A4 at 600 dpi as the PDF printer reports it: 203 x 290 mm printable,
+    // 4792 x 6851 pixels, the printable area 83 pixels in from each edge.
+    QCOMPARE(lines.takeFirst(), QStringLiteral("caps 203 4792 600 290 6851 600 83 83"));
+
+    static const QRegularExpression textLine(QStringLiteral("^text (\\d+) (-?\\d+) (-?\\d+) (.*)$"));
+    QMap<int, QString> slotTexts;
+    struct Drawn { int x, y; QString text; };
+    std::vector<Drawn> drawn;
+    for (const QString &line : lines) {
+        const auto m = textLine.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        slotTexts[m.captured(1).toInt()] = m.captured(4);
+        drawn.push_back({m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4)});
+    }
+    const QMap<int, QString> expected{
+        {1, QStringLiteral("Meier GmbH")},  {2, QStringLiteral("DE89370400440532013000")},
+        {4, QStringLiteral("COBADEFFXXX")}, {5, QStringLiteral("EUR")},
+        {6, QStringLiteral("12,50")},       {7, QStringLiteral("Miete")},
+        {9, QStringLiteral("Hans")},        {11, QStringLiteral("Commerzbank")},
+        {13, QStringLiteral("01.03.2026")}, {14, QStringLiteral("DE89370400440532013000")},
+        {16, QStringLiteral("COBADEFFXXX")}};
+    QCOMPARE(slotTexts, expected);
+
+    // pdftotext -bbox gives each word's box in points from the page's
+    // corner; the layout is in device pixels from the printable area's.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        QSKIP("pdftotext is not available");
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    struct Word { double x, y; QString text; };
+    std::vector<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72, m.captured(3)});
+    }
+    for (const Drawn &d : drawn) {
+        const double x = (d.x + 83) * 25.4 / 600;
+        const double y = (d.y + 83) * 25.4 / 600;
+        const QString first = d.text.section(QLatin1Char(' '), 0, 0);
+        bool found = false;
+        for (const Word &w : words)
+            found = found || (w.text == first && std::abs(w.x - x) <= 0.3 && std::abs(w.y - y) <= 0.3);
+        QVERIFY2(found, qPrintable(QStringLiteral("%1 at %2 mm, %3 mm").arg(d.text).arg(x).arg(y)));
+    }
+    QCOMPARE(qsizetype(words.size()), qsizetype(drawn.size() + 1)); // "Meier GmbH" is two words
+#endif
+}
+
+void TestCli::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // part of the error output
+    const QString missing = QStringLiteral("/fehlt/liste.csv");
+    QTest::newRow("no command") << QStringList{} << 2 << QStringLiteral("Es fehlt der Befehl.");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("drucken")} << 2
+                                     << QStringLiteral("Unbekannter Befehl „drucken“.");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("list"), QStringLiteral("sepa"), QStringLiteral("--farbe")}
+                                    << 2 << QStringLiteral("Unbekannte Option „--farbe“.");
+    QTest::newRow("unknown kind") << QStringList{QStringLiteral("list"), QStringLiteral("euro")} << 2
+                                  << QStringLiteral("Unbekannte Liste „euro“");
+    QTest::newRow("no CSV exchange of debits")
+        << QStringList{QStringLiteral("csv-export"), QStringLiteral("debit"), QStringLiteral("x.csv")} << 2
+        << QStringLiteral("Unbekannte Liste „debit“; möglich sind domestic und sepa.");
+    QTest::newRow("too many arguments") << QStringList{QStringLiteral("iban"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}
+                                        << 2 << QStringLiteral("Falsche Argumente für „iban“.");
+    QTest::newRow("row not a number")
+        << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("eins"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
+        << 2 << QStringLiteral("„eins“ ist keine Zeilennummer");
+    QTest::newRow("neither PDF nor printer")
+        << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0")} << 2
+        << QStringLiteral("genau eines von --pdf DATEI und --printer NAME");
+    QTest::newRow("bad resolution")
+        << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--dpi"), QStringLiteral("0")}
+        << 2 << QStringLiteral("„0“ ist keine Auflösung");
+    QTest::newRow("row out of range")
+        << QStringList{QStringLiteral("print"), QStringLiteral("debit"), QStringLiteral("0"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
+        << 1 << QStringLiteral("hat 0 Datensätze; Zeile 0 gibt es nicht.");
+    QTest::newRow("import of a missing file")
+        << QStringList{QStringLiteral("csv-import"), QStringLiteral("sepa"), missing} << 1
+        << QStringLiteral("Konnte die Datei nicht öffnen!");
+    QTest::newRow("export into a missing folder")
+        << QStringList{QStringLiteral("csv-export"), QStringLiteral("domestic"), missing} << 1
+        << QStringLiteral("Konnte die Datei nicht erstellen!(/fehlt/liste.csv)");
+    QTest::newRow("no bank directory") << QStringList{QStringLiteral("bank"), QStringLiteral("37040044")} << 1
+                                       << QStringLiteral("konnte nicht gelesen werden");
+}
+
+// Refused with a German message on the error output, nothing on the
+// standard output and no file written.
+void TestCli::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const Result r = run(arguments);
+    QCOMPARE(r.status, status);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QFile::exists(path(QStringLiteral("x.pdf"))));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
