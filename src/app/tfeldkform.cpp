@@ -1,10 +1,163 @@
 #include "tfeldkform.h"
 
+#include "messageboxes.h"
+#include "tbitbtnxp.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
 namespace app {
+namespace {
+
+constexpr int kColumnWidth = 120;
+constexpr int kRowHeight = 20;
+constexpr int kButtonBarHeight = 41;
+constexpr QSize kButtonSize(89, 25);
+
+bool isHeaderCell(int column, int row) { return column == 0 || row == 0; }
+
+} // namespace
 
 TFeldKForm::TFeldKForm(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("FeldKForm"));
+    setWindowTitle(QString::fromUtf16(print::kOffsetDialogCaption));
+
+    // The header cells are cells of the grid itself, so that (column, row)
+    // addresses every cell alike; Qt's own headers stay hidden.
+    StringGrid1 = new QTableWidget(kRows, kColumns, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->setShowGrid(true);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                 | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    const QBrush headerBrush = palette().brush(QPalette::Button);
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            auto *item = new QTableWidgetItem;
+            if (isHeaderCell(column, row)) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(headerBrush);
+            }
+            StringGrid1->setItem(row, column, item);
+        }
+    }
+    StringGrid1->setCurrentCell(1, 1);
+
+    OkBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setFixedSize(kButtonSize);
+    OkBtn->setAutoDefault(false);
+    CancelBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"),
+                              this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setFixedSize(kButtonSize);
+    CancelBtn->setAutoDefault(false);
+
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(kButtonBarHeight);
+    auto *buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addSpacing(8);
+    buttons->addWidget(CancelBtn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(bar);
+
+    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    resize(385, 451);
+}
+
+void TFeldKForm::setCaptions(const std::array<const char16_t *, 16> &rowCaptions)
+{
+    StringGrid1->setColumnCount(kColumns);
+    setCellText(1, 0, QString::fromUtf16(print::kOffsetColumnXCaption));
+    setCellText(2, 0, QString::fromUtf16(print::kOffsetColumnYCaption));
+    for (int row = 1; row < kRows; ++row)
+        setCellText(0, row, QString::fromUtf16(rowCaptions[std::size_t(row - 1)]));
+}
+
+print::OffsetCells TFeldKForm::cells() const
+{
+    print::OffsetCells cells;
+    for (int row = 1; row < kRows; ++row) {
+        cells.x[std::size_t(row - 1)] = cellText(1, row);
+        cells.y[std::size_t(row - 1)] = cellText(2, row);
+    }
+    return cells;
+}
+
+void TFeldKForm::setCells(const print::OffsetCells &cells)
+{
+    for (int row = 1; row < kRows; ++row) {
+        setCellText(1, row, cells.x[std::size_t(row - 1)]);
+        setCellText(2, row, cells.y[std::size_t(row - 1)]);
+    }
+}
+
+QString TFeldKForm::cellText(int column, int row) const
+{
+    const QTableWidgetItem *item = StringGrid1->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void TFeldKForm::setCellText(int column, int row, const QString &text)
+{
+    if (QTableWidgetItem *item = StringGrid1->item(row, column))
+        item->setText(text);
+}
+
+bool TFeldKForm::execute()
+{
+    return ui::exec(*this) == QDialog::Accepted;
+}
+
+// However the dialog closes, a cell being typed into keeps what was typed,
+// as every other cell does.
+void TFeldKForm::done(int result)
+{
+    commitOpenEditor();
+    QDialog::done(result);
+}
+
+void TFeldKForm::commitOpenEditor()
+{
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (!current.isValid() || !StringGrid1->indexWidget(current))
+        return; // no cell is being typed into
+    // Moving the current cell away ends its editor and takes its text.
+    StringGrid1->setCurrentIndex(QModelIndex());
+    StringGrid1->setCurrentIndex(current);
+}
+
+// Centred on the screen each time it is shown.
+void TFeldKForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 } // namespace app

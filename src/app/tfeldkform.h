@@ -1,8 +1,24 @@
-// The field correction dialog: moves each printed field of a form by whole millimetres.
-// Created once at process start and reused; its contents come later.
+// The field correction dialog "Felderkorrektur": a grid of whole-millimetre
+// offsets, one row per print slot, column 1 horizontal and column 2
+// vertical, and the buttons "OK" and "Abbrechen".
+//
+// Created once at process start; one instance serves the domestic, the
+// direct debit and the SEPA editor of the main window. The dialog has no
+// rules of its own: an editor sets the captions and the cells it fills,
+// runs it and reads the cells back (print/fieldoffsets.h). Cells an editor
+// does not fill keep the texts they last held.
+//
+// Cells are addressed as (column, row) with row 0 and column 0 the fixed
+// header cells: the offsets of slot r are in (1, r) and (2, r).
 #pragma once
 
+#include "fieldoffsets.h"
+
 #include <QDialog>
+#include <array>
+
+class QPushButton;
+class QTableWidget;
 
 namespace app {
 
@@ -10,6 +26,36 @@ class TFeldKForm : public QDialog {
     Q_OBJECT
 public:
     explicit TFeldKForm(QWidget *parent = nullptr);
+
+    static constexpr int kColumns = 3;
+    static constexpr int kRows = 17;
+
+    // The two column headers and the captions of rows 1 to 16 (index
+    // row - 1); an empty caption leaves its header cell empty.
+    void setCaptions(const std::array<const char16_t *, 16> &rowCaptions);
+
+    // The texts of columns 1 and 2, rows 1 to 16.
+    print::OffsetCells cells() const;
+    void setCells(const print::OffsetCells &cells);
+
+    QString cellText(int column, int row) const;
+    void setCellText(int column, int row, const QString &text);
+
+    // Shows the dialog modally (ui::exec); true when it closed with OK.
+    // A cell still being typed into is taken over as it stands.
+    bool execute();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void commitOpenEditor();
+
+    QTableWidget *StringGrid1 = nullptr;
+    QPushButton *OkBtn = nullptr;     // "OK"
+    QPushButton *CancelBtn = nullptr; // "Abbrechen"
 };
 
 } // namespace app

@@ -12,6 +12,7 @@
 
 #include "bankdirectory.h"
 #include "entrycontrols.h"
+#include "fieldoffsets.h"
 #include "formstorage.h"
 #include "listops.h"
 #include "printjob.h"
@@ -158,7 +159,6 @@ private:
     void restoreStoredValues();    // settings store: the main window's options and fields
     void saveStoredValues();       // settings store: write them back
     void restoreRenameDialog();    // settings store: the five bank form names
-    void BenenneUm();              // bank form names into the menu entries
     void restoreDataPathForm();    // settings store: the data folder choice
     void GrenzeCheckClick();       // 27-character limit of the entry fields
     // Printer choice (tmainform_printer.cpp): the window's printer from a
@@ -168,7 +168,6 @@ private:
     void setDatePickersToToday();  // DateEd, DateEdit1, DateEdit2
     void restoreToPrintForm();     // settings store: the fields-to-print choice
     void applyGermanFormat();      // decimal comma when GermanFormatCheck is on
-    void selectSepaForm();         // SepaFormIndex from the bank form menu
 
     // Handlers.
     void ConfigDataPathBtnClick();
@@ -227,6 +226,42 @@ private:
     // names the file and the file is left as it was.
     void ExportToFile(const QString &fileName);
     void ExportToFilealt(const QString &fileName);
+
+    // ---- Field correction and bank forms (tmainform_offsets.cpp) ----
+    // The menu "Felderkorrektur EU" (the five SEPA bank forms as one group
+    // of radio entries, the rename dialog, the SEPA field correction), and
+    // the three field correction buttons of the settings tab connected.
+    void buildFieldCorrection();
+    // The field correction editors: the domestic table (KorrektBtn), the
+    // direct debit table (BitBtnXP20), both rows 1 to 13, and the selected
+    // bank form's SEPA table through SepaWorkOffsets, rows 1 to 16
+    // (BitBtnXP19 and the menu entry). Cells that are no whole number keep
+    // their old value and bring one error box.
+    void KorrektBtnClick();
+    void BitBtnXP20Click();
+    void BitBtnXP19Click();
+    void FelderkorrekturfreingestellteBankaufrufen1Click();
+    // Fills the dialog for `editor` with `table`, runs it and on OK reads
+    // the cells back into `table`. True when it closed with OK.
+    bool editOffsets(print::OffsetEditor editor, records::TFieldOffsets &table);
+    // Bank form 1 to 5: check the entry, SepaFormIndex := 0 to 4.
+    void FormularBank11Click();
+    void FormularBank21Click();
+    void FormularBank31Click();
+    void FormularBank41Click();
+    void FormularBank51Click();
+    void selectBankForm(int index);
+    // SepaFormIndex from the checked entry; at the end of the first show.
+    void selectSepaForm();
+    // The rename dialog, then BenenneUm however it was closed.
+    void Meneintrageumbenennen1Click();
+    // The captions of the five bank form entries from the rename dialog.
+    void BenenneUm();
+
+    QMenu *FelderkorrekturEU1 = nullptr; // "Felderkorrektur EU"
+    std::array<QAction *, 5> m_bankFormEntries{}; // FormularBank11 .. FormularBank51
+    QAction *Meneintrageumbenennen1 = nullptr;
+    QAction *FelderkorrekturfreingestellteBankaufrufen1 = nullptr;
 
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.

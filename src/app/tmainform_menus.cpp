@@ -39,6 +39,7 @@ void TMainForm::buildMenus()
     CSVImportalteberweisungen1 = addEntry(DateiMenu, "CSVImportalteberweisungen1",
                                           QStringLiteral("CSV Import alte Überweisungen..."));
     connect(CSVImportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVImportalteberweisungen1Click);
+    buildFieldCorrection(); // "Felderkorrektur EU", after "Datei"
 }
 
 } // namespace app

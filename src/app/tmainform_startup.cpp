@@ -141,7 +141,4 @@ void TMainForm::applyGermanFormat()
     showDatesInFormat();
 }
 
-void TMainForm::BenenneUm() {}             // bank form names into the menu
-void TMainForm::selectSepaForm() {}        // SepaFormIndex from the checked menu entry
-
 } // namespace app
