@@ -1,0 +1,194 @@
+// A record typed in the window and saved there, printed by talonix-cli: the
+// command line's page carries the same texts at the same places as the
+// window's own print of that screen, and its --layout lines say where.
+#include "apptestsupport.h"
+#include "qtprintdevice.h"
+#include "tmainform.h"
+#include "windows.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cmath>
+
+using Kind = app::TMainForm::FormKind;
+Q_DECLARE_METATYPE(Kind)
+
+namespace {
+
+// A word on a PDF page: its box's top left corner in millimetres from the
+// page's corner.
+struct Word {
+    QString text;
+    double x = 0, y = 0;
+};
+
+std::vector<Word> wordsOf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    std::vector<Word> out;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(3), m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72});
+    }
+    return out;
+}
+
+// Answers the window's print dialog with a PDF file on A4.
+struct PdfAnswer {
+    QString pdf;
+    int dpi = 0;
+    int operator()(QDialog &dialog)
+    {
+        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
+        if (!printDialog)
+            return QDialog::Rejected;
+        QPrinter &printer = *printDialog->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        dpi = printer.logicalDpiX();
+        return QDialog::Accepted;
+    }
+};
+
+struct ScreenValue {
+    const char *control;
+    const char *text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<ScreenValue>)
+
+class TestCliWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordTypedInTheWindow_data();
+    void recordTypedInTheWindow();
+};
+
+void TestCliWindow::recordTypedInTheWindow_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("kindWord");
+    QTest::addColumn<QString>("append");
+    QTest::addColumn<QString>("print");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<std::vector<ScreenValue>>("values");
+    // One-word values (pdftotext splits at blanks); codes before the names
+    // and BICs their lookups would write.
+    QTest::newRow("SEPA") << Kind::Sepa << u"sepa"_qs << u"BitBtnXP6"_qs << u"BitBtnXP3"_qs << u"DateEdit1"_qs
+                          << std::vector<ScreenValue>{
+                                 {"Edit3", "DE02120300000000202051"}, {"Edit22", "DE"}, {"Edit23", "89"},
+                                 {"Edit9", "37040044"}, {"Edit8", "0532013000"}, {"Edit2", "Straßenbau"},
+                                 {"Edit4", "BYLADEM1001"}, {"ComboBox1", "EUR"}, {"RxSpinEdit1", "12,5"},
+                                 {"Edit5", "Rechnung4711"}, {"Edit6", "Kunde12"}, {"Edit7", "Schulz"},
+                                 {"Edit10", "Commerzbank"}, {"Edit24", "COBADEFFXXX"}};
+    QTest::newRow("domestic") << Kind::Domestic << u"domestic"_qs << u"NewEntryBtn"_qs << u"PrintBtn"_qs
+                              << u"DateEd"_qs
+                              << std::vector<ScreenValue>{
+                                     {"BankED", "37040044"}, {"BLZ2ED", "76026000"}, {"EmpfED", "Straßenbau"},
+                                     {"KontoED", "532013000"}, {"KreditED", "Commerzbank"}, {"WaehrED", "EUR"},
+                                     {"PreisED", "7"}, {"Zweck1Ed", "Rechnung4711"}, {"Zweck2ED", "Kunde12"},
+                                     {"AuftragED", "Schulz"}, {"Konto2ED", "1234567"}, {"Kredit2Ed", "Postbank"}};
+    QTest::newRow("direct debit") << Kind::Debit << u"debit"_qs << u"BitBtnXP11"_qs << u"BitBtnXP5"_qs
+                                  << u"DateEdit2"_qs
+                                  << std::vector<ScreenValue>{
+                                         {"Edit13", "37040044"}, {"Edit18", "76026000"}, {"Edit11", "Zahlmeier"},
+                                         {"Edit12", "532013000"}, {"ComboBox4", "Commerzbank"}, {"ComboBox3", "EUR"},
+                                         {"RxSpinEdit2", "3,25"}, {"Edit14", "Beitrag2026"}, {"Edit15", "Mitglied7"},
+                                         {"Edit16", "Sportverein"}, {"Edit17", "1234567"}, {"Edit19", "Postbank"}};
+}
+
+void TestCliWindow::recordTypedInTheWindow()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, kindWord);
+    QFETCH(QString, append);
+    QFETCH(QString, print);
+    QFETCH(QString, date);
+    QFETCH(std::vector<ScreenValue>, values);
+    apptest::Sandbox sandbox;
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), sandbox.programFolder() + u"/ueberweisung.fty"_qs));
+    const QString windowPdf = sandbox.path(u"fenster.pdf"_qs);
+    const QString cliPdf = sandbox.path(u"kommandozeile.pdf"_qs);
+    PdfAnswer answer{windowPdf};
+    {
+        auto windows = app::createWindows(sandbox.optionsWithDataFolder());
+        app::TMainForm &form = windows->mainForm();
+        form.findChild<QCheckBox *>(u"GermanFormatCheck"_qs)->setChecked(true);
+        form.show();
+        for (const ScreenValue &v : values)
+            form.setControlText(form.findChild<QWidget *>(QLatin1String(v.control)), QString::fromUtf8(v.text));
+        form.findChild<QDateEdit *>(date)->setDate(QDate(2026, 12, 24));
+        apptest::ScriptedUser user(QMessageBox::Yes);
+        user.onDialog = std::ref(answer);
+        form.findChild<QPushButton *>(print)->click();
+        form.findChild<QPushButton *>(append)->click();
+    } // the record files are written as the window goes
+    QVERIFY(QFile::exists(windowPdf));
+    // The command line reads the window's settings file; the German formats
+    // are stated there, as the window stores them when the program ends.
+    QDir().mkpath(sandbox.configHome() + u"/talonix"_qs);
+    sandbox.write(sandbox.configHome() + u"/talonix/talonix.conf"_qs, "[TMainForm]\nGermanFormatCheck_Checked=True\n");
+
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_qs, sandbox.path(u"home"_qs));
+    env.insert(u"XDG_CONFIG_HOME"_qs, sandbox.configHome());
+    env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(TALONIX_CLI),
+              {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs, QString::number(answer.dpi),
+               u"--layout"_qs, u"--data"_qs, sandbox.dataFolder(), u"--program-dir"_qs, sandbox.programFolder()});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+
+    const std::vector<Word> fromWindow = wordsOf(windowPdf);
+    const std::vector<Word> fromCli = wordsOf(cliPdf);
+    if (fromWindow.empty())
+        QSKIP("pdftotext is not available");
+    QCOMPARE(fromCli.size(), fromWindow.size());
+    for (std::size_t i = 0; i < fromWindow.size(); ++i) {
+        QCOMPARE(fromCli[i].text, fromWindow[i].text);
+        QVERIFY2(std::abs(fromCli[i].x - fromWindow[i].x) <= 0.05 && std::abs(fromCli[i].y - fromWindow[i].y) <= 0.05,
+                 qPrintable(fromCli[i].text));
+    }
+
+    // Every text of the layout starts where the PDF shows it, within 0.3 mm.
+    QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const QStringList caps = lines.takeFirst().split(u' ');
+    QCOMPARE(caps.size(), 9);
+    QCOMPARE(caps[0], u"caps"_qs);
+    const double dpi = caps[3].toDouble();
+    const double offX = caps[7].toDouble(), offY = caps[8].toDouble();
+    static const QRegularExpression textLine(QStringLiteral("^text (\\d+) (-?\\d+) (-?\\d+) (.*)$"));
+    for (const QString &line : lines) {
+        const auto m = textLine.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        const double x = (m.captured(2).toDouble() + offX) * 25.4 / dpi;
+        const double y = (m.captured(3).toDouble() + offY) * 25.4 / dpi;
+        const QString first = m.captured(4).section(u' ', 0, 0);
+        bool found = false;
+        for (const Word &w : fromCli)
+            found = found || (w.text == first && std::abs(w.x - x) <= 0.3 && std::abs(w.y - y) <= 0.3);
+        QVERIFY2(found, qPrintable(line));
+    }
+    QCOMPARE(qsizetype(fromCli.size()), lines.size());
+}
+
+QTEST_MAIN(TestCliWindow)
+#include "tst_cliwindow.moc"
