@@ -200,6 +200,7 @@ bool FormStorage::save()
     QList<QPair<QString, QString>> values{{QString::fromUtf16(settings::kFormVersionName), QStringLiteral("0")}};
 
     const QScreen *screen = screenOf(m_window);
+    m_placementKnown = m_placementKnown || m_window->isVisible();
     if (m_placementKnown) {
         settings::Placement placement;
         placement.showCmd = m_window->isMinimized()   ? settings::kShowMinimized

@@ -46,6 +46,8 @@ void TMainForm::attachStorages()
 
 void TMainForm::restoreStoredValues()
 {
+    if (!m_storages.mainForm) // a window shown without its dialogs
+        attachStorages();
     if (m_storages.mainForm)
         m_storages.mainForm->restore();
 }
