@@ -28,6 +28,21 @@
 #include <QRadioButton>
 
 namespace app {
+namespace {
+
+// The texts of the screen of `kind` in record order, as the print jobs read
+// them (slotfilling.h says which field feeds which slot).
+template <std::size_t N>
+std::array<QString, N> fieldTexts(const TMainForm &form, TMainForm::FormKind kind)
+{
+    std::array<QString, N> texts;
+    for (std::size_t i = 0; i < N; ++i)
+        if (const QWidget *control = form.fieldControl(kind, int(i)))
+            texts[i] = form.controlText(control);
+    return texts;
+}
+
+} // namespace
 
 void TMainForm::ToPrintBtnClick()
 {
@@ -42,20 +57,8 @@ void TMainForm::PrintBtnClick()
     c.PreisED->normalize();
     if (!askForPrinter())
         return;
-    print::TransferScreen s;
-    s.name = controlText(c.EmpfED);
-    s.account = controlText(c.KontoED);
-    s.bankCode = controlText(c.BankED);
-    s.bankName = controlText(c.KreditED);
-    s.currency = controlText(c.WaehrED);
-    s.amount = controlText(c.PreisED);
-    s.purpose1 = controlText(c.Zweck1Ed);
-    s.purpose2 = controlText(c.Zweck2ED);
-    s.originatorName = controlText(c.AuftragED);
-    s.originatorAccount = controlText(c.Konto2ED);
-    s.originatorBankName = controlText(c.Kredit2Ed);
-    s.originatorBankCode = controlText(c.BLZ2ED);
-    s.date = c.DateEd->date();
+    const print::TransferScreen s =
+        print::transferScreen(fieldTexts<13>(*this, FormKind::Domestic), c.DateEd->date());
     PrintTexts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
     // Pair 16 of the stored table becomes pair 11 (inside the job).
     PrintForm(print::PrintJobKind::Domestic, DomesticRecords.offsets);
@@ -69,20 +72,8 @@ void TMainForm::BitBtnXP5Click()
     c.RxSpinEdit2->normalize();
     if (!askForPrinter())
         return;
-    print::TransferScreen s;
-    s.name = controlText(c.Edit11);
-    s.account = controlText(c.Edit12);
-    s.bankCode = controlText(c.Edit13);
-    s.bankName = controlText(c.ComboBox4);
-    s.currency = controlText(c.ComboBox3);
-    s.amount = controlText(c.RxSpinEdit2);
-    s.purpose1 = controlText(c.Edit14);
-    s.purpose2 = controlText(c.Edit15);
-    s.originatorName = controlText(c.Edit16);
-    s.originatorAccount = controlText(c.Edit17);
-    s.originatorBankName = controlText(c.Edit19);
-    s.originatorBankCode = controlText(c.Edit18);
-    s.date = c.DateEdit2->date();
+    const print::TransferScreen s =
+        print::transferScreen(fieldTexts<13>(*this, FormKind::Debit), c.DateEdit2->date());
     PrintTexts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
     PrintForm(print::PrintJobKind::Debit, DebitRecords.offsets);
 }
@@ -96,22 +87,8 @@ void TMainForm::BitBtnXP3Click()
     c.RxSpinEdit1->normalize();
     if (!askForPrinter())
         return;
-    print::SepaScreen s;
-    s.payeeName = controlText(c.Edit2);
-    s.payeeIban = controlText(c.Edit3);
-    s.payeeBic = controlText(c.Edit4);
-    s.currency = controlText(c.ComboBox1);
-    s.amount = controlText(c.RxSpinEdit1);
-    s.purpose1 = controlText(c.Edit5);
-    s.purpose2 = controlText(c.Edit6);
-    s.originatorName = controlText(c.Edit7);
-    s.ibanBankCode = controlText(c.Edit9);
-    s.originatorBankName = controlText(c.Edit10);
-    s.ibanAccount = controlText(c.Edit8);
-    s.date = c.DateEdit1->date();
-    s.ibanCountry = controlText(c.Edit22);
-    s.ibanCheckDigits = controlText(c.Edit23);
-    s.originatorBic = controlText(c.Edit24);
+    const print::SepaScreen s =
+        print::sepaScreen(fieldTexts<16>(*this, FormKind::Sepa), c.DateEdit1->date());
     print::SepaJobOptions options;
     options.dontPrintDate = DontPrintDateCheck->isChecked();
     options.dontPrintCountryCode = DonotPrintCountryCodecheck->isChecked();
