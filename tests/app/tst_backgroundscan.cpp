@@ -27,12 +27,20 @@ namespace {
 
 const QString kTemplate = QStringLiteral(TALONIX_FTY);
 
-// The windows of one run in a sandbox with the shipped template.
+// The windows of one run in a sandbox with the shipped template; with
+// `storedOptions`, lines of the main window's section in the settings file
+// as a previous run left them.
 class Program {
 public:
-    Program()
+    explicit Program(const QByteArray &storedOptions = {})
     {
         QFile::copy(kTemplate, QDir(m_sandbox.programFolder()).filePath(u"ueberweisung.fty"_qs));
+        if (!storedOptions.isEmpty()) {
+            QDir(m_sandbox.configHome()).mkpath(u"talonix"_qs);
+            QFile conf(m_sandbox.configHome() + u"/talonix/talonix.conf"_qs);
+            if (conf.open(QIODevice::WriteOnly))
+                conf.write("[TMainForm]\n" + storedOptions);
+        }
         m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
     }
     ~Program() { m_windows.reset(); }
@@ -191,6 +199,8 @@ private slots:
     void unreadablePickedFileShowsOneBox();
     void restoredNameThatCannotBeReadIsSilent();
     void restoredNameShowsItsPicture();
+    void storedScanSettingsComeBackAtStart_data();
+    void storedScanSettingsComeBackAtStart();
     void sepaPageCarriesTheScanAtItsPlaceAndWidth();
     void pictureOnlyUnderTheSepaFormAndOnlyWhenSwitchedOn_data();
     void pictureOnlyUnderTheSepaFormAndOnlyWhenSwitchedOn();
@@ -437,6 +447,47 @@ void BackgroundScan::restoredNameShowsItsPicture()
     p.nameField()->setProperty("text", path);
     QVERIFY(p.start());
     QCOMPARE(p.preview(), QSize(33, 44));
+}
+
+void BackgroundScan::storedScanSettingsComeBackAtStart_data()
+{
+    QTest::addColumn<bool>("fileStillThere");
+    QTest::newRow("picture file present") << true;
+    QTest::newRow("picture file deleted since the last run") << false;
+}
+
+// The tab's values of the last run come back at start, the picture read
+// from its file; a file deleted since then leaves the preview empty without
+// a message, and the SEPA page then carries the texts alone.
+void BackgroundScan::storedScanSettingsComeBackAtStart()
+{
+    QFETCH(bool, fileStillThere);
+    QTemporaryDir scans;
+    const QString path = fileStillThere ? makePicture(scans.path(), u"scan.bmp"_qs, QSize(40, 56), kScanBlue)
+                                        : scans.filePath(u"scan.bmp"_qs);
+    Program p("FilenameEdit1_Text=" + path.toUtf8()
+              + "\nTopEd_Value=12.25\nLeftEd_Value=-3\nWidthEd_Value=150.5\nPrintPicCheck_Checked=True\n");
+    apptest::ScriptedUser user;
+    QVERIFY(p.start());
+
+    QVERIFY(user.questions.empty());
+    QCOMPARE(p.nameField()->text(), path);
+    QCOMPARE(p.find<ui::DecimalField>(u"TopEd"_qs)->value(), 12.25);
+    QCOMPARE(p.find<ui::DecimalField>(u"LeftEd"_qs)->value(), -3.0);
+    QCOMPARE(p.find<ui::DecimalField>(u"WidthEd"_qs)->value(), 150.5);
+    QCOMPARE(p.problem(), QString());
+    QCOMPARE(p.preview(), fileStillThere ? QSize(40, 56) : QSize(0, 0));
+    QCOMPARE(p.form()->backgroundScan().isNull(), !fileStillThere);
+
+    if (!havePoppler())
+        QSKIP("pdfimages (poppler-utils) is not installed");
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    user.onDialog = std::ref(answer);
+    p.find<QPushButton>(u"BitBtnXP3"_qs)->click();
+    QCOMPARE(answer.dialogs, 1);
+    QVERIFY(user.questions.empty());
+    QCOMPARE(picturesIn(answer.pdf), fileStillThere ? 1 : 0);
 }
 
 // A 1000 × 1400 pixel scan at 148 mm width is printed 148 × 207.2 mm, its
