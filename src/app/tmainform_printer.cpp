@@ -12,14 +12,16 @@
 #include "printersystem.h"
 #include "qtdevmode.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace app {
 
 void TMainForm::loadprinter(const QString &slot)
 {
+    // Nothing kept yet: the printer is left to be made on first use.
     const QString file = print::printerChoiceFile(m_options.configHome);
-    if (file.isEmpty())
+    if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     QPrinter &p = printer();
     const PrinterSystem &system = printerSystem();
