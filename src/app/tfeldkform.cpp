@@ -131,24 +131,6 @@ bool TFeldKForm::execute()
     return ui::exec(*this) == QDialog::Accepted;
 }
 
-// However the dialog closes, a cell being typed into keeps what was typed,
-// as every other cell does.
-void TFeldKForm::done(int result)
-{
-    commitOpenEditor();
-    QDialog::done(result);
-}
-
-void TFeldKForm::commitOpenEditor()
-{
-    const QModelIndex current = StringGrid1->currentIndex();
-    if (!current.isValid() || !StringGrid1->indexWidget(current))
-        return; // no cell is being typed into
-    // Moving the current cell away ends its editor and takes its text.
-    StringGrid1->setCurrentIndex(QModelIndex());
-    StringGrid1->setCurrentIndex(current);
-}
-
 // Centred on the screen each time it is shown.
 void TFeldKForm::showEvent(QShowEvent *event)
 {

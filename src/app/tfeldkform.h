@@ -41,18 +41,15 @@ public:
     QString cellText(int column, int row) const;
     void setCellText(int column, int row, const QString &text);
 
-    // Shows the dialog modally (ui::exec); true when it closed with OK.
-    // A cell still being typed into is taken over as it stands.
+    // Shows the dialog modally (ui::exec); true when it closed with OK. A
+    // cell still being typed into keeps what was typed (the grid takes it
+    // when the editor loses the focus, as it does when the dialog closes).
     bool execute();
-
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void commitOpenEditor();
-
     QTableWidget *StringGrid1 = nullptr;
     QPushButton *OkBtn = nullptr;     // "OK"
     QPushButton *CancelBtn = nullptr; // "Abbrechen"

@@ -518,9 +518,11 @@ void FieldCorrection::cellBeingTypedIntoIsTaken()
             QTest::keyClicks(editor, u"42"_qs);
             typed = true;
         }
+        // The button is pressed without taking the focus from the cell, as
+        // a keyboard shortcut would press it.
         for (QPushButton *b : dialog.findChildren<QPushButton *>())
             if (b->text() == button)
-                QTest::mouseClick(b, Qt::LeftButton);
+                b->click();
         return dialog.result();
     };
     p.run(u"KorrektBtn"_qs);
