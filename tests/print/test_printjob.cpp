@@ -298,7 +298,8 @@ TEST_F(PrintJob, DrawnLayoutIsWhatTheDeviceGot)
     PrintSettings settings;
     settings.mode = FormMode::Receipt;
     PageLayout drawn;
-    ASSERT_FALSE(runPrintJob(device, PrintJobKind::Sepa, path, numberedTexts(), work, settings, &drawn));
+    const PrintTexts slotTexts = numberedTexts(); // the layout's texts point into these
+    ASSERT_FALSE(runPrintJob(device, PrintJobKind::Sepa, path, slotTexts, work, settings, &drawn));
     const std::vector<Call> texts = device.texts();
     ASSERT_EQ(drawn.texts.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -310,7 +311,7 @@ TEST_F(PrintJob, DrawnLayoutIsWhatTheDeviceGot)
 
     RecordingDevice stopped(printtest::exact(600, 600));
     const auto error = runPrintJob(stopped, PrintJobKind::Domestic, m_dir.filePath(QStringLiteral("fehlt.fty")),
-                                   numberedTexts(), work, settings, &drawn);
+                                   slotTexts, work, settings, &drawn);
     ASSERT_TRUE(error);
     EXPECT_TRUE(drawn.texts.empty());
 }
