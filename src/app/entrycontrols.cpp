@@ -148,6 +148,12 @@ TBitBtnXP *printButton(QWidget *parent, const char *name)
     return button(parent, name, QStyle::SP_DialogApplyButton, QStringLiteral("D&rucken"));
 }
 
+// Shows the page "D&rucken" would print, without printing it.
+TBitBtnXP *previewButton(QWidget *parent, const char *name)
+{
+    return button(parent, name, QStyle::SP_FileDialogContentsView, QStringLiteral("Druckvorschau..."));
+}
+
 // The form: each field with its caption above it, on a grid of four equal
 // columns. A line holds one field across all four columns or several
 // narrower ones; a gap separates the parts of the form.
@@ -213,13 +219,15 @@ QVBoxLayout *screenLayout(QWidget *area)
 
 // The commands below the form: `left` on the left, reset and print on the
 // right.
-void addCommands(QVBoxLayout *layout, QWidget *left, TBitBtnXP *reset, TBitBtnXP *print)
+void addCommands(QVBoxLayout *layout, QWidget *left, TBitBtnXP *reset, TBitBtnXP *preview,
+                 TBitBtnXP *print)
 {
     auto *row = new QHBoxLayout;
     if (left)
         row->addWidget(left);
     row->addStretch();
     row->addWidget(reset);
+    row->addWidget(preview);
     row->addWidget(print);
     layout->addStretch();
     layout->addSpacing(8);
@@ -265,6 +273,7 @@ void buildDomesticScreen(QWidget *area, EntryControls &c)
                              QStringLiteral("Empfänger in IBAN umwandeln und in EU Überw. übernehmen..."));
     c.NewBtn = newButton(area, "NewBtn");
     c.PrintBtn = printButton(area, "PrintBtn");
+    c.PreviewBtn = previewButton(area, "PreviewBtn");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -280,7 +289,7 @@ void buildDomesticScreen(QWidget *area, EntryControls &c)
     form.field(kSenderCaption, c.AuftragED, 0, 4, true).nextLine();
     form.field(kSenderAccountCaption, c.Konto2ED, 0, 2).field(kSenderBankCodeCaption, c.BLZ2ED, 2, 2).nextLine();
     form.field(kSenderBankNameCaption, c.Kredit2Ed, 0, 3).field(kDateCaption, c.DateEd, 3, 1);
-    addCommands(layout, c.CreateIBANBtn, c.NewBtn, c.PrintBtn);
+    addCommands(layout, c.CreateIBANBtn, c.NewBtn, c.PreviewBtn, c.PrintBtn);
 }
 
 void buildSepaScreen(QWidget *area, EntryControls &c)
@@ -304,6 +313,7 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
     c.DateEdit1 = dateField(area, "DateEdit1");
     c.BitBtnXP2 = newButton(area, "BitBtnXP2");
     c.BitBtnXP3 = printButton(area, "BitBtnXP3");
+    c.SepaPreviewBtn = previewButton(area, "SepaPreviewBtn");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -326,7 +336,7 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
     form.field(kSenderBankNameCaption, c.Edit10, 0, 2)
         .field(QStringLiteral("BIC des Auftraggebers:"), c.Edit24, 2, 1)
         .field(kDateCaption, c.DateEdit1, 3, 1);
-    addCommands(layout, nullptr, c.BitBtnXP2, c.BitBtnXP3);
+    addCommands(layout, nullptr, c.BitBtnXP2, c.SepaPreviewBtn, c.BitBtnXP3);
 }
 
 void buildDebitScreen(QWidget *area, EntryControls &c)
@@ -347,6 +357,7 @@ void buildDebitScreen(QWidget *area, EntryControls &c)
     c.DateEdit2 = dateField(area, "DateEdit2");
     c.BitBtnXP4 = newButton(area, "BitBtnXP4");
     c.BitBtnXP5 = printButton(area, "BitBtnXP5");
+    c.DebitPreviewBtn = previewButton(area, "DebitPreviewBtn");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -365,7 +376,7 @@ void buildDebitScreen(QWidget *area, EntryControls &c)
         .nextLine();
     form.field(QStringLiteral("Kreditinstitut des Zahlungsempfängers"), c.Edit19, 0, 3)
         .field(kDateCaption, c.DateEdit2, 3, 1);
-    addCommands(layout, nullptr, c.BitBtnXP4, c.BitBtnXP5);
+    addCommands(layout, nullptr, c.BitBtnXP4, c.DebitPreviewBtn, c.BitBtnXP5);
 }
 
 } // namespace app

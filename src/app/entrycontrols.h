@@ -35,6 +35,7 @@ struct EntryControls {
     TBitBtnXP *BitBtnXP16 = nullptr; // "Skonto"
     TBitBtnXP *NewBtn = nullptr;
     TBitBtnXP *PrintBtn = nullptr;
+    TBitBtnXP *PreviewBtn = nullptr; // "Druckvorschau..."
 
     // SEPA transfer, tab "Sepa/Euro Überweisung".
     ui::TextField *Edit2 = nullptr;
@@ -56,6 +57,7 @@ struct EntryControls {
     TBitBtnXP *BitBtnXP17 = nullptr; // "Skonto"
     TBitBtnXP *BitBtnXP2 = nullptr;  // "&Neu"
     TBitBtnXP *BitBtnXP3 = nullptr;  // "D&rucken"
+    TBitBtnXP *SepaPreviewBtn = nullptr; // "Druckvorschau..."
 
     // Direct debit, tab "Lastschrift".
     ui::TextField *Edit11 = nullptr;
@@ -74,6 +76,7 @@ struct EntryControls {
     TBitBtnXP *BitBtnXP18 = nullptr; // "Skonto"
     TBitBtnXP *BitBtnXP4 = nullptr;  // "&Neu"
     TBitBtnXP *BitBtnXP5 = nullptr;  // "D&rucken"
+    TBitBtnXP *DebitPreviewBtn = nullptr; // "Druckvorschau..."
 };
 
 // Fill `area` (the left part of an entry tab) with the fields and buttons of

@@ -91,6 +91,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildEntryScreens();
     buildRecordCommands();
     buildMenus();
+    buildPreviews();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

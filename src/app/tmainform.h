@@ -17,11 +17,13 @@
 #include "listops.h"
 #include "printjob.h"
 #include "recordfiles.h"
+#include "slotfilling.h"
 #include "startupoptions.h"
 
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -263,6 +265,59 @@ private:
     QAction *Meneintrageumbenennen1 = nullptr;
     QAction *FelderkorrekturfreingestellteBankaufrufen1 = nullptr;
 
+    // ---- Print preview and calibration sheet (tmainform_preview.cpp) ----
+    // Connects the "Druckvorschau..." buttons and menu entries, and puts a
+    // "Testdruck..." button beside each of the three field correction
+    // buttons.
+    void buildPreviews();
+    // "Druckvorschau...": the page "D&rucken" prints for the domestic
+    // transfer, the SEPA transfer and the direct debit, shown in the print
+    // preview (zoom, printing from there). Nothing is stored, no offset
+    // table and no field of the screen changes.
+    void PreviewBtnClick();
+    void SepaPreviewBtnClick();
+    void DebitPreviewBtnClick();
+    void previewForm(FormKind kind);
+    // "Testdruck...": the calibration sheet of the domestic form, of the
+    // SEPA bank form selected in "Felderkorrektur EU", and of the direct
+    // debit, shown in the print preview.
+    void KorrektTestBtnClick();
+    void SepaTestBtnClick();
+    void DebitTestBtnClick();
+    void previewCalibrationSheet(FormKind kind);
+    // Runs `paint` in Qt's print preview (through ui::exec) on a printer set
+    // up like the chosen one, so that nothing done in the preview changes
+    // the chosen printer. A template that cannot serve `job` on it is
+    // reported in an error box instead.
+    void showPreview(const QString &caption, print::PrintJobKind job,
+                     const std::function<void(QPrinter &)> &paint);
+    // The form's name for captions and the sheet: "Überweisung",
+    // "Sepa/Euro Überweisung, " and the selected bank form's menu caption,
+    // "Lastschrift".
+    QString formTitle(FormKind kind) const;
+    // The fields-to-print choice and the SEPA options of the settings tab
+    // (tmainform_print.cpp).
+    print::FieldsToPrint fieldsToPrint() const;
+    print::SepaJobOptions sepaJobOptions() const;
+    // The body of the three print jobs (tmainform_print.cpp), shared by
+    // "D&rucken" and "Druckvorschau...": the screen of `kind` into `texts`
+    // (with `normaliseAmount` the amount slot normalised as "D&rucken"
+    // normalises the field, the field left as it is), then one page with
+    // `offsets` (the job's table, changed as the job changes it) on
+    // `printer`. When the job cannot print, shows why in an error box and
+    // returns false.
+    bool runFormJob(FormKind kind, QPrinter &printer, records::TFieldOffsets &offsets,
+                    print::PrintTexts &texts, bool normaliseAmount);
+    // The offset table a job of `kind` prints with, as a copy: for the SEPA
+    // form the selected bank form's table.
+    records::TFieldOffsets jobOffsets(FormKind kind) const;
+    QAction *Druckvorschaualteberweisung1 = nullptr; // "Druckvorschau alte Überweisung..."
+    QAction *DruckvorschauEUberweisung1 = nullptr;  // "Druckvorschau EU Überweisung..."
+    QAction *DruckvorschauLastschrift1 = nullptr;   // "Druckvorschau Lastschrift..."
+    TBitBtnXP *KorrektTestBtn = nullptr; // "Testdruck..." beside "Felderkorrektur"
+    TBitBtnXP *SepaTestBtn = nullptr;    // beside "Felderkorrektur EU Überweisung"
+    TBitBtnXP *DebitTestBtn = nullptr;   // beside "Felderkorrektur Lastschrift"
+
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.
     // A missing or unreadable file leaves the directory empty, silently.
@@ -354,11 +409,12 @@ private:
     QPrinter &printer();
     // The print settings of the settings tab as the engine takes them.
     print::PrintSettings printSettings() const;
-    // Prints PrintTexts as one page of `kind` with `offsets` (the job's
-    // table: DomesticOffsets, DebitOffsets or SepaWorkOffsets) on the
-    // chosen printer. When the job cannot print, shows why in an error box
+    // Prints `texts` as one page of `kind` with `offsets` (the job's table:
+    // DomesticOffsets, DebitOffsets or SepaWorkOffsets, or a copy) on
+    // `target`. When the job cannot print, shows why in an error box
     // ("Fehler") and returns false; nothing is printed then.
-    bool PrintForm(print::PrintJobKind kind, records::TFieldOffsets &offsets);
+    bool PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,
+                   records::TFieldOffsets &offsets);
 
     std::shared_ptr<QPrinter> m_printer;
 

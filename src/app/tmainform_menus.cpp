@@ -24,6 +24,16 @@ void TMainForm::buildMenus()
     DruckenEUberweisung1 =
         addEntry(DateiMenu, "DruckenEUberweisung1", QStringLiteral("Drucken EU Überweisung..."));
     connect(DruckenEUberweisung1, &QAction::triggered, this, &TMainForm::BitBtnXP3Click);
+    Druckvorschaualteberweisung1 = addEntry(DateiMenu, "Druckvorschaualteberweisung1",
+                                            QStringLiteral("Druckvorschau alte Überweisung..."));
+    connect(Druckvorschaualteberweisung1, &QAction::triggered, this, &TMainForm::PreviewBtnClick);
+    DruckvorschauEUberweisung1 = addEntry(DateiMenu, "DruckvorschauEUberweisung1",
+                                          QStringLiteral("Druckvorschau EU Überweisung..."));
+    connect(DruckvorschauEUberweisung1, &QAction::triggered, this, &TMainForm::SepaPreviewBtnClick);
+    DruckvorschauLastschrift1 = addEntry(DateiMenu, "DruckvorschauLastschrift1",
+                                         QStringLiteral("Druckvorschau Lastschrift..."));
+    connect(DruckvorschauLastschrift1, &QAction::triggered, this, &TMainForm::DebitPreviewBtnClick);
+    DateiMenu->addSeparator();
     AlteKontodatenumwandeln1 =
         addEntry(DateiMenu, "AlteKontodatenumwandeln1", QStringLiteral("Alte Kontodaten umwandeln..."));
     connect(AlteKontodatenumwandeln1, &QAction::triggered, this, &TMainForm::AlteKontodatenumwandeln1Click);

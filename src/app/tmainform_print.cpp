@@ -8,6 +8,7 @@
 // an error box. The SEPA job may then store the screen as a record.
 #include "tmainform.h"
 
+#include "amount.h"
 #include "amountfield.h"
 #include "decimalfield.h"
 #include "formats.h"
@@ -50,32 +51,24 @@ void TMainForm::ToPrintBtnClick()
         ui::exec(*m_dialogs.toPrint);
 }
 
-// Domestic transfer, tab "Ausfüllen".
+// Domestic transfer, tab "Ausfüllen". Pair 16 of the stored table becomes
+// pair 11 (inside the job).
 void TMainForm::PrintBtnClick()
 {
-    const EntryControls &c = m_entry;
-    c.PreisED->normalize();
+    m_entry.PreisED->normalize();
     if (!askForPrinter())
         return;
-    const print::TransferScreen s =
-        print::transferScreen(fieldTexts<13>(*this, FormKind::Domestic), c.DateEd->date());
-    PrintTexts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
-    // Pair 16 of the stored table becomes pair 11 (inside the job).
-    PrintForm(print::PrintJobKind::Domestic, DomesticRecords.offsets);
+    runFormJob(FormKind::Domestic, printer(), DomesticRecords.offsets, PrintTexts, false);
 }
 
 // Direct debit, tab "Lastschrift": the payer in slots 1 to 4, the payee in
 // slots 9 to 12.
 void TMainForm::BitBtnXP5Click()
 {
-    const EntryControls &c = m_entry;
-    c.RxSpinEdit2->normalize();
+    m_entry.RxSpinEdit2->normalize();
     if (!askForPrinter())
         return;
-    const print::TransferScreen s =
-        print::transferScreen(fieldTexts<13>(*this, FormKind::Debit), c.DateEdit2->date());
-    PrintTexts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
-    PrintForm(print::PrintJobKind::Debit, DebitRecords.offsets);
+    runFormJob(FormKind::Debit, printer(), DebitRecords.offsets, PrintTexts, false);
 }
 
 // SEPA transfer, tab "Sepa/Euro Überweisung", and "Drucken EU
@@ -83,22 +76,11 @@ void TMainForm::BitBtnXP5Click()
 // form's table before every print, so the SEPA adjustments never add up.
 void TMainForm::BitBtnXP3Click()
 {
-    const EntryControls &c = m_entry;
-    c.RxSpinEdit1->normalize();
+    m_entry.RxSpinEdit1->normalize();
     if (!askForPrinter())
         return;
-    const print::SepaScreen s =
-        print::sepaScreen(fieldTexts<16>(*this, FormKind::Sepa), c.DateEdit1->date());
-    print::SepaJobOptions options;
-    options.dontPrintDate = DontPrintDateCheck->isChecked();
-    options.dontPrintCountryCode = DonotPrintCountryCodecheck->isChecked();
-    options.continuousIban = IBANfortlaufendChek->isChecked();
-    const print::FieldsToPrint fields =
-        m_dialogs.toPrint ? m_dialogs.toPrint->fieldsToPrint() : print::FieldsToPrint{};
-    PrintTexts = print::sepaSlots(s, fields, options, formats::shortDateFormat());
-
     print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
-    if (!PrintForm(print::PrintJobKind::Sepa, SepaWorkOffsets))
+    if (!runFormJob(FormKind::Sepa, printer(), SepaWorkOffsets, PrintTexts, false))
         return;
 
     switch (print::afterSepaPrint(AutoDataCheck->isChecked(), AktualDataCheck->isChecked())) {
@@ -111,6 +93,54 @@ void TMainForm::BitBtnXP3Click()
         AktuellBtnClick();
         break;
     }
+}
+
+bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffsets &offsets,
+                           print::PrintTexts &texts, bool normaliseAmount)
+{
+    const EntryControls &c = m_entry;
+    const auto amount = [normaliseAmount](const ui::AmountField *field, QString &text) {
+        if (normaliseAmount)
+            text = records::normalizeAmountText(field->text(), field->decimalSeparator());
+    };
+    print::PrintJobKind job = print::PrintJobKind::Debit;
+    switch (kind) {
+    case FormKind::Domestic: {
+        print::TransferScreen s = print::transferScreen(fieldTexts<13>(*this, kind), c.DateEd->date());
+        amount(c.PreisED, s.amount);
+        texts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
+        job = print::PrintJobKind::Domestic;
+        break;
+    }
+    case FormKind::Debit: {
+        print::TransferScreen s = print::transferScreen(fieldTexts<13>(*this, kind), c.DateEdit2->date());
+        amount(c.RxSpinEdit2, s.amount);
+        texts = print::transferSlots(s, DontPrintDateCheck->isChecked(), formats::shortDateFormat());
+        break;
+    }
+    case FormKind::Sepa: {
+        print::SepaScreen s = print::sepaScreen(fieldTexts<16>(*this, kind), c.DateEdit1->date());
+        amount(c.RxSpinEdit1, s.amount);
+        texts = print::sepaSlots(s, fieldsToPrint(), sepaJobOptions(), formats::shortDateFormat());
+        job = print::PrintJobKind::Sepa;
+        break;
+    }
+    }
+    return PrintForm(target, job, texts, offsets);
+}
+
+print::FieldsToPrint TMainForm::fieldsToPrint() const
+{
+    return m_dialogs.toPrint ? m_dialogs.toPrint->fieldsToPrint() : print::FieldsToPrint{};
+}
+
+print::SepaJobOptions TMainForm::sepaJobOptions() const
+{
+    print::SepaJobOptions options;
+    options.dontPrintDate = DontPrintDateCheck->isChecked();
+    options.dontPrintCountryCode = DonotPrintCountryCodecheck->isChecked();
+    options.continuousIban = IBANfortlaufendChek->isChecked();
+    return options;
 }
 
 bool TMainForm::askForPrinter()
@@ -141,11 +171,12 @@ print::PrintSettings TMainForm::printSettings() const
     return s;
 }
 
-bool TMainForm::PrintForm(print::PrintJobKind kind, records::TFieldOffsets &offsets)
+bool TMainForm::PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,
+                          records::TFieldOffsets &offsets)
 {
-    print::QtPrintDevice device(printer(), m_printFont, m_backgroundScan);
+    print::QtPrintDevice device(target, m_printFont, m_backgroundScan);
     const auto error = print::runPrintJob(device, kind, print::templatePath(m_options.programFolder),
-                                          PrintTexts, offsets, printSettings());
+                                          texts, offsets, printSettings());
     if (!error)
         return true;
     ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kErrorCaption), error->message,

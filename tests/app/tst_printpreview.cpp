@@ -1,0 +1,587 @@
+// Print preview and calibration sheet through the main window. The preview
+// dialog is answered by the test: it points the preview's printer at a PDF
+// file and asks for the page as the preview does, so what the preview shows
+// can be compared with what "D&rucken" prints (both PDFs rendered to pixels),
+// and it can be checked that a preview leaves no trace.
+#include "apptestsupport.h"
+#include "cp1252.h"
+#include "decimalfield.h"
+#include "formats.h"
+#include "qtprintdevice.h"
+#include "recordfiles.h"
+#include "tmainform.h"
+#include "windows.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+using Kind = app::TMainForm::FormKind;
+Q_DECLARE_METATYPE(Kind)
+
+namespace {
+
+const QString kTemplate = QStringLiteral(TALONIX_FTY);
+
+// Offsets with every pair distinct (pair 16 differs from pair 11, so a
+// domestic job that changed the stored table would show).
+records::TFieldOffsets offsetsOf(int base)
+{
+    records::TFieldOffsets t;
+    for (int i = 0; i < 16; ++i) {
+        t.x[std::size_t(i)] = base + i % 3;
+        t.y[std::size_t(i)] = -base + i % 2;
+    }
+    return t;
+}
+
+// The windows of one run in a sandbox with the shipped template (unless
+// told otherwise) and record files with their own tables: domestic 1,
+// debit 2, SEPA bank form k + 1 base 3 + k; `sepaNames` as SEPA records.
+class Program {
+public:
+    explicit Program(bool withTemplate = true, const std::vector<std::string> &sepaNames = {})
+    {
+        QLocale::setDefault(QLocale::c());
+        app::formats::useSystemFormats();
+        if (withTemplate)
+            QFile::copy(kTemplate, QDir(m_sandbox.programFolder()).filePath(u"ueberweisung.fty"_qs));
+        records::DomesticFile domestic;
+        domestic.offsets = offsetsOf(1);
+        write(apptest::kDomesticName, records::serialize(domestic));
+        records::DebitFile debit;
+        debit.offsets = offsetsOf(2);
+        write(apptest::kDebitName, records::serializeDebit(debit));
+        records::SepaFile sepa;
+        for (int k = 0; k < 5; ++k)
+            sepa.offsets[std::size_t(k)] = offsetsOf(3 + k);
+        for (const std::string &name : sepaNames) {
+            records::TSepaRecord r{};
+            records::setField(r, 0, name);
+            sepa.records.push_back(r);
+        }
+        write(apptest::kSepaName, records::serialize(sepa));
+        m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
+    }
+    ~Program()
+    {
+        m_windows.reset();
+        app::formats::useSystemFormats();
+        QLocale::setDefault(QLocale::c());
+    }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    [[nodiscard]] bool start()
+    {
+        find<QCheckBox>(u"GermanFormatCheck"_qs)->setChecked(true);
+        form()->show();
+        return QTest::qWaitForWindowActive(form());
+    }
+
+    app::TMainForm *form() const { return &m_windows->mainForm(); }
+    const apptest::Sandbox &sandbox() const { return m_sandbox; }
+
+    template <class Widget = QWidget>
+    Widget *find(const QString &name) const
+    {
+        auto *w = form()->findChild<Widget *>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+
+    void set(const char *name, const QString &text) const
+    {
+        QWidget *w = find(QLatin1String(name));
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            box->setEditText(text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setText(text);
+        else
+            form()->setControlText(w, text);
+    }
+
+    // A button by object name, or a menu entry.
+    void trigger(const QString &name) const
+    {
+        if (auto *button = form()->findChild<QPushButton *>(name))
+            button->click();
+        else if (auto *entry = form()->findChild<QAction *>(name))
+            entry->trigger();
+        else
+            qWarning("no button or menu entry %s", qPrintable(name));
+    }
+
+private:
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile out(m_sandbox.dataFolder() + name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    apptest::Sandbox m_sandbox;
+    std::unique_ptr<app::Windows> m_windows;
+};
+
+// Puts `printer` out as PDF on A4 into `pdf`.
+void toPdf(QPrinter &printer, const QString &pdf)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// Answers the print dialog with PDF output into `printPdf`, and the print
+// preview by drawing its page into `previewPdf`, as the preview does when
+// it shows or prints; the preview is then closed.
+struct Answer {
+    QString printPdf;
+    QString previewPdf;
+    QStringList previews; // window titles of the previews shown
+    int printDialogs = 0;
+
+    int operator()(QDialog &dialog)
+    {
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog)) {
+            previews << dialog.windowTitle();
+            QPrinter *printer = preview->printer();
+            toPdf(*printer, previewPdf);
+            emit preview->paintRequested(printer);
+            return QDialog::Rejected;
+        }
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
+            ++printDialogs;
+            toPdf(*print->printer(), printPdf);
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    }
+};
+
+bool havePoppler()
+{
+    return !QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty()
+        && !QStandardPaths::findExecutable(u"pdftoppm"_qs).isEmpty();
+}
+
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000))
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// The first page of `pdf` rendered in grey at 72 dpi.
+QImage rendered(const QString &pdf)
+{
+    const QByteArray pgm = run(u"pdftoppm"_qs, {u"-r"_qs, u"72"_qs, u"-gray"_qs, u"-f"_qs, u"1"_qs,
+                                                u"-l"_qs, u"1"_qs, pdf});
+    return QImage::fromData(pgm, "PGM");
+}
+
+// A word of the page with its box's top left corner in millimetres.
+struct Word {
+    QString text;
+    double x = 0, y = 0;
+};
+
+std::vector<Word> wordsOf(const QString &pdf)
+{
+    const QString html = QString::fromUtf8(run(u"pdftotext"_qs, {u"-bbox"_qs, pdf, u"-"_qs}));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    std::vector<Word> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(3).replace(u"&amp;"_qs, u"&"_qs), m.captured(1).toDouble() * 25.4 / 72,
+                       m.captured(2).toDouble() * 25.4 / 72});
+    }
+    return out;
+}
+
+const Word *findWord(const std::vector<Word> &words, const QString &text)
+{
+    for (const Word &w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+const QDate kDate(2026, 12, 24);
+
+// One-word values; the amount typed as "12,5". Bank codes before bank
+// names and IBANs before BICs, since their lookups write those fields.
+void fillScreen(const Program &p, Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        p.set("BankED", u"37040044"_qs);
+        p.set("BLZ2ED", u"76026000"_qs);
+        p.set("EmpfED", u"Straßenbau"_qs);
+        p.set("KontoED", u"532013000"_qs);
+        p.set("KreditED", u"Commerzbank"_qs);
+        p.set("WaehrED", u"EUR"_qs);
+        p.set("PreisED", u"12,5"_qs);
+        p.set("Zweck1Ed", u"Rechnung4711"_qs);
+        p.set("Zweck2ED", u"Kunde12"_qs);
+        p.set("AuftragED", u"Schulz"_qs);
+        p.set("Konto2ED", u"1234567"_qs);
+        p.set("Kredit2Ed", u"Postbank"_qs);
+        p.find<QDateEdit>(u"DateEd"_qs)->setDate(kDate);
+        break;
+    case Kind::Debit:
+        p.set("Edit13", u"37040044"_qs);
+        p.set("Edit18", u"76026000"_qs);
+        p.set("Edit11", u"Zahlmeier"_qs);
+        p.set("Edit12", u"532013000"_qs);
+        p.set("ComboBox4", u"Commerzbank"_qs);
+        p.set("ComboBox3", u"EUR"_qs);
+        p.set("RxSpinEdit2", u"12,5"_qs);
+        p.set("Edit14", u"Beitrag2026"_qs);
+        p.set("Edit15", u"Mitglied7"_qs);
+        p.set("Edit16", u"Sportverein"_qs);
+        p.set("Edit17", u"1234567"_qs);
+        p.set("Edit19", u"Postbank"_qs);
+        p.find<QDateEdit>(u"DateEdit2"_qs)->setDate(kDate);
+        break;
+    case Kind::Sepa:
+        p.set("Edit3", u"DE02120300000000202051"_qs);
+        p.set("Edit22", u"DE"_qs);
+        p.set("Edit23", u"89"_qs);
+        p.set("Edit9", u"37040044"_qs);
+        p.set("Edit8", u"0532013000"_qs);
+        p.set("Edit2", u"Straßenbau"_qs);
+        p.set("Edit4", u"BYLADEM1001"_qs);
+        p.set("ComboBox1", u"EUR"_qs);
+        p.set("RxSpinEdit1", u"12,5"_qs);
+        p.set("Edit5", u"Rechnung4711"_qs);
+        p.set("Edit6", u"Kunde12"_qs);
+        p.set("Edit7", u"Schulz"_qs);
+        p.set("Edit10", u"Commerzbank"_qs);
+        p.set("Edit24", u"COBADEFFXXX"_qs);
+        p.find<QDateEdit>(u"DateEdit1"_qs)->setDate(kDate);
+        break;
+    }
+}
+
+QString amountField(Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        return u"PreisED"_qs;
+    case Kind::Sepa:
+        return u"RxSpinEdit1"_qs;
+    case Kind::Debit:
+        break;
+    }
+    return u"RxSpinEdit2"_qs;
+}
+
+QString printButton(Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        return u"PrintBtn"_qs;
+    case Kind::Sepa:
+        return u"BitBtnXP3"_qs;
+    case Kind::Debit:
+        break;
+    }
+    return u"BitBtnXP5"_qs;
+}
+
+QStringList sepaNames(const app::TMainForm *form)
+{
+    QStringList names;
+    for (const auto &r : form->sepaRecords().records)
+        names << text::fromCp1252(records::field(r, 0));
+    return names;
+}
+
+} // namespace
+
+class PrintPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void previewShowsThePagePrintDraws_data();
+    void previewShowsThePagePrintDraws();
+    void previewLeavesNoTrace_data();
+    void previewLeavesNoTrace();
+    void previewWithoutTemplateShowsTheError();
+    void calibrationSheetOfEachForm_data();
+    void calibrationSheetOfEachForm();
+};
+
+void PrintPreview::previewShowsThePagePrintDraws_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<bool>("continuousIban");
+    QTest::addColumn<bool>("scan");
+    QTest::newRow("domestic transfer") << Kind::Domestic << u"PreviewBtn"_qs
+                                       << u"Druckvorschau: Überweisung"_qs << false << true << false;
+    QTest::newRow("domestic transfer from the menu, receipt mode")
+        << Kind::Domestic << u"Druckvorschaualteberweisung1"_qs << u"Druckvorschau: Überweisung"_qs << true
+        << true << false;
+    QTest::newRow("direct debit, receipt mode") << Kind::Debit << u"DebitPreviewBtn"_qs
+                                                << u"Druckvorschau: Lastschrift"_qs << true << true << false;
+    QTest::newRow("direct debit from the menu") << Kind::Debit << u"DruckvorschauLastschrift1"_qs
+                                                << u"Druckvorschau: Lastschrift"_qs << false << true << false;
+    QTest::newRow("sepa over its scan") << Kind::Sepa << u"SepaPreviewBtn"_qs
+                                        << u"Druckvorschau: Sepa/Euro Überweisung, Formular Bank 1"_qs << false
+                                        << true << true;
+    QTest::newRow("sepa from the menu, IBAN in parts, receipt mode, scan")
+        << Kind::Sepa << u"DruckvorschauEUberweisung1"_qs
+        << u"Druckvorschau: Sepa/Euro Überweisung, Formular Bank 1"_qs << true << false << true;
+}
+
+// The preview's page is the printed page: both rendered to pixels are the
+// same picture, and every word sits at the same place. The preview puts
+// the normalised amount on the page and leaves the field as typed.
+void PrintPreview::previewShowsThePagePrintDraws()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, preview);
+    QFETCH(QString, title);
+    QFETCH(bool, receipt);
+    QFETCH(bool, continuousIban);
+    QFETCH(bool, scan);
+    if (!havePoppler())
+        QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
+
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    p.find<QCheckBox>(u"IBANfortlaufendChek"_qs)->setChecked(continuousIban);
+    p.find<QCheckBox>(u"AbstandCheck"_qs)->setChecked(!continuousIban);
+    p.find<ui::DecimalField>(u"LeftMarginED"_qs)->setValue(7.5);
+    p.find<ui::DecimalField>(u"TopMarginED"_qs)->setValue(4.25);
+    p.find<ui::DecimalField>(u"Form1YEd"_qs)->setValue(3);
+    p.find<ui::DecimalField>(u"Form2YEd"_qs)->setValue(120.5);
+    p.find<QRadioButton>(receipt ? u"BelegCheck"_qs : u"BankFormCheck"_qs)->setChecked(true);
+    QTemporaryDir out;
+    if (scan) {
+        QImage picture(120, 85, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 200));
+        const QString path = out.filePath(u"scan.bmp"_qs);
+        QVERIFY(picture.save(path));
+        p.find<QLineEdit>(u"FilenameEdit1"_qs)->setText(path);
+        QVERIFY(!p.form()->backgroundScan().isNull());
+        p.find<ui::DecimalField>(u"LeftEd"_qs)->setValue(10);
+        p.find<ui::DecimalField>(u"TopEd"_qs)->setValue(20);
+    }
+
+    Answer answer{out.filePath(u"print.pdf"_qs), out.filePath(u"preview.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    p.trigger(preview);
+    QCOMPARE(answer.previews, QStringList{title});
+    QCOMPARE(answer.printDialogs, 0);
+    QVERIFY(QFile::exists(answer.previewPdf));
+    QCOMPARE(p.find<QAbstractSpinBox>(amountField(kind))->text(), u"12,5"_qs);
+
+    p.trigger(printButton(kind));
+    QCOMPARE(answer.printDialogs, 1);
+    QVERIFY(QFile::exists(answer.printPdf));
+    QVERIFY2(user.questions.empty(), user.questions.empty() ? "" : qPrintable(user.questions[0].text));
+
+    const std::vector<Word> printed = wordsOf(answer.printPdf);
+    const std::vector<Word> previewed = wordsOf(answer.previewPdf);
+    QVERIFY(findWord(printed, u"12,50"_qs));
+    QCOMPARE(previewed.size(), printed.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        QCOMPARE(previewed[i].text, printed[i].text);
+        QVERIFY2(std::abs(previewed[i].x - printed[i].x) < 0.01 && std::abs(previewed[i].y - printed[i].y) < 0.01,
+                 qPrintable(printed[i].text));
+    }
+    const QImage printedPage = rendered(answer.printPdf);
+    const QImage previewedPage = rendered(answer.previewPdf);
+    QVERIFY(!printedPage.isNull());
+    QVERIFY(printedPage == previewedPage);
+    if (scan) {
+        // The scan is on both: its blue, in grey, at 15 mm / 25 mm.
+        const int x = int(15 / 25.4 * 72), y = int(25 / 25.4 * 72);
+        QVERIFY2(qGray(printedPage.pixel(x, y)) < 200, "no scan under the page");
+    }
+}
+
+void PrintPreview::previewLeavesNoTrace_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<bool>("updateOnly");
+    QTest::newRow("domestic transfer") << Kind::Domestic << u"PreviewBtn"_qs << false;
+    QTest::newRow("direct debit") << Kind::Debit << u"DebitPreviewBtn"_qs << false;
+    QTest::newRow("sepa, new record after print") << Kind::Sepa << u"SepaPreviewBtn"_qs << false;
+    QTest::newRow("sepa, update after print") << Kind::Sepa << u"DruckvorschauEUberweisung1"_qs << true;
+}
+
+// With AutoDataCheck on, a preview stores and updates no record, changes
+// no offset table (not the domestic pair 16 either), leaves the amount
+// field as typed and writes no file, however often the preview draws.
+void PrintPreview::previewLeavesNoTrace()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, preview);
+    QFETCH(bool, updateOnly);
+    Program p(true, {"Alt1", "Alt2"});
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    p.find<QCheckBox>(u"AutoDataCheck"_qs)->setChecked(true);
+    p.find<QCheckBox>(u"AktualDataCheck"_qs)->setChecked(updateOnly);
+    auto *list = p.find<QTreeView>(u"ListView2"_qs);
+    list->selectionModel()->select(list->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const records::TFieldOffsets domestic = p.form()->domesticRecords().offsets;
+    const records::TFieldOffsets debit = p.form()->debitRecords().offsets;
+    const auto sepa = p.form()->sepaRecords().offsets;
+    QVERIFY(domestic.x[15] != domestic.x[10]);
+    apptest::FolderLog data(p.sandbox().dataFolder());
+    apptest::FolderLog program(p.sandbox().programFolder());
+    apptest::FolderLog config(p.sandbox().configHome());
+    QVERIFY(data.ok() && program.ok() && config.ok());
+
+    QTemporaryDir out;
+    int pages = 0;
+    apptest::ScriptedUser user;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *previewDialog = qobject_cast<QPrintPreviewDialog *>(&dialog);
+        if (!previewDialog)
+            return int(QDialog::Rejected);
+        // The preview draws its page again on zoom and page setup.
+        for (int i = 0; i < 2; ++i) {
+            toPdf(*previewDialog->printer(), out.filePath(u"preview%1.pdf"_qs.arg(i)));
+            emit previewDialog->paintRequested(previewDialog->printer());
+            ++pages;
+        }
+        return int(QDialog::Accepted);
+    };
+    p.trigger(preview);
+
+    QCOMPARE(pages, 2);
+    QCOMPARE(user.dialogTitles.size(), 1);
+    QVERIFY(user.questions.empty());
+    QVERIFY(QFile::exists(out.filePath(u"preview1.pdf"_qs)));
+    QCOMPARE(sepaNames(p.form()), (QStringList{u"Alt1"_qs, u"Alt2"_qs}));
+    QCOMPARE(list->model()->rowCount(), 2);
+    QVERIFY(p.form()->domesticRecords().offsets == domestic);
+    QVERIFY(p.form()->debitRecords().offsets == debit);
+    QVERIFY(p.form()->sepaRecords().offsets == sepa);
+    QCOMPARE(p.find<QAbstractSpinBox>(amountField(kind))->text(), u"12,5"_qs);
+    QCOMPARE(data.changes(), QStringList());
+    QCOMPARE(program.changes(), QStringList());
+    QCOMPARE(config.changes(), QStringList());
+}
+
+// Without ueberweisung.fty the preview does not open: one error box
+// "Fehler" that names the file.
+void PrintPreview::previewWithoutTemplateShowsTheError()
+{
+    Program p(false);
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+    apptest::ScriptedUser user(QMessageBox::Ok);
+    p.trigger(u"SepaPreviewBtn"_qs);
+    QCOMPARE(user.dialogTitles, QStringList());
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].caption, u"Fehler"_qs);
+    QVERIFY2(user.questions[0].text.contains(QDir(p.sandbox().programFolder()).filePath(u"ueberweisung.fty"_qs)),
+             qPrintable(user.questions[0].text));
+}
+
+void PrintPreview::calibrationSheetOfEachForm_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("bankForm");
+    QTest::addColumn<QString>("title");
+    // Words of the captions as pdftotext gives them (it turns fi, fl and ff
+    // into ligatures, so words with those are left out).
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("domestic transfer")
+        << Kind::Domestic << u"KorrektTestBtn"_qs << QString() << u"Testdruck: Überweisung"_qs
+        << QStringList{u"1"_qs, u"Empfänger"_qs, u"12"_qs, u"Austraggeber"_qs};
+    QTest::newRow("sepa, bank form 3")
+        << Kind::Sepa << u"SepaTestBtn"_qs << u"FormularBank31"_qs
+        << u"Testdruck: Sepa/Euro Überweisung, Formular Bank 3"_qs
+        << QStringList{u"15"_qs, u"16"_qs, u"BIC"_qs, u"Kreditinstitut"_qs, u"Ländercode,"_qs};
+    QTest::newRow("direct debit")
+        << Kind::Debit << u"DebitTestBtn"_qs << QString() << u"Testdruck: Lastschrift"_qs
+        << QStringList{u"Empfängerr"_qs, u"Verwendung"_qs, u"Kreditinstitut"_qs};
+}
+
+// "Testdruck..." shows the sheet of its form in the preview: titled with
+// the form (for the SEPA form the bank form chosen in the menu), the
+// fields' captions of that form's editor, the instruction, and the sample
+// amount exactly where "D&rucken" prints an amount on that form.
+void PrintPreview::calibrationSheetOfEachForm()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, button);
+    QFETCH(QString, bankForm);
+    QFETCH(QString, title);
+    QFETCH(QStringList, captions);
+    if (!havePoppler())
+        QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
+    Program p(true, {"Alt1"});
+    QVERIFY(p.start());
+    if (!bankForm.isEmpty())
+        p.trigger(bankForm);
+    fillScreen(p, kind);
+    p.set(amountField(kind).toLatin1().constData(), u"1234,56"_qs);
+    p.find<QCheckBox>(u"AutoDataCheck"_qs)->setChecked(true);
+    p.find<ui::DecimalField>(u"LeftMarginED"_qs)->setValue(-2.5);
+    p.find<ui::DecimalField>(u"TopMarginED"_qs)->setValue(6);
+    const records::TFieldOffsets domestic = p.form()->domesticRecords().offsets;
+
+    QTemporaryDir out;
+    Answer answer{out.filePath(u"print.pdf"_qs), out.filePath(u"sheet.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    p.trigger(button);
+    QCOMPARE(answer.previews, QStringList{title});
+    QVERIFY(user.questions.empty());
+    QVERIFY(p.form()->domesticRecords().offsets == domestic);
+    QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
+
+    const QString text = QString::fromUtf8(run(u"pdftotext"_qs, {u"-layout"_qs, answer.previewPdf, u"-"_qs}));
+    QVERIFY2(text.contains(title), qPrintable(text));
+    QVERIFY2(text.contains(u"„Felderkorrektur“"_qs), qPrintable(text));
+    const std::vector<Word> sheet = wordsOf(answer.previewPdf);
+    for (const QString &caption : captions)
+        QVERIFY2(findWord(sheet, caption), qPrintable(caption));
+
+    p.trigger(printButton(kind));
+    const std::vector<Word> printed = wordsOf(answer.printPdf);
+    const Word *printedAmount = findWord(printed, u"1234,56"_qs);
+    const Word *sheetAmount = findWord(sheet, u"1234,56"_qs);
+    QVERIFY(printedAmount && sheetAmount);
+    QVERIFY2(std::abs(printedAmount->x - sheetAmount->x) < 0.01 && std::abs(printedAmount->y - sheetAmount->y) < 0.01,
+             qPrintable(u"printed at (%1, %2) mm, on the sheet at (%3, %4) mm"_qs.arg(printedAmount->x)
+                            .arg(printedAmount->y).arg(sheetAmount->x).arg(sheetAmount->y)));
+}
+
+QTEST_MAIN(PrintPreview)
+#include "tst_printpreview.moc"
