@@ -83,6 +83,8 @@ private slots:
     void listPrintsUtf8WithTabs();
     void csvRoundTripSavesTheRecordFile();
     void printLayoutMatchesThePdf();
+    void printUsesTheStoredSettings_data();
+    void printUsesTheStoredSettings();
     void refusals_data();
     void refusals();
 
@@ -322,6 +324,87 @@ void TestCli::printLayoutMatchesThePdf()
         QVERIFY2(found, qPrintable(QStringLiteral("%1 at %2 mm, %3 mm").arg(d.text).arg(x).arg(y)));
     }
     QCOMPARE(qsizetype(words.size()), qsizetype(drawn.size() + 1)); // "Meier GmbH" is two words
+#endif
+}
+
+void TestCli::printUsesTheStoredSettings_data()
+{
+    QTest::addColumn<QByteArray>("conf");    // talonix.conf
+    QTest::addColumn<QList<int>>("drawnSlots"); // in drawing order
+    QTest::addColumn<int>("shiftX");         // pixels slot 1 lies right of its place on bank form 1
+    const QList<int> continuous{1, 2, 4, 5, 6, 7, 9, 11, 13, 14, 16};
+    QTest::newRow("defaults") << QByteArray() << continuous << 0;
+    QTest::newRow("IBAN in parts") << QByteArray("[TMainForm]\nIBANfortlaufendChek_Checked=False\n")
+                                   << QList<int>{1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16} << 0;
+    QTest::newRow("country code not printed")
+        << QByteArray("[TMainForm]\nDonotPrintCountryCodecheck_Checked=True\n")
+        << QList<int>{1, 2, 4, 5, 6, 7, 9, 11, 13, 15, 16} << 0;
+    QTest::newRow("currency not printed") << QByteArray("[TMainForm]\nWaehrCheck_Checked=False\n")
+                                          << QList<int>{1, 2, 4, 6, 7, 9, 11, 13, 14, 16} << 0;
+    QTest::newRow("date not printed") << QByteArray("[TMainForm]\nDontPrintDateCheck_Checked=false\n"
+                                                    "DontPrintDateCheck_Checked=True\n")
+                                      << continuous << 0; // the first of two equal names counts
+    QTest::newRow("fields to print") << QByteArray("[TToPrintForm]\nCheckBox2_Checked=False\nCheckBox1_Checked=False\n")
+                                     << QList<int>{4, 5, 6, 7, 9, 11, 13, 14, 16} << 0;
+    QTest::newRow("section of a lower version is not applied")
+        << QByteArray("[TMainForm]\nFormVersion=-1\nWaehrCheck_Checked=False\n") << continuous << 0;
+    // 10 mm at 600 dpi with the printer's 203 mm / (4792 / 600) = 25.4174
+    // mm per inch: 236.05 pixels.
+    QTest::newRow("bank form 2") << QByteArray("[TMainForm]\nFormularBank21_Checked=True\n") << continuous << 236;
+    QTest::newRow("receipt mode prints every text twice")
+        << QByteArray("[TMainForm]\nBelegCheck_Checked=True\nBankFormCheck_Checked=False\n")
+        << QList<int>{1, 1, 2, 2, 4, 4, 5, 5, 6, 6, 7, 7, 9, 9, 11, 11, 13, 13, 14, 14, 16, 16} << 0;
+}
+
+// The print command applies the window's stored options, the fields to
+// print and the chosen bank form's offset table.
+void TestCli::printUsesTheStoredSettings()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    QFETCH(QByteArray, conf);
+    QFETCH(QList<int>, drawnSlots);
+    QFETCH(int, shiftX);
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    // A SEPA record file whose bank form 2 moves slot 1 by 10 mm.
+    records::SepaFile sepa;
+    records::TSepaRecord r{};
+    const char *texts[] = {"Meier", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", "12,50", "Miete", "",
+                           "Hans", "0532013000", "37040044", "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"};
+    for (int i = 0; i < 16; ++i)
+        records::setField(r, i, texts[i]);
+    sepa.records.push_back(r);
+    sepa.offsets[1].x[0] = 10;
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
+    if (!conf.isEmpty())
+        QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")), conf));
+
+    // The slots drawn and where slot 1 starts.
+    const auto print = [&](QList<int> &drawn, int &x1) {
+        const Result result = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
+                                   QStringLiteral("--pdf"), path(QStringLiteral("out.pdf")), QStringLiteral("--layout")});
+        QCOMPARE(result.status, 0);
+        for (const QString &line : QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts[0] != QStringLiteral("text"))
+                continue;
+            drawn << parts[1].toInt();
+            if (parts[1] == QStringLiteral("1") && x1 < 0)
+                x1 = parts[2].toInt();
+        }
+    };
+    QList<int> drawn;
+    int x1 = -1;
+    print(drawn, x1);
+    QCOMPARE(drawn, drawnSlots);
+    if (shiftX != 0) {
+        QVERIFY(QFile::remove(path(QStringLiteral("home/.config/talonix/talonix.conf"))));
+        QList<int> onBankForm1;
+        int x1OnBankForm1 = -1;
+        print(onBankForm1, x1OnBankForm1);
+        QVERIFY2(std::abs(x1 - x1OnBankForm1 - shiftX) <= 1, qPrintable(QString::number(x1 - x1OnBankForm1)));
+    }
 #endif
 }
 
