@@ -6,6 +6,10 @@
 // core on the chosen printer (printjob.h). A cancelled dialog ends the job
 // with nothing printed or stored; a job the core stops shows its reason in
 // an error box. The SEPA job may then store the screen as a record.
+//
+// Reading the screen and printing the page is one function, runFormJob,
+// which the print preview (tmainform_preview.cpp) runs as well, on its own
+// printer and a copy of the offset table.
 #include "tmainform.h"
 
 #include "amount.h"
