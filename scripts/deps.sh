@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libktoblzcheck1v5
   xvfb xauth poppler-utils imagemagick
   fonts-dejavu-core fonts-liberation2

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything (program, tools, tests, benchmark) and runs every test.
+# Then builds the core libraries, the tools and their tests once more with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs those tests; any
+# finding fails the run. With clang that second build also holds the fuzz
+# targets, and each runs briefly from its seed corpus.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -8,3 +12,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j2
+
+echo "== Core and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+asan="$root/build/asan"
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALONIX_SANITIZE=ON -DTALONIX_WIDGETS=OFF -DTALONIX_BENCH=OFF)
+if command -v clang++ >/dev/null && compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+  echo "== with the fuzz targets (clang)"
+  export CC=clang CXX=clang++
+  options+=(-DTALONIX_FUZZ=ON)
+fi
+cmake -S "$root" -B "$asan" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$asan"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir "$asan" --output-on-failure -j2
