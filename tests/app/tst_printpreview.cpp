@@ -153,6 +153,8 @@ void toPdf(QPrinter &printer, const QString &pdf)
 // preview by drawing its page into `previewPdf`, as the preview does when
 // it shows or prints; the preview is then closed.
 struct Answer {
+    Answer(QString printTo, QString previewTo) : printPdf(std::move(printTo)), previewPdf(std::move(previewTo)) {}
+
     QString printPdf;
     QString previewPdf;
     QStringList previews; // window titles of the previews shown
@@ -393,7 +395,7 @@ void PrintPreview::previewShowsThePagePrintDraws()
         p.find<ui::DecimalField>(u"TopEd"_qs)->setValue(20);
     }
 
-    Answer answer{out.filePath(u"print.pdf"_qs), out.filePath(u"preview.pdf"_qs)};
+    Answer answer(out.filePath(u"print.pdf"_qs), out.filePath(u"preview.pdf"_qs));
     apptest::ScriptedUser user;
     user.onDialog = std::ref(answer);
     p.trigger(preview);
@@ -557,7 +559,7 @@ void PrintPreview::calibrationSheetOfEachForm()
     const records::TFieldOffsets domestic = p.form()->domesticRecords().offsets;
 
     QTemporaryDir out;
-    Answer answer{out.filePath(u"print.pdf"_qs), out.filePath(u"sheet.pdf"_qs)};
+    Answer answer(out.filePath(u"print.pdf"_qs), out.filePath(u"sheet.pdf"_qs));
     apptest::ScriptedUser user;
     user.onDialog = std::ref(answer);
     p.trigger(button);

@@ -25,6 +25,16 @@ struct SheetCall {
     DeviceRect rect;
 };
 
+SheetCall call(SheetCall::Kind kind, const QString &text = {}, int x = 0, int y = 0)
+{
+    SheetCall c;
+    c.kind = kind;
+    c.text = text;
+    c.x = x;
+    c.y = y;
+    return c;
+}
+
 class RecordingSheet : public SheetDevice {
 public:
     explicit RecordingSheet(DeviceCaps caps) : m_caps(caps) {}
@@ -32,31 +42,33 @@ public:
     DeviceCaps capabilities() const override { return m_caps; }
     bool beginDocument(const QString &title) override
     {
-        calls.push_back({SheetCall::Begin, title});
+        calls.push_back(call(SheetCall::Begin, title));
         return !failBegin;
     }
     void drawBackground(const DeviceRect &) override { ++backgrounds; }
     void drawText(int x, int y, int fontHeight, QStringView text) override
     {
-        SheetCall c{SheetCall::Text, text.toString(), x, y};
+        SheetCall c = call(SheetCall::Text, text.toString(), x, y);
         c.height = fontHeight;
         calls.push_back(c);
     }
     void drawLine(int x1, int y1, int x2, int y2, Line kind) override
     {
-        SheetCall c{SheetCall::Line, {}, x1, y1, x2, y2};
+        SheetCall c = call(SheetCall::Line, {}, x1, y1);
+        c.x2 = x2;
+        c.y2 = y2;
         c.line = kind;
         calls.push_back(c);
     }
     void drawFrame(const DeviceRect &rect) override
     {
-        SheetCall c{SheetCall::Frame};
+        SheetCall c = call(SheetCall::Frame);
         c.rect = rect;
         calls.push_back(c);
     }
     void drawNote(int x, int y, int pixelHeight, QStringView text) override
     {
-        SheetCall c{SheetCall::Note, text.toString(), x, y};
+        SheetCall c = call(SheetCall::Note, text.toString(), x, y);
         c.height = pixelHeight;
         calls.push_back(c);
     }
@@ -67,7 +79,7 @@ public:
     }
     bool endDocument() override
     {
-        calls.push_back({SheetCall::End});
+        calls.push_back(call(SheetCall::End));
         return true;
     }
     QString errorString() const override { return QStringLiteral("Drucker nicht bereit"); }
