@@ -315,7 +315,11 @@ SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return {false, out.errorString()};
-    if (out.write(bytes) != bytes.size()) {
+    // QSaveFile buffers small writes and does not notice a failure while its
+    // buffer is written out at commit (a full disk at the last bytes): the
+    // shortened file would replace the old one. Flushing first and checking
+    // the flush catches it.
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
         const QString error = out.errorString();
         out.cancelWriting();
         return {false, error};

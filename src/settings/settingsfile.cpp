@@ -65,7 +65,13 @@ ReadState readText(const QString &path, QString &content, QString *reason = null
     }
     if (file.size() > kMaxFileSize)
         return ReadState::TooLarge;
-    QByteArray bytes = file.read(kMaxFileSize + 1);
+    // QIODevice::read sets aside all it is asked for, so it is asked for the
+    // file's size and one byte more; only a file that has grown since is
+    // read on up to the limit.
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size)
+        bytes += file.read(kMaxFileSize + 1 - bytes.size());
     if (bytes.size() > kMaxFileSize)
         return ReadState::TooLarge;
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -203,7 +209,9 @@ std::optional<WriteError> writeSection(const QString &path, const QString &secti
     if (!file.open(QIODevice::WriteOnly))
         return WriteError{path, file.errorString()};
     const QByteArray bytes = out.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    // A failure while QSaveFile writes out its buffer at commit goes
+    // unnoticed there; the checked flush catches it (a full disk at the end).
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return WriteError{path, reason};

@@ -536,6 +536,35 @@ TEST_F(RecordFileOnDisk, FailedWriteLeavesTheOldFileIntact)
     EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)}) << "no temporary file is left";
 }
 
+// A new file only a little larger than the room left: the write itself
+// succeeds into the file buffer and the disk fills up while the buffer is
+// written out at the end. That failure, too, leaves the old file.
+TEST_F(RecordFileOnDisk, DiskFullWhileTheLastBytesAreWrittenLeavesTheOldFileIntact)
+{
+    RecordFile file(path(kDomesticFileName));
+    ASSERT_TRUE(file.save(domesticFixture()).ok);
+    const std::string old = domesticImage().str();
+
+    DomesticFile bigger = domesticFixture();
+    bigger.records.resize(bigger.records.size() + 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = old.size() + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult result = file.save(bigger);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(get(path(kDomesticFileName)), old);
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)}) << "no temporary file is left";
+
+    ASSERT_TRUE(file.save(bigger).ok) << "with room again the same save is made";
+    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(bigger)));
+}
+
 TEST_F(RecordFileOnDisk, FolderThatDoesNotExistIsNeitherCreatedNorWritten)
 {
     RecordFile file(path("nicht-da/") + QString::fromLatin1(kDebitFileName));

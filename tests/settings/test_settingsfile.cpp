@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
 
 using namespace settings;
 
@@ -183,4 +185,33 @@ TEST_F(SettingsFile, FailedWriteNamesTheFileAndChangesNothing)
     EXPECT_EQ(readRaw(u"blocker"_qs), QByteArray("[S]\na=0\n"));
 
     EXPECT_TRUE(writeSection(QString(), u"S"_qs, Values{}));
+}
+
+TEST_F(SettingsFile, FileOfExactlyTheLimitIsRead)
+{
+    QByteArray bytes = "[S]\na=1\n";
+    bytes += QByteArray(kMaxFileSize - bytes.size(), ' ');
+    writeRaw(bytes);
+    EXPECT_EQ(readSection(path(), u"S"_qs).values(), (Values{{u"a"_qs, u"1"_qs}}));
+}
+
+// The disk fills up while the last bytes are written: the old file stays,
+// and no temporary file is left beside it.
+TEST_F(SettingsFile, DiskFullWhileTheLastBytesAreWrittenChangesNothing)
+{
+    const QByteArray old = "[S]\na=1\n";
+    writeRaw(old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = rlim_t(old.size() + 10);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto error = writeSection(path(), u"S"_qs, Values{{u"a"_qs, u"2"_qs}, {u"b"_qs, QString(40, u'x')}});
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, path());
+    EXPECT_EQ(readRaw(), old);
+    EXPECT_EQ(QDir(m_dir.filePath(u"talonix"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList{u"talonix.conf"_qs});
 }

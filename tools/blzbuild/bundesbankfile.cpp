@@ -118,7 +118,9 @@ BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPa
         result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
         return result;
     }
-    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+    // The checked flush catches a disk that fills up while the buffer is
+    // written out, which QSaveFile's commit does not notice.
+    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.flush()) {
         result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
         out.cancelWriting();
         return result;

@@ -67,7 +67,8 @@ int build(const QString &sourcePath, const QString &outputPath)
     }
 
     QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(print::WriteFTY(tmpl)) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(print::WriteFTY(tmpl)) < 0 || !out.flush()
+        || !out.commit()) {
         say(QStringLiteral("%1: %2").arg(outputPath, out.errorString()));
         return 2;
     }
