@@ -1,0 +1,173 @@
+// Saving a record list or the settings when the disk fills up in the middle
+// of the write: a file size limit below the new file's size makes the write
+// fail after part of it, as a full disk does. The file on disk stays as it
+// was, no temporary file is left, and the program goes on with everything in
+// memory; the first save after space is back writes it all.
+#include "listtestsupport.h"
+#include "settingsfile.h"
+#include "storedvalues.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace apptest;
+using namespace listtest;
+
+namespace {
+
+// Limits the size of files this process writes while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    bool m_ok = false;
+};
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList names(const QString &prefix, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << prefix + QString::number(i);
+    return texts;
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void diskFullWhileSaving_data();
+    void diskFullWhileSaving();
+    void diskFullWhileSavingSettings();
+
+private:
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestSaveFaults::init()
+{
+    QLocale::setDefault(QLocale::c());
+    m_sandbox = std::make_unique<Sandbox>();
+}
+
+void TestSaveFaults::cleanup()
+{
+    m_sandbox.reset();
+}
+
+void TestSaveFaults::diskFullWhileSaving_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("domestic") << Kind::Domestic;
+    QTest::newRow("SEPA") << Kind::Sepa;
+    QTest::newRow("direct debit") << Kind::Debit;
+}
+
+void TestSaveFaults::diskFullWhileSaving()
+{
+    QFETCH(Kind, kind);
+    std::vector<std::string> stored;
+    for (const QString &s : names(u"Alt"_qs, 8))
+        stored.push_back(s.toStdString());
+    writeRecordFile(*m_sandbox, kind, recordsWith(0, stored));
+    ScriptedUser user(QMessageBox::Yes);
+    Program p(*m_sandbox);
+    p.showTab(kind);
+    QTreeView *list = p.list(kind);
+    QCOMPARE(list->model()->rowCount(), 8);
+
+    const QString file = m_sandbox->dataFolder() + controls(kind).fileName;
+    const QByteArray before = readAll(file);
+    const QStringList entriesBefore = folderEntries(m_sandbox->dataFolder());
+    QVERIFY(before.size() > 0);
+    auto *name = qobject_cast<QLineEdit *>(p.form().fieldControl(kind, 0));
+    QVERIFY(name);
+
+    {
+        // Room for the old file and part of a record more, not for a whole one.
+        FileSizeLimit limit(rlim_t(before.size() + 100));
+        QVERIFY(limit.ok());
+        for (const QString &text : names(u"Neu"_qs, 2)) {
+            name->setText(text);
+            p.click(controls(kind).append);
+        }
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(folderEntries(m_sandbox->dataFolder()), entriesBefore);
+    }
+    QCOMPARE(list->model()->rowCount(), 10);
+    QCOMPARE(listColumn(list, 0), names(u"Alt"_qs, 8) + names(u"Neu"_qs, 2));
+
+    // Space is back: the next save writes everything the program holds.
+    name->setText(u"Neu2"_qs);
+    p.click(controls(kind).append);
+    const QStringList all = names(u"Alt"_qs, 8) + names(u"Neu"_qs, 3);
+    QCOMPARE(listColumn(list, 0), all);
+    QCOMPARE(fileColumn(*m_sandbox, kind, 0), all);
+    QCOMPARE(folderEntries(m_sandbox->dataFolder()), entriesBefore);
+}
+
+// The main window's section in the settings file, saved at the end of the
+// run, with the disk full: the error box names the file, the file keeps its
+// old values, the option keeps its new one, and the save is made once space
+// is back.
+void TestSaveFaults::diskFullWhileSavingSettings()
+{
+    const QString file = settings::filePathFor(settings::mainFormLayout(), m_sandbox->configHome(),
+                                               m_sandbox->options().settingsName);
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const std::string old = "[TMainForm]\nFormVersion=0\nGrenzeCheck_Checked=True\n";
+    m_sandbox->write(file, old);
+    ScriptedUser user(QMessageBox::Ok);
+    Program p(*m_sandbox);
+    auto *limitBox = p.control<QCheckBox>("GrenzeCheck");
+    QVERIFY(limitBox);
+    QVERIFY(limitBox->isChecked());
+    limitBox->setChecked(false);
+
+    {
+        FileSizeLimit limit(rlim_t(old.size() + 10));
+        QVERIFY(limit.ok());
+        p.form().saveStoredValuesAtEnd();
+    }
+    QCOMPARE(readAll(file), QByteArray::fromStdString(old));
+    for (const QString &name : folderEntries(QFileInfo(file).absolutePath()))
+        QVERIFY2(name == QFileInfo(file).fileName() || name.endsWith(u".INI"_qs), qPrintable(name));
+    const bool named = std::any_of(user.questions.begin(), user.questions.end(), [&](const ui::Question &q) {
+        return q.icon == QMessageBox::Critical && q.text.contains(file);
+    });
+    QVERIFY(named);
+    QVERIFY(!limitBox->isChecked());
+
+    p.form().saveStoredValuesAtEnd();
+    const settings::Section saved = settings::readSection(file, u"TMainForm"_qs);
+    QCOMPARE(saved.boolean(u"GrenzeCheck_Checked"_qs), std::optional<bool>(false));
+}
+
+QTEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
