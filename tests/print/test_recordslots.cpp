@@ -64,15 +64,15 @@ TEST(RecordSlots, TransferRecord)
     EXPECT_EQ(transferRecordSlots(kTransfer, german(), true)[12], QString());
 }
 
-struct DateCase {
+struct RecordDateCase {
     const char *name;
     const char *stored;
     bool alwaysToday;
     const char *slot13;
 };
-void PrintTo(const DateCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RecordDateCase &c, std::ostream *os) { *os << c.name; }
 
-class RecordSlotsDate : public testing::TestWithParam<DateCase> {};
+class RecordSlotsDate : public testing::TestWithParam<RecordDateCase> {};
 TEST_P(RecordSlotsDate, DateRuleOfTheTakeOver)
 {
     TTransferRecord r = kTransfer;
@@ -82,10 +82,10 @@ TEST_P(RecordSlotsDate, DateRuleOfTheTakeOver)
     EXPECT_EQ(transferRecordSlots(r, f, false)[12], QString::fromLatin1(GetParam().slot13));
 }
 INSTANTIATE_TEST_SUITE_P(RecordSlots, RecordSlotsDate, testing::Values(
-    DateCase{"stored", "01.02.2025", false, "01.02.2025"},
-    DateCase{"empty", "", false, "16.12.2026"},
-    DateCase{"otherFormat", "2025-02-01", false, "16.12.2026"},
-    DateCase{"alwaysToday", "01.02.2025", true, "16.12.2026"}),
+    RecordDateCase{"stored", "01.02.2025", false, "01.02.2025"},
+    RecordDateCase{"empty", "", false, "16.12.2026"},
+    RecordDateCase{"otherFormat", "2025-02-01", false, "16.12.2026"},
+    RecordDateCase{"alwaysToday", "01.02.2025", true, "16.12.2026"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SepaCase {
