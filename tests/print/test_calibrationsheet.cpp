@@ -353,17 +353,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each outline is labelled above it with its slot and the caption of the
 // form's field correction editor.
-struct CaptionCase {
+struct SheetCaptionCase {
     const char *name;
     PrintJobKind kind;
     int slot;
     const char16_t *label;
 };
-class Captions : public Sheet, public testing::WithParamInterface<CaptionCase> {};
+class Captions : public Sheet, public testing::WithParamInterface<SheetCaptionCase> {};
 
 TEST_P(Captions, FromTheFieldCorrectionEditor)
 {
-    const CaptionCase &c = GetParam();
+    const SheetCaptionCase &c = GetParam();
     RecordingSheet device(printtest::pdf600());
     ASSERT_FALSE(printCalibrationSheet(device, pageWith(16), sheetOf(c.kind)));
     const std::vector<SheetCall> frames = device.of(SheetCall::Frame);
@@ -381,14 +381,14 @@ TEST_P(Captions, FromTheFieldCorrectionEditor)
 
 INSTANTIATE_TEST_SUITE_P(
     CalibrationSheet, Captions,
-    testing::Values(CaptionCase{"domesticRecipient", PrintJobKind::Domestic, 1, u"1 Empfänger"},
-                    CaptionCase{"domesticBankCode", PrintJobKind::Domestic, 12, u"12 BLZ Austraggeber"},
-                    CaptionCase{"debitPayer", PrintJobKind::Debit, 1, u"1 Zahlungspflichtiger"},
-                    CaptionCase{"debitPayeeBankCode", PrintJobKind::Debit, 12, u"12 BLZ Empfängerr"},
-                    CaptionCase{"debitPayeeBank", PrintJobKind::Debit, 11, u"11 Kreditinstitut Empfänger"},
-                    CaptionCase{"sepaBank", PrintJobKind::Sepa, 3, u"3 Kreditinstitut"},
-                    CaptionCase{"sepaCheckDigits", PrintJobKind::Sepa, 15, u"15 Prüfziffer"},
-                    CaptionCase{"sepaOriginatorBic", PrintJobKind::Sepa, 16, u"16 BIC Auftraggeber"}),
+    testing::Values(SheetCaptionCase{"domesticRecipient", PrintJobKind::Domestic, 1, u"1 Empfänger"},
+                    SheetCaptionCase{"domesticBankCode", PrintJobKind::Domestic, 12, u"12 BLZ Austraggeber"},
+                    SheetCaptionCase{"debitPayer", PrintJobKind::Debit, 1, u"1 Zahlungspflichtiger"},
+                    SheetCaptionCase{"debitPayeeBankCode", PrintJobKind::Debit, 12, u"12 BLZ Empfängerr"},
+                    SheetCaptionCase{"debitPayeeBank", PrintJobKind::Debit, 11, u"11 Kreditinstitut Empfänger"},
+                    SheetCaptionCase{"sepaBank", PrintJobKind::Sepa, 3, u"3 Kreditinstitut"},
+                    SheetCaptionCase{"sepaCheckDigits", PrintJobKind::Sepa, 15, u"15 Prüfziffer"},
+                    SheetCaptionCase{"sepaOriginatorBic", PrintJobKind::Sepa, 16, u"16 BIC Auftraggeber"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // One page: begun with the title "Testdruck", the grid under the texts,
