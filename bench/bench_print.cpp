@@ -188,7 +188,7 @@ void BM_SepaPageWithScanToPdf(benchmark::State &state)
         fty.open(QIODevice::WriteOnly);
         fty.write(print::WriteFTY(shippedTemplate()));
     }
-    const app::ScanPicture scan = app::loadScanPicture(writeScan(folder.path()));
+    const print::ScanPicture scan = print::loadScanPicture(writeScan(folder.path()));
     if (scan.image.isNull()) {
         state.SkipWithError("scan not readable");
         return;

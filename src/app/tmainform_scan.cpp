@@ -43,7 +43,7 @@ QWidget *TMainForm::buildScanTab()
 
     FilenameEdit1 = new ui::FilenameEdit(tab);
     FilenameEdit1->setObjectName(QStringLiteral("FilenameEdit1"));
-    FilenameEdit1->setNameFilters(scanPictureFilters());
+    FilenameEdit1->setNameFilters(print::scanPictureFilters());
     auto *nameCaption = new QLabel(QStringLiteral("Bilddateiname:"), tab);
     nameCaption->setBuddy(FilenameEdit1);
 
@@ -123,7 +123,7 @@ void TMainForm::FilenameEdit1Chosen()
 
 void TMainForm::loadBackgroundScan()
 {
-    ScanPicture picture = loadScanPicture(FilenameEdit1->text());
+    print::ScanPicture picture = print::loadScanPicture(FilenameEdit1->text());
     // Until the first show is done the stored name is being restored: a
     // file that went missing since then is no news for the user.
     ScanProblemLabel->setText(m_started ? picture.error : QString());

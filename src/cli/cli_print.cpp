@@ -12,6 +12,7 @@
 #include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "recordslots.h"
+#include "scanpicture.h"
 #include "settingsfile.h"
 #include "storedvalues.h"
 
@@ -201,9 +202,21 @@ int printCommand(const CommandLine &c)
     s.pictureLeft = value(m, "LeftEd", 0);
     s.pictureTop = value(m, "TopEd", 0);
     s.pictureWidth = value(m, "WidthEd", 148);
-    // No background scan: the command line prints the form's texts only.
-    s.picturePixelWidth = 0;
-    s.picturePixelHeight = 0;
+    // The background scan of the tab "Hintergrund/Formular Scan", read once
+    // as the window reads it at start; only the SEPA job draws it. A picture
+    // that cannot be read is reported and the texts are printed alone, as
+    // the window does after a start without its picture.
+    QImage background;
+    if (job == print::PrintJobKind::Sepa && s.printPicture) {
+        const QString name = m.text(QStringLiteral("FilenameEdit1_Text")).value_or(QString());
+        const print::ScanPicture scan = print::loadScanPicture(name);
+        if (!scan.error.isEmpty())
+            err(QStringLiteral("talonix-cli: Hinweis: Das Hintergrundbild wird nicht gedruckt: %1\n")
+                    .arg(scan.error));
+        background = scan.image;
+    }
+    s.picturePixelWidth = background.isNull() ? 0 : background.width();
+    s.picturePixelHeight = background.isNull() ? 0 : background.height();
 
     QPrinter printer(QPrinter::HighResolution);
     if (!c.pdf.isEmpty()) {
@@ -218,8 +231,7 @@ int printCommand(const CommandLine &c)
         printer.setPrinterName(c.printer);
     }
 
-    const QImage noBackground;
-    print::QtPrintDevice device(printer, font, noBackground);
+    print::QtPrintDevice device(printer, font, background);
     const print::DeviceCaps caps = device.capabilities();
     print::PageLayout layout;
     if (const auto error =

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace app {
+namespace print {
 namespace {
 
 // Qt's image format for an extension in lower case; empty when none.
@@ -67,4 +67,4 @@ QStringList scanPictureFilters()
             QStringLiteral("Alle Dateien (*)")};
 }
 
-} // namespace app
+} // namespace print

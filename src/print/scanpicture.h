@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QString>
 
-namespace app {
+namespace print {
 
 struct ScanPicture {
     QImage image;  // null on failure
@@ -24,4 +24,4 @@ ScanPicture loadScanPicture(const QString &fileName);
 // Name filters for the file-open dialog of the picture file.
 QStringList scanPictureFilters();
 
-} // namespace app
+} // namespace print

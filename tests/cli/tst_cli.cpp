@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -85,6 +86,8 @@ private slots:
     void printLayoutMatchesThePdf();
     void printUsesTheStoredSettings_data();
     void printUsesTheStoredSettings();
+    void printDrawsTheStoredScanOnTheSepaFormOnly_data();
+    void printDrawsTheStoredScanOnTheSepaFormOnly();
     void refusals_data();
     void refusals();
 
@@ -405,6 +408,73 @@ void TestCli::printUsesTheStoredSettings()
         print(onBankForm1, x1OnBankForm1);
         QVERIFY2(std::abs(x1 - x1OnBankForm1 - shiftX) <= 1, qPrintable(QString::number(x1 - x1OnBankForm1)));
     }
+#endif
+}
+
+void TestCli::printDrawsTheStoredScanOnTheSepaFormOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("options"); // further lines of [TMainForm]
+    QTest::addColumn<bool>("scanPresent");
+    QTest::addColumn<int>("images");         // pictures in the PDF
+    QTest::addColumn<bool>("hint");          // a note on standard error
+    QTest::newRow("SEPA with its scan") << QStringLiteral("sepa") << QByteArray() << true << 1 << false;
+    QTest::newRow("SEPA, Bild mit drucken off")
+        << QStringLiteral("sepa") << QByteArray("PrintPicCheck_Checked=False\n") << true << 0 << false;
+    QTest::newRow("SEPA, scan deleted since") << QStringLiteral("sepa") << QByteArray() << false << 0 << true;
+    QTest::newRow("domestic never") << QStringLiteral("domestic") << QByteArray() << true << 0 << false;
+    QTest::newRow("direct debit never") << QStringLiteral("debit") << QByteArray() << true << 0 << false;
+}
+
+// The picture of the tab "Hintergrund/Formular Scan" is printed under the
+// SEPA form's texts, as in the window; a picture that cannot be read leaves
+// the texts alone on the page and says so.
+void TestCli::printDrawsTheStoredScanOnTheSepaFormOnly()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, options);
+    QFETCH(bool, scanPresent);
+    QFETCH(int, images);
+    QFETCH(bool, hint);
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    const QString scan = path(QStringLiteral("scan.jpg"));
+    if (scanPresent) {
+        QImage picture(100, 140, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(scan, "JPEG"));
+    }
+    QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
+                      "[TMainForm]\nFilenameEdit1_Text=" + scan.toUtf8() + "\n" + options));
+    // One record in each list.
+    records::TSepaRecord sepaRecord{};
+    records::setField(sepaRecord, 0, "Meier");
+    records::TTransferRecord transfer{};
+    records::setField(transfer, 0, "Meier");
+    records::SepaFile sepa;
+    sepa.records.push_back(sepaRecord);
+    records::DomesticFile domestic;
+    domestic.records.push_back(transfer);
+    records::DebitFile debit;
+    debit.records.push_back(transfer);
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
+    QVERIFY(writeFile(data() + QStringLiteral("/personen21neu.dat"), records::serialize(domestic)));
+    QVERIFY(writeFile(data() + QStringLiteral("/personen23neu.dat"), records::serializeDebit(debit)));
+
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    const Result r = run({QStringLiteral("print"), kind, QStringLiteral("0"), QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err.contains("Hintergrundbild"), hint);
+
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!pdfimages.waitForFinished(30000) || pdfimages.exitCode() != 0)
+        QSKIP("pdfimages is not available");
+    // Two heading lines, then one line per picture.
+    const QList<QByteArray> lines = pdfimages.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(int(lines.size()) - 2, images);
 #endif
 }
 
