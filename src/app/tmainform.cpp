@@ -106,7 +106,9 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     connect(ueberbtn, &ui::ImageButton::clicked, this, &TMainForm::ueberbtnClick);
     connect(EndeBtn, &ui::ImageButton::clicked, this, &TMainForm::EndeBtnClick);
 
-    resize(1000, 640);
+    // At least as large as the tabs need, so that centring places the
+    // whole window on the screen.
+    resize(QSize(1000, 640).expandedTo(minimumSizeHint()));
     centreOnScreen();
 }
 
