@@ -8,6 +8,7 @@
 #include "decimalfield.h"
 #include "formats.h"
 #include "printjob.h"
+#include "printtestsupport.h"
 #include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "tmainform.h"
@@ -21,11 +22,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
@@ -37,129 +35,15 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
+using printtest::fillScreen;
+using printtest::kDate;
+using printtest::offsetsOf;
+using printtest::Program;
+using printtest::sepaNames;
+using printtest::Word;
+using printtest::wordsOf;
+
 const QString kTemplate = QStringLiteral(TALONIX_FTY);
-
-// A word on the PDF page, its box's top left corner in points from the
-// page's top left corner.
-struct Word {
-    QString text;
-    double xMin = 0, yMin = 0;
-};
-
-std::vector<Word> wordsOf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000))
-        return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    std::vector<Word> out;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
-    return out;
-}
-
-// Offsets with every pair distinct, so that a job handing the engine the
-// wrong table, or a table with the SEPA adjustments added twice, moves its
-// values.
-records::TFieldOffsets offsetsOf(int base)
-{
-    records::TFieldOffsets t;
-    for (int i = 0; i < 16; ++i) {
-        t.x[std::size_t(i)] = base + i % 3;
-        t.y[std::size_t(i)] = -base + i % 2;
-    }
-    return t;
-}
-
-// The windows of one run in a sandbox, with the German formats; the shipped
-// template in the program folder unless told otherwise; record files with
-// their own offset tables: domestic 1, debit 2, SEPA bank form k + 1 base
-// 3 + k, so every table differs.
-class Program {
-public:
-    explicit Program(bool withTemplate = true, const std::vector<std::string> &sepaNames = {})
-    {
-        QLocale::setDefault(QLocale::c());
-        app::formats::useSystemFormats();
-        if (withTemplate)
-            QFile::copy(kTemplate, QDir(m_sandbox.programFolder()).filePath(QStringLiteral("ueberweisung.fty")));
-
-        records::DomesticFile domestic;
-        domestic.offsets = offsetsOf(1);
-        write(apptest::kDomesticName, records::serialize(domestic));
-        records::DebitFile debit;
-        debit.offsets = offsetsOf(2);
-        write(apptest::kDebitName, records::serializeDebit(debit));
-        records::SepaFile sepa;
-        for (int k = 0; k < 5; ++k)
-            sepa.offsets[std::size_t(k)] = offsetsOf(3 + k);
-        for (const std::string &name : sepaNames) {
-            records::TSepaRecord r{};
-            records::setField(r, 0, name);
-            sepa.records.push_back(r);
-        }
-        write(apptest::kSepaName, records::serialize(sepa));
-
-        m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
-    }
-    ~Program()
-    {
-        m_windows.reset();
-        app::formats::useSystemFormats();
-        QLocale::setDefault(QLocale::c());
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
-
-    [[nodiscard]] bool start()
-    {
-        find<QCheckBox>(u"GermanFormatCheck"_qs)->setChecked(true);
-        form()->show();
-        return QTest::qWaitForWindowActive(form());
-    }
-
-    app::TMainForm *form() const { return &m_windows->mainForm(); }
-    const app::Dialogs &dialogs() const { return m_windows->dialogs(); }
-    const apptest::Sandbox &sandbox() const { return m_sandbox; }
-
-    template <class Widget = QWidget>
-    Widget *find(const QString &name) const
-    {
-        auto *w = form()->findChild<Widget *>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-
-    void set(const char *name, const QString &text) const
-    {
-        QWidget *w = find(QLatin1String(name));
-        if (auto *box = qobject_cast<QComboBox *>(w))
-            box->setEditText(text);
-        else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            edit->setText(text);
-        else
-            form()->setControlText(w, text);
-    }
-
-    void click(const char *name) const { find<QPushButton>(QLatin1String(name))->click(); }
-
-private:
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile out(m_sandbox.dataFolder() + name);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-
-    apptest::Sandbox m_sandbox;
-    std::unique_ptr<app::Windows> m_windows;
-};
 
 // Answers the print dialog: sets the printer to PDF output into `pdf` (Qt
 // may offer a system queue) and accepts or cancels; remembers the printer's
@@ -178,9 +62,7 @@ struct PrintDialogAnswer {
             return QDialog::Rejected;
         ++dialogs;
         QPrinter &printer = *printDialog->printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        printtest::toPdf(printer, pdf);
         const QImage none;
         caps = print::QtPrintDevice(printer, QFont(), none).capabilities();
         dpiX = printer.logicalDpiX();
@@ -202,64 +84,7 @@ const char *printButton(Kind kind)
     return "BitBtnXP5";
 }
 
-const QDate kDate(2026, 12, 24);
 const QString kDateText = QStringLiteral("24.12.2026");
-
-// Fills the screen of `kind` with one-word values (pdftotext splits at
-// blanks); the amount typed as "12,5". A bank code is set before its bank
-// name and an IBAN before its BIC, since their lookups write those fields.
-void fillScreen(const Program &p, Kind kind)
-{
-    switch (kind) {
-    case Kind::Domestic:
-        p.set("BankED", u"37040044"_qs);
-        p.set("BLZ2ED", u"76026000"_qs);
-        p.set("EmpfED", u"Straßenbau"_qs);
-        p.set("KontoED", u"532013000"_qs);
-        p.set("KreditED", u"Commerzbank"_qs);
-        p.set("WaehrED", u"EUR"_qs);
-        p.set("PreisED", u"12,5"_qs);
-        p.set("Zweck1Ed", u"Rechnung4711"_qs);
-        p.set("Zweck2ED", u"Kunde12"_qs);
-        p.set("AuftragED", u"Schulz"_qs);
-        p.set("Konto2ED", u"1234567"_qs);
-        p.set("Kredit2Ed", u"Postbank"_qs);
-        p.find<QDateEdit>(u"DateEd"_qs)->setDate(kDate);
-        break;
-    case Kind::Debit:
-        p.set("Edit13", u"37040044"_qs);
-        p.set("Edit18", u"76026000"_qs);
-        p.set("Edit11", u"Zahlmeier"_qs);
-        p.set("Edit12", u"532013000"_qs);
-        p.set("ComboBox4", u"Commerzbank"_qs);
-        p.set("ComboBox3", u"EUR"_qs);
-        p.set("RxSpinEdit2", u"12,5"_qs);
-        p.set("Edit14", u"Beitrag2026"_qs);
-        p.set("Edit15", u"Mitglied7"_qs);
-        p.set("Edit16", u"Sportverein"_qs);
-        p.set("Edit17", u"1234567"_qs);
-        p.set("Edit19", u"Postbank"_qs);
-        p.find<QDateEdit>(u"DateEdit2"_qs)->setDate(kDate);
-        break;
-    case Kind::Sepa:
-        p.set("Edit3", u"DE02120300000000202051"_qs);
-        p.set("Edit22", u"DE"_qs);
-        p.set("Edit23", u"89"_qs);
-        p.set("Edit9", u"37040044"_qs);
-        p.set("Edit8", u"0532013000"_qs);
-        p.set("Edit2", u"Straßenbau"_qs);
-        p.set("Edit4", u"BYLADEM1001"_qs);
-        p.set("ComboBox1", u"EUR"_qs);
-        p.set("RxSpinEdit1", u"12,5"_qs);
-        p.set("Edit5", u"Rechnung4711"_qs);
-        p.set("Edit6", u"Kunde12"_qs);
-        p.set("Edit7", u"Schulz"_qs);
-        p.set("Edit10", u"Commerzbank"_qs);
-        p.set("Edit24", u"COBADEFFXXX"_qs);
-        p.find<QDateEdit>(u"DateEdit1"_qs)->setDate(kDate);
-        break;
-    }
-}
 
 // What each slot must carry for the screen of fillScreen, written out here
 // from the slot tables of the forms.
@@ -322,31 +147,9 @@ print::PrintJobKind jobKind(Kind kind)
     return print::PrintJobKind::Debit;
 }
 
-// Positions in millimetres from the page's corner, per word text.
-struct Placed {
-    QString text;
-    double x = 0, y = 0;
-};
-
-std::vector<Placed> placedWords(const QString &pdf)
-{
-    std::vector<Placed> out;
-    for (const Word &w : wordsOf(pdf))
-        out.push_back({w.text, w.xMin * 25.4 / 72, w.yMin * 25.4 / 72});
-    return out;
-}
-
 bool havePdfToText()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QStringList sepaNames(const app::TMainForm *form)
-{
-    QStringList names;
-    for (const auto &r : form->sepaRecords().records)
-        names << text::fromCp1252(records::field(r, 0));
-    return names;
+    return printtest::haveTools({"pdftotext"});
 }
 
 } // namespace
@@ -427,12 +230,12 @@ void PrintJobs::valuesLandWhereTheEnginePlacesThem()
                                                             [](const QString &t) { return !t.isEmpty(); }))
                                       * (receipt ? 2 : 1));
 
-    std::vector<Placed> words = placedWords(answer.pdf);
+    std::vector<Word> words = wordsOf(answer.pdf);
     QCOMPARE(words.size(), layout.texts.size());
     for (const print::TextOp &op : layout.texts) {
         const double x = (answer.caps.physicalOffsetX + op.x) * 25.4 / answer.dpiX;
         const double y = (answer.caps.physicalOffsetY + op.y) * 25.4 / answer.dpiY;
-        const auto it = std::find_if(words.begin(), words.end(), [&](const Placed &w) {
+        const auto it = std::find_if(words.begin(), words.end(), [&](const Word &w) {
             return w.text == op.text && std::abs(w.y - y) < 5;
         });
         QVERIFY2(it != words.end(), qPrintable(u"slot %1 \"%2\" missing"_qs.arg(op.slot).arg(op.text)));
@@ -470,7 +273,7 @@ void PrintJobs::fieldsToPrintChosenInTheDialog()
     p.click("BitBtnXP3");
 
     QStringList printed;
-    for (const Placed &w : placedWords(answer.pdf))
+    for (const Word &w : wordsOf(answer.pdf))
         printed << w.text;
     printed.sort();
     QStringList expected{u"Straßenbau"_qs, u"DE02120300000000202051"_qs, u"BYLADEM1001"_qs, u"EUR"_qs,
@@ -500,7 +303,7 @@ void PrintJobs::menuEntryPrintsTheSepaForm()
 
     QCOMPARE(answer.dialogs, 1);
     QStringList printed;
-    for (const Placed &w : placedWords(answer.pdf))
+    for (const Word &w : wordsOf(answer.pdf))
         printed << w.text;
     QVERIFY2(printed.contains(u"DE89370400440532013000"_qs), qPrintable(printed.join(u' ')));
 }
@@ -597,12 +400,12 @@ void PrintJobs::twoSepaPrintsInARowPlaceAlike()
 
     QTemporaryDir out;
     apptest::ScriptedUser user;
-    std::vector<std::vector<Placed>> pages;
+    std::vector<std::vector<Word>> pages;
     for (const QString name : {u"first.pdf"_qs, u"second.pdf"_qs}) {
         PrintDialogAnswer answer{out.filePath(name)};
         user.onDialog = std::ref(answer);
         p.click("BitBtnXP3");
-        pages.push_back(placedWords(answer.pdf));
+        pages.push_back(wordsOf(answer.pdf));
     }
     QCOMPARE(pages[0].size(), std::size_t(15));
     QCOMPARE(pages[1].size(), pages[0].size());

@@ -7,6 +7,7 @@
 #include "cp1252.h"
 #include "decimalfield.h"
 #include "formats.h"
+#include "printtestsupport.h"
 #include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "tmainform.h"
@@ -23,11 +24,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -37,116 +35,22 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-const QString kTemplate = QStringLiteral(TALONIX_FTY);
+using printtest::fillScreen;
+using printtest::findWord;
+using printtest::Program;
+using printtest::sepaNames;
+using printtest::toPdf;
+using printtest::Word;
 
-// Offsets with every pair distinct (pair 16 differs from pair 11, so a
-// domestic job that changed the stored table would show).
-records::TFieldOffsets offsetsOf(int base)
+bool havePoppler()
 {
-    records::TFieldOffsets t;
-    for (int i = 0; i < 16; ++i) {
-        t.x[std::size_t(i)] = base + i % 3;
-        t.y[std::size_t(i)] = -base + i % 2;
-    }
-    return t;
+    return printtest::haveTools({"pdftotext", "pdftoppm"});
 }
 
-// The windows of one run in a sandbox with the shipped template (unless
-// told otherwise) and record files with their own tables: domestic 1,
-// debit 2, SEPA bank form k + 1 base 3 + k; `sepaNames` as SEPA records.
-class Program {
-public:
-    explicit Program(bool withTemplate = true, const std::vector<std::string> &sepaNames = {})
-    {
-        QLocale::setDefault(QLocale::c());
-        app::formats::useSystemFormats();
-        if (withTemplate)
-            QFile::copy(kTemplate, QDir(m_sandbox.programFolder()).filePath(u"ueberweisung.fty"_qs));
-        records::DomesticFile domestic;
-        domestic.offsets = offsetsOf(1);
-        write(apptest::kDomesticName, records::serialize(domestic));
-        records::DebitFile debit;
-        debit.offsets = offsetsOf(2);
-        write(apptest::kDebitName, records::serializeDebit(debit));
-        records::SepaFile sepa;
-        for (int k = 0; k < 5; ++k)
-            sepa.offsets[std::size_t(k)] = offsetsOf(3 + k);
-        for (const std::string &name : sepaNames) {
-            records::TSepaRecord r{};
-            records::setField(r, 0, name);
-            sepa.records.push_back(r);
-        }
-        write(apptest::kSepaName, records::serialize(sepa));
-        m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
-    }
-    ~Program()
-    {
-        m_windows.reset();
-        app::formats::useSystemFormats();
-        QLocale::setDefault(QLocale::c());
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
-
-    [[nodiscard]] bool start()
-    {
-        find<QCheckBox>(u"GermanFormatCheck"_qs)->setChecked(true);
-        form()->show();
-        return QTest::qWaitForWindowActive(form());
-    }
-
-    app::TMainForm *form() const { return &m_windows->mainForm(); }
-    const apptest::Sandbox &sandbox() const { return m_sandbox; }
-
-    template <class Widget = QWidget>
-    Widget *find(const QString &name) const
-    {
-        auto *w = form()->findChild<Widget *>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-
-    void set(const char *name, const QString &text) const
-    {
-        QWidget *w = find(QLatin1String(name));
-        if (auto *box = qobject_cast<QComboBox *>(w))
-            box->setEditText(text);
-        else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            edit->setText(text);
-        else
-            form()->setControlText(w, text);
-    }
-
-    // A button by object name, or a menu entry.
-    void trigger(const QString &name) const
-    {
-        if (auto *button = form()->findChild<QPushButton *>(name))
-            button->click();
-        else if (auto *entry = form()->findChild<QAction *>(name))
-            entry->trigger();
-        else
-            qWarning("no button or menu entry %s", qPrintable(name));
-    }
-
-private:
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile out(m_sandbox.dataFolder() + name);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-
-    apptest::Sandbox m_sandbox;
-    std::unique_ptr<app::Windows> m_windows;
-};
-
-// Puts `printer` out as PDF on A4 into `pdf`.
-void toPdf(QPrinter &printer, const QString &pdf)
+// The words of the page, "&amp;" read as "&".
+std::vector<Word> wordsOf(const QString &pdf)
 {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    return printtest::wordsOf(pdf, {.decodeAmpersand = true});
 }
 
 // Answers the print dialog with PDF output into `printPdf`, and the print
@@ -178,114 +82,6 @@ struct Answer {
     }
 };
 
-bool havePoppler()
-{
-    return !QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty()
-        && !QStandardPaths::findExecutable(u"pdftoppm"_qs).isEmpty();
-}
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000))
-        return {};
-    return p.readAllStandardOutput();
-}
-
-// The first page of `pdf` rendered in grey at 72 dpi.
-QImage rendered(const QString &pdf)
-{
-    const QByteArray pgm = run(u"pdftoppm"_qs, {u"-r"_qs, u"72"_qs, u"-gray"_qs, u"-f"_qs, u"1"_qs,
-                                                u"-l"_qs, u"1"_qs, pdf});
-    return QImage::fromData(pgm, "PGM");
-}
-
-// A word of the page with its box's top left corner in millimetres.
-struct Word {
-    QString text;
-    double x = 0, y = 0;
-};
-
-std::vector<Word> wordsOf(const QString &pdf)
-{
-    const QString html = QString::fromUtf8(run(u"pdftotext"_qs, {u"-bbox"_qs, pdf, u"-"_qs}));
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    std::vector<Word> out;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(3).replace(u"&amp;"_qs, u"&"_qs), m.captured(1).toDouble() * 25.4 / 72,
-                       m.captured(2).toDouble() * 25.4 / 72});
-    }
-    return out;
-}
-
-const Word *findWord(const std::vector<Word> &words, const QString &text)
-{
-    for (const Word &w : words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-
-const QDate kDate(2026, 12, 24);
-
-// One-word values; the amount typed as "12,5". Bank codes before bank
-// names and IBANs before BICs, since their lookups write those fields.
-void fillScreen(const Program &p, Kind kind)
-{
-    switch (kind) {
-    case Kind::Domestic:
-        p.set("BankED", u"37040044"_qs);
-        p.set("BLZ2ED", u"76026000"_qs);
-        p.set("EmpfED", u"Straßenbau"_qs);
-        p.set("KontoED", u"532013000"_qs);
-        p.set("KreditED", u"Commerzbank"_qs);
-        p.set("WaehrED", u"EUR"_qs);
-        p.set("PreisED", u"12,5"_qs);
-        p.set("Zweck1Ed", u"Rechnung4711"_qs);
-        p.set("Zweck2ED", u"Kunde12"_qs);
-        p.set("AuftragED", u"Schulz"_qs);
-        p.set("Konto2ED", u"1234567"_qs);
-        p.set("Kredit2Ed", u"Postbank"_qs);
-        p.find<QDateEdit>(u"DateEd"_qs)->setDate(kDate);
-        break;
-    case Kind::Debit:
-        p.set("Edit13", u"37040044"_qs);
-        p.set("Edit18", u"76026000"_qs);
-        p.set("Edit11", u"Zahlmeier"_qs);
-        p.set("Edit12", u"532013000"_qs);
-        p.set("ComboBox4", u"Commerzbank"_qs);
-        p.set("ComboBox3", u"EUR"_qs);
-        p.set("RxSpinEdit2", u"12,5"_qs);
-        p.set("Edit14", u"Beitrag2026"_qs);
-        p.set("Edit15", u"Mitglied7"_qs);
-        p.set("Edit16", u"Sportverein"_qs);
-        p.set("Edit17", u"1234567"_qs);
-        p.set("Edit19", u"Postbank"_qs);
-        p.find<QDateEdit>(u"DateEdit2"_qs)->setDate(kDate);
-        break;
-    case Kind::Sepa:
-        p.set("Edit3", u"DE02120300000000202051"_qs);
-        p.set("Edit22", u"DE"_qs);
-        p.set("Edit23", u"89"_qs);
-        p.set("Edit9", u"37040044"_qs);
-        p.set("Edit8", u"0532013000"_qs);
-        p.set("Edit2", u"Straßenbau"_qs);
-        p.set("Edit4", u"BYLADEM1001"_qs);
-        p.set("ComboBox1", u"EUR"_qs);
-        p.set("RxSpinEdit1", u"12,5"_qs);
-        p.set("Edit5", u"Rechnung4711"_qs);
-        p.set("Edit6", u"Kunde12"_qs);
-        p.set("Edit7", u"Schulz"_qs);
-        p.set("Edit10", u"Commerzbank"_qs);
-        p.set("Edit24", u"COBADEFFXXX"_qs);
-        p.find<QDateEdit>(u"DateEdit1"_qs)->setDate(kDate);
-        break;
-    }
-}
-
 QString amountField(Kind kind)
 {
     switch (kind) {
@@ -310,14 +106,6 @@ QString printButton(Kind kind)
         break;
     }
     return u"BitBtnXP5"_qs;
-}
-
-QStringList sepaNames(const app::TMainForm *form)
-{
-    QStringList names;
-    for (const auto &r : form->sepaRecords().records)
-        names << text::fromCp1252(records::field(r, 0));
-    return names;
 }
 
 } // namespace
@@ -418,8 +206,8 @@ void PrintPreview::previewShowsThePagePrintDraws()
         QVERIFY2(std::abs(previewed[i].x - printed[i].x) < 0.01 && std::abs(previewed[i].y - printed[i].y) < 0.01,
                  qPrintable(printed[i].text));
     }
-    const QImage printedPage = rendered(answer.printPdf);
-    const QImage previewedPage = rendered(answer.previewPdf);
+    const QImage printedPage = printtest::renderedGrey(answer.printPdf);
+    const QImage previewedPage = printtest::renderedGrey(answer.previewPdf);
     QVERIFY(!printedPage.isNull());
     QVERIFY(printedPage == previewedPage);
     if (scan) {
@@ -568,7 +356,8 @@ void PrintPreview::calibrationSheetOfEachForm()
     QVERIFY(p.form()->domesticRecords().offsets == domestic);
     QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
 
-    const QString text = QString::fromUtf8(run(u"pdftotext"_qs, {u"-layout"_qs, answer.previewPdf, u"-"_qs}));
+    const QString text =
+        QString::fromUtf8(printtest::runTool(u"pdftotext"_qs, {u"-layout"_qs, answer.previewPdf, u"-"_qs}));
     QVERIFY2(text.contains(title), qPrintable(text));
     QVERIFY2(text.contains(u"„Felderkorrektur“"_qs), qPrintable(text));
     const std::vector<Word> sheet = wordsOf(answer.previewPdf);
