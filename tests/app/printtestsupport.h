@@ -186,40 +186,27 @@ inline records::TFieldOffsets offsetsOf(int base)
     return t;
 }
 
-#ifdef TALONIX_FTY
-// The windows of one run in a sandbox, with the German formats; the shipped
-// template in the program folder unless told otherwise; record files with
-// their own offset tables: domestic 1, debit 2, SEPA bank form k + 1 base
-// 3 + k, so every table differs; `sepaNames` as SEPA records.
-class Program {
+// The windows of one run in a sandbox: the main window and its dialogs,
+// the controls by object name. A fixture writes the sandbox's files first
+// and then calls create(); close() ends the run (the record files are
+// saved).
+class Run {
 public:
-    explicit Program(bool withTemplate = true, const std::vector<std::string> &sepaNames = {})
-    {
-        QLocale::setDefault(QLocale::c());
-        app::formats::useSystemFormats();
-        if (withTemplate)
-            QFile::copy(QStringLiteral(TALONIX_FTY),
-                        QDir(m_sandbox.programFolder()).filePath(QStringLiteral("ueberweisung.fty")));
-        std::array<records::TFieldOffsets, 5> sepaTables;
-        for (int k = 0; k < 5; ++k)
-            sepaTables[std::size_t(k)] = offsetsOf(3 + k);
-        writeRecordFiles(m_sandbox, offsetsOf(1), offsetsOf(2), sepaTables, sepaNames);
-        m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
-    }
-    ~Program()
-    {
-        m_windows.reset();
-        app::formats::useSystemFormats();
-        QLocale::setDefault(QLocale::c());
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
+    // What start() waits for once the main window is shown.
+    enum class Wait { Active, Exposed };
+
+    explicit Run(Wait wait = Wait::Active) : m_wait(wait) {}
+    ~Run() { close(); }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    void create() { m_windows = app::createWindows(m_sandbox.optionsWithDataFolder()); }
+    void close() { m_windows.reset(); }
 
     [[nodiscard]] bool start()
     {
-        find<QCheckBox>(QStringLiteral("GermanFormatCheck"))->setChecked(true);
         form()->show();
-        return QTest::qWaitForWindowActive(form());
+        return m_wait == Wait::Active ? QTest::qWaitForWindowActive(form()) : QTest::qWaitForWindowExposed(form());
     }
 
     app::TMainForm *form() const { return &m_windows->mainForm(); }
@@ -248,7 +235,8 @@ public:
 
     void click(const char *name) const { find<QPushButton>(QLatin1String(name))->click(); }
 
-    // A button by object name, or a menu entry.
+    // Clicks a button or chooses a menu entry by object name, as the user
+    // would.
     void trigger(const QString &name) const
     {
         if (auto *button = form()->findChild<QPushButton *>(name))
@@ -260,8 +248,45 @@ public:
     }
 
 private:
+    Wait m_wait;
     apptest::Sandbox m_sandbox;
     std::unique_ptr<app::Windows> m_windows;
+};
+
+#ifdef TALONIX_FTY
+// The windows of one run with the German formats; the shipped template in
+// the program folder unless told otherwise; record files with their own
+// offset tables: domestic 1, debit 2, SEPA bank form k + 1 base 3 + k, so
+// every table differs; `sepaNames` as SEPA records.
+class Program : public Run {
+public:
+    explicit Program(bool withTemplate = true, const std::vector<std::string> &sepaNames = {})
+    {
+        QLocale::setDefault(QLocale::c());
+        app::formats::useSystemFormats();
+        if (withTemplate)
+            QFile::copy(QStringLiteral(TALONIX_FTY),
+                        QDir(sandbox().programFolder()).filePath(QStringLiteral("ueberweisung.fty")));
+        std::array<records::TFieldOffsets, 5> sepaTables;
+        for (int k = 0; k < 5; ++k)
+            sepaTables[std::size_t(k)] = offsetsOf(3 + k);
+        writeRecordFiles(sandbox(), offsetsOf(1), offsetsOf(2), sepaTables, sepaNames);
+        create();
+    }
+    ~Program()
+    {
+        close();
+        app::formats::useSystemFormats();
+        QLocale::setDefault(QLocale::c());
+    }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    [[nodiscard]] bool start()
+    {
+        find<QCheckBox>(QStringLiteral("GermanFormatCheck"))->setChecked(true);
+        return Run::start();
+    }
 };
 
 inline const QDate kDate(2026, 12, 24);

@@ -6,6 +6,7 @@
 #include "apptestsupport.h"
 #include "decimalfield.h"
 #include "filenameedit.h"
+#include "printtestsupport.h"
 #include "tmainform.h"
 #include "windows.h"
 
@@ -15,10 +16,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -30,48 +29,23 @@ const QString kTemplate = QStringLiteral(TALONIX_FTY);
 // The windows of one run in a sandbox with the shipped template; with
 // `storedOptions`, lines of the main window's section in the settings file
 // as a previous run left them.
-class Program {
+class Program : public printtest::Run {
 public:
     explicit Program(const QByteArray &storedOptions = {})
     {
-        QFile::copy(kTemplate, QDir(m_sandbox.programFolder()).filePath(u"ueberweisung.fty"_qs));
+        QFile::copy(kTemplate, QDir(sandbox().programFolder()).filePath(u"ueberweisung.fty"_qs));
         if (!storedOptions.isEmpty()) {
-            QDir(m_sandbox.configHome()).mkpath(u"talonix"_qs);
-            QFile conf(m_sandbox.configHome() + u"/talonix/talonix.conf"_qs);
+            QDir(sandbox().configHome()).mkpath(u"talonix"_qs);
+            QFile conf(sandbox().configHome() + u"/talonix/talonix.conf"_qs);
             if (conf.open(QIODevice::WriteOnly))
                 conf.write("[TMainForm]\n" + storedOptions);
         }
-        m_windows = app::createWindows(m_sandbox.optionsWithDataFolder());
-    }
-    ~Program() { m_windows.reset(); }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
-
-    [[nodiscard]] bool start()
-    {
-        form()->show();
-        return QTest::qWaitForWindowActive(form());
-    }
-
-    app::TMainForm *form() const { return &m_windows->mainForm(); }
-    const apptest::Sandbox &sandbox() const { return m_sandbox; }
-
-    template <class Widget = QWidget>
-    Widget *find(const QString &name) const
-    {
-        auto *w = form()->findChild<Widget *>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
+        create();
     }
 
     ui::FilenameEdit *nameField() const { return find<ui::FilenameEdit>(u"FilenameEdit1"_qs); }
     QString problem() const { return find<QLabel>(u"ScanProblemLabel"_qs)->text(); }
     QSize preview() const { return find<QLabel>(u"Image1"_qs)->pixmap().size(); }
-
-private:
-    apptest::Sandbox m_sandbox;
-    std::unique_ptr<app::Windows> m_windows;
 };
 
 // A picture of `size` in one colour, saved as `name` in `folder`.
@@ -130,9 +104,7 @@ struct PrintDialogAnswer {
             return QDialog::Rejected;
         ++dialogs;
         QPrinter &printer = *printDialog->printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        printtest::toPdf(printer, pdf);
         printableMillimetres = printer.pageRect(QPrinter::Millimeter);
         return QDialog::Accepted;
     }
@@ -140,31 +112,10 @@ struct PrintDialogAnswer {
 
 bool havePoppler()
 {
-    return !QStandardPaths::findExecutable(u"pdfimages"_qs).isEmpty()
-           && !QStandardPaths::findExecutable(u"pdftoppm"_qs).isEmpty();
+    return printtest::haveTools({"pdfimages", "pdftoppm"});
 }
 
-// The pictures placed on the PDF's pages, as `pdfimages -list` counts them.
-int picturesIn(const QString &pdf)
-{
-    QProcess p;
-    p.start(u"pdfimages"_qs, {u"-list"_qs, pdf});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    return int(lines.size()) - 2; // two header lines
-}
-
-// The page rendered at 254 dpi (10 pixels per millimetre).
-QImage renderAt254(const QString &pdf, const QString &folder)
-{
-    const QString stem = QDir(folder).filePath(u"page"_qs);
-    QProcess p;
-    p.start(u"pdftoppm"_qs, {u"-r"_qs, u"254"_qs, u"-png"_qs, u"-singlefile"_qs, pdf, stem});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QImage(stem + u".png"_qs);
-}
+using printtest::picturesIn;
 
 // The bounding box of the pixels near `colour`, in pixels of `page`.
 QRect areaOf(const QImage &page, QColor colour)
@@ -515,7 +466,7 @@ void BackgroundScan::sepaPageCarriesTheScanAtItsPlaceAndWidth()
     QVERIFY(user.questions.empty());
     QCOMPARE(picturesIn(answer.pdf), 1);
 
-    const QImage page = renderAt254(answer.pdf, out.path());
+    const QImage page = printtest::renderedAt254(answer.pdf, out.path());
     QVERIFY(!page.isNull());
     const QRect area = areaOf(page, kScanBlue); // 10 pixels per millimetre
     const double left = answer.printableMillimetres.left() + 10;
