@@ -4,6 +4,7 @@
 // "Felderkorrektur EU" with its five bank forms and the rename dialog, and a
 // SEPA page printed with the chosen bank form's table.
 #include "apptestsupport.h"
+#include "printtestsupport.h"
 #include "recordfiles.h"
 #include "tfeldkform.h"
 #include "tmainform.h"
@@ -19,9 +20,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
@@ -77,77 +76,27 @@ const QStringList kSepaCaptions{
 
 // The windows of one run in a sandbox whose record files carry the tables
 // above; restart() ends the run (the files are saved) and starts another.
-class Program {
+class Program : public printtest::Run {
 public:
-    Program()
+    Program() : Run(Wait::Exposed)
     {
-        records::DomesticFile domestic;
-        domestic.offsets = tableOf(kDomesticBase);
-        write(apptest::kDomesticName, records::serialize(domestic));
-        records::DebitFile debit;
-        debit.offsets = tableOf(kDebitBase);
-        write(apptest::kDebitName, records::serializeDebit(debit));
-        records::SepaFile sepa;
+        std::array<Offsets, 5> sepaTables;
         for (int k = 1; k <= 5; ++k)
-            sepa.offsets[std::size_t(k - 1)] = tableOf(sepaBase(k));
-        write(apptest::kSepaName, records::serialize(sepa));
+            sepaTables[std::size_t(k - 1)] = tableOf(sepaBase(k));
+        printtest::writeRecordFiles(sandbox(), tableOf(kDomesticBase), tableOf(kDebitBase), sepaTables);
         create();
     }
-    ~Program() { m_windows.reset(); }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
 
-    void create() { m_windows = app::createWindows(m_sandbox.optionsWithDataFolder()); }
-    [[nodiscard]] bool start()
-    {
-        form()->show();
-        return QTest::qWaitForWindowExposed(form());
-    }
     [[nodiscard]] bool restart()
     {
-        m_windows.reset();
+        close();
         create();
         return start();
-    }
-
-    app::TMainForm *form() const { return &m_windows->mainForm(); }
-    const app::Dialogs &dialogs() const { return m_windows->dialogs(); }
-    const apptest::Sandbox &sandbox() const { return m_sandbox; }
-
-    template <class T = QObject>
-    T *find(const QString &name) const
-    {
-        auto *o = form()->findChild<T *>(name);
-        if (!o)
-            qWarning("no control %s", qPrintable(name));
-        return o;
-    }
-
-    // Clicks a button or chooses a menu entry, as the user would.
-    void run(const QString &name) const
-    {
-        if (auto *button = form()->findChild<QPushButton *>(name))
-            button->click();
-        else if (auto *action = form()->findChild<QAction *>(name))
-            action->trigger();
-        else
-            qWarning("no button or menu entry %s", qPrintable(name));
     }
 
     Offsets domestic() const { return form()->domesticRecords().offsets; }
     Offsets debit() const { return form()->debitRecords().offsets; }
     Offsets sepa(int bankForm) const { return form()->sepaRecords().offsets[std::size_t(bankForm - 1)]; }
-
-private:
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile out(m_sandbox.dataFolder() + name);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-
-    apptest::Sandbox m_sandbox;
-    std::unique_ptr<app::Windows> m_windows;
 };
 
 // What the grid showed when it was opened: every cell, column by column.
@@ -259,27 +208,8 @@ void addEditorRows()
 
 // ---- Printing, read back from a PDF ----
 
-struct Word {
-    QString text;
-    double x = 0, y = 0; // millimetres from the page's top left corner
-};
-
-std::vector<Word> wordsOf(const QString &pdf)
-{
-    QProcess p;
-    p.start(u"pdftotext"_qs, {u"-bbox"_qs, pdf, u"-"_qs});
-    if (!p.waitForFinished(60000))
-        return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(
-        u"<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"_qs);
-    std::vector<Word> out;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(3), m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72});
-    }
-    return out;
-}
+using printtest::Word;
+using printtest::wordsOf;
 
 // Answers the print dialog with PDF output into `pdf`.
 struct PrintToPdf {
@@ -289,10 +219,7 @@ struct PrintToPdf {
         auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
         if (!printDialog)
             return QDialog::Rejected;
-        QPrinter &printer = *printDialog->printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        printtest::toPdf(*printDialog->printer(), pdf);
         return QDialog::Accepted;
     }
 };
@@ -384,7 +311,7 @@ void FieldCorrection::editorShowsItsTableAndCaptions()
     GridUser grid;
     grid.result = QDialog::Rejected;
     user.onDialog = std::ref(grid);
-    p.run(trigger);
+    p.trigger(trigger);
 
     QCOMPARE(user.dialogTitles, QStringList{kDialogTitle});
     const Grid &g = grid.shown.at(0);
@@ -420,7 +347,7 @@ void FieldCorrection::validGridIsStored()
     GridUser grid;
     grid.edits = editsFor(typed, rows);
     user.onDialog = std::ref(grid);
-    p.run(trigger);
+    p.trigger(trigger);
 
     QCOMPARE(user.dialogTitles.size(), 1);
     QVERIFY(user.questions.empty());
@@ -440,7 +367,7 @@ void FieldCorrection::unparsableCellsKeepTheirValueWithOneMessage()
     grid.edits = {{1, 2, u"2,5"_qs}, {2, 5, u"abc"_qs}, {1, 13, {}}, {2, 7, u"2147483648"_qs},
                   {2, 1, u"-3"_qs},  {1, 3, u"8"_qs}};
     user.onDialog = std::ref(grid);
-    p.run(trigger);
+    p.trigger(trigger);
 
     Offsets expected = initial(table);
     expected.y[0] = -3;
@@ -476,9 +403,9 @@ void FieldCorrection::cancelStoresNothing()
         }
         return grid(dialog);
     };
-    p.run(u"BitBtnXP3"_qs); // the SEPA print (without template it stops after the copy)
+    p.trigger(u"BitBtnXP3"_qs); // the SEPA print (without template it stops after the copy)
     user.questions.clear();
-    p.run(trigger);
+    p.trigger(trigger);
 
     QCOMPARE(grid.shown.size(), std::size_t(1));
     QVERIFY(user.questions.empty());
@@ -525,7 +452,7 @@ void FieldCorrection::cellBeingTypedIntoIsTaken()
                 b->click();
         return dialog.result();
     };
-    p.run(u"KorrektBtn"_qs);
+    p.trigger(u"KorrektBtn"_qs);
 
     QVERIFY(typed);
     QCOMPARE(p.domestic().x[0], stored ? 42 : tableOf(kDomesticBase).x[0]);
@@ -541,9 +468,9 @@ void FieldCorrection::domesticEditorAfterSepaEditor()
     apptest::ScriptedUser user(QMessageBox::Ok);
     GridUser grid;
     user.onDialog = std::ref(grid);
-    p.run(u"BitBtnXP19"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
     grid.edits = {{1, 14, u"abc"_qs}, {2, 16, u"2,5"_qs}, {1, 1, u"5"_qs}};
-    p.run(u"KorrektBtn"_qs);
+    p.trigger(u"KorrektBtn"_qs);
 
     QCOMPARE(grid.shown.size(), std::size_t(2));
     const Grid &g = grid.shown[1];
@@ -619,15 +546,15 @@ void FieldCorrection::eachBankFormKeepsItsOwnTable()
     GridUser grid;
     user.onDialog = std::ref(grid);
 
-    p.run(u"FormularBank31"_qs);
+    p.trigger(u"FormularBank31"_qs);
     grid.edits = {{1, 1, u"333"_qs}, {2, 16, u"-16"_qs}};
-    p.run(u"BitBtnXP19"_qs);
-    p.run(u"FormularBank11"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
+    p.trigger(u"FormularBank11"_qs);
     grid.edits.clear();
     grid.result = QDialog::Rejected;
-    p.run(u"FelderkorrekturfreingestellteBankaufrufen1"_qs);
-    p.run(u"FormularBank31"_qs);
-    p.run(u"BitBtnXP19"_qs);
+    p.trigger(u"FelderkorrekturfreingestellteBankaufrufen1"_qs);
+    p.trigger(u"FormularBank31"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
 
     QCOMPARE(grid.shown.size(), std::size_t(3));
     QCOMPARE(grid.shown[0].cell(1, 1), QString::number(tableOf(sepaBase(3)).x[0]));
@@ -677,7 +604,7 @@ void FieldCorrection::checkedEntryAtFirstShowSelectsTheBankForm()
     GridUser grid;
     grid.result = QDialog::Rejected;
     user.onDialog = std::ref(grid);
-    p.run(u"BitBtnXP19"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
     QCOMPARE(grid.shown.at(0).cell(1, 1), QString::number(tableOf(sepaBase(bankForm)).x[0]));
 }
 
@@ -736,7 +663,7 @@ void FieldCorrection::renamedEntriesWhateverTheDialogClosedWith()
         dialog.findChild<QLineEdit *>(u"Edit5"_qs)->setText({});
         return result;
     };
-    p.run(u"Meneintrageumbenennen1"_qs);
+    p.trigger(u"Meneintrageumbenennen1"_qs);
 
     QCOMPARE(user.dialogTitles, QStringList{kRenameTitle});
     const QStringList captions{u"Formular Bank 1"_qs, u"Sparkasse && Co"_qs, u"Formular Bank 3"_qs,
@@ -748,11 +675,11 @@ void FieldCorrection::renamedEntriesWhateverTheDialogClosedWith()
     }
     QCOMPARE(p.find<QAction>(u"FormularBank21"_qs)->iconText(), u"Sparkasse & Co"_qs);
 
-    p.run(u"FormularBank51"_qs);
+    p.trigger(u"FormularBank51"_qs);
     QVERIFY(p.find<QAction>(u"FormularBank51"_qs)->isChecked());
-    p.run(u"BitBtnXP19"_qs);
-    p.run(u"FormularBank21"_qs);
-    p.run(u"BitBtnXP19"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
+    p.trigger(u"FormularBank21"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
     QCOMPARE(grid.shown.size(), std::size_t(2));
     QCOMPARE(grid.shown[0].cell(1, 1), QString::number(tableOf(sepaBase(5)).x[0]));
     QCOMPARE(grid.shown[1].cell(1, 1), QString::number(tableOf(sepaBase(2)).x[0]));
@@ -775,10 +702,10 @@ void FieldCorrection::sepaPrintUsesTheChosenBankForm()
     apptest::ScriptedUser user;
     std::vector<Word> names;
     for (const QString entry : {u"FormularBank11"_qs, u"FormularBank41"_qs}) {
-        p.run(entry);
+        p.trigger(entry);
         PrintToPdf answer{out.filePath(entry + u".pdf"_qs)};
         user.onDialog = std::ref(answer);
-        p.run(u"BitBtnXP3"_qs);
+        p.trigger(u"BitBtnXP3"_qs);
         QVERIFY2(user.questions.empty(), user.questions.empty() ? "" : qPrintable(user.questions[0].text));
         for (const Word &w : wordsOf(answer.pdf))
             if (w.text == u"Straßenbau"_qs)
@@ -801,12 +728,12 @@ void FieldCorrection::editsSurviveARestart()
     GridUser grid;
     user.onDialog = std::ref(grid);
     grid.edits = {{1, 1, u"11"_qs}, {2, 13, u"-13"_qs}};
-    p.run(u"KorrektBtn"_qs);
+    p.trigger(u"KorrektBtn"_qs);
     grid.edits = {{1, 2, u"22"_qs}};
-    p.run(u"BitBtnXP20"_qs);
-    p.run(u"FormularBank21"_qs);
+    p.trigger(u"BitBtnXP20"_qs);
+    p.trigger(u"FormularBank21"_qs);
     grid.edits = {{2, 16, u"-216"_qs}};
-    p.run(u"BitBtnXP19"_qs);
+    p.trigger(u"BitBtnXP19"_qs);
     QVERIFY(user.questions.empty());
 
     QVERIFY(p.restart());
