@@ -2,6 +2,7 @@
 // command line's page carries the same texts at the same places as the
 // window's own print of that screen, and its --layout lines say where.
 #include "apptestsupport.h"
+#include "printtestsupport.h"
 #include "qtprintdevice.h"
 #include "tmainform.h"
 #include "windows.h"
@@ -20,28 +21,12 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-// A word on a PDF page: its box's top left corner in millimetres from the
-// page's corner.
-struct Word {
-    QString text;
-    double x = 0, y = 0;
-};
+using printtest::Word;
 
+// The words of the page; none when pdftotext fails.
 std::vector<Word> wordsOf(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    std::vector<Word> out;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(3), m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72});
-    }
-    return out;
+    return printtest::wordsOf(pdf, {.requireSuccess = true});
 }
 
 // Answers the window's print dialog with a PDF file on A4.
@@ -54,9 +39,7 @@ struct PdfAnswer {
         if (!printDialog)
             return QDialog::Rejected;
         QPrinter &printer = *printDialog->printer();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        printtest::toPdf(printer, pdf);
         dpi = printer.logicalDpiX();
         return QDialog::Accepted;
     }
