@@ -6,8 +6,8 @@
 #include "apptestsupport.h"
 #include "decimalfield.h"
 #include "filenameedit.h"
-#include "printtestsupport.h"
 #include "tmainform.h"
+#include "windowprintsupport.h"
 #include "windows.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ const QString kTemplate = QStringLiteral(TALONIX_FTY);
 // The windows of one run in a sandbox with the shipped template; with
 // `storedOptions`, lines of the main window's section in the settings file
 // as a previous run left them.
-class Program : public printtest::Run {
+class Program : public windowprint::Run {
 public:
     explicit Program(const QByteArray &storedOptions = {})
     {
@@ -104,7 +104,7 @@ struct PrintDialogAnswer {
             return QDialog::Rejected;
         ++dialogs;
         QPrinter &printer = *printDialog->printer();
-        printtest::toPdf(printer, pdf);
+        windowprint::toPdf(printer, pdf);
         printableMillimetres = printer.pageRect(QPrinter::Millimeter);
         return QDialog::Accepted;
     }
@@ -112,10 +112,10 @@ struct PrintDialogAnswer {
 
 bool havePoppler()
 {
-    return printtest::haveTools({"pdfimages", "pdftoppm"});
+    return windowprint::haveTools({"pdfimages", "pdftoppm"});
 }
 
-using printtest::picturesIn;
+using windowprint::picturesIn;
 
 // The bounding box of the pixels near `colour`, in pixels of `page`.
 QRect areaOf(const QImage &page, QColor colour)
@@ -466,7 +466,7 @@ void BackgroundScan::sepaPageCarriesTheScanAtItsPlaceAndWidth()
     QVERIFY(user.questions.empty());
     QCOMPARE(picturesIn(answer.pdf), 1);
 
-    const QImage page = printtest::renderedAt254(answer.pdf, out.path());
+    const QImage page = windowprint::renderedAt254(answer.pdf, out.path());
     QVERIFY(!page.isNull());
     const QRect area = areaOf(page, kScanBlue); // 10 pixels per millimetre
     const double left = answer.printableMillimetres.left() + 10;

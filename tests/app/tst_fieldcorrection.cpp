@@ -4,11 +4,11 @@
 // "Felderkorrektur EU" with its five bank forms and the rename dialog, and a
 // SEPA page printed with the chosen bank form's table.
 #include "apptestsupport.h"
-#include "printtestsupport.h"
 #include "recordfiles.h"
 #include "tfeldkform.h"
 #include "tmainform.h"
 #include "tumbenennenform.h"
+#include "windowprintsupport.h"
 #include "windows.h"
 
 #include <QAction>
@@ -76,14 +76,14 @@ const QStringList kSepaCaptions{
 
 // The windows of one run in a sandbox whose record files carry the tables
 // above; restart() ends the run (the files are saved) and starts another.
-class Program : public printtest::Run {
+class Program : public windowprint::Run {
 public:
     Program() : Run(Wait::Exposed)
     {
         std::array<Offsets, 5> sepaTables;
         for (int k = 1; k <= 5; ++k)
             sepaTables[std::size_t(k - 1)] = tableOf(sepaBase(k));
-        printtest::writeRecordFiles(sandbox(), tableOf(kDomesticBase), tableOf(kDebitBase), sepaTables);
+        windowprint::writeRecordFiles(sandbox(), tableOf(kDomesticBase), tableOf(kDebitBase), sepaTables);
         create();
     }
 
@@ -208,8 +208,8 @@ void addEditorRows()
 
 // ---- Printing, read back from a PDF ----
 
-using printtest::Word;
-using printtest::wordsOf;
+using windowprint::Word;
+using windowprint::wordsOf;
 
 // Answers the print dialog with PDF output into `pdf`.
 struct PrintToPdf {
@@ -219,7 +219,7 @@ struct PrintToPdf {
         auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
         if (!printDialog)
             return QDialog::Rejected;
-        printtest::toPdf(*printDialog->printer(), pdf);
+        windowprint::toPdf(*printDialog->printer(), pdf);
         return QDialog::Accepted;
     }
 };

@@ -8,10 +8,10 @@
 #include "decimalfield.h"
 #include "formats.h"
 #include "printjob.h"
-#include "printtestsupport.h"
 #include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "tmainform.h"
+#include "windowprintsupport.h"
 #include "windows.h"
 
 #include <QAction>
@@ -35,13 +35,13 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-using printtest::fillScreen;
-using printtest::kDate;
-using printtest::offsetsOf;
-using printtest::Program;
-using printtest::sepaNames;
-using printtest::Word;
-using printtest::wordsOf;
+using windowprint::fillScreen;
+using windowprint::kDate;
+using windowprint::offsetsOf;
+using windowprint::Program;
+using windowprint::sepaNames;
+using windowprint::Word;
+using windowprint::wordsOf;
 
 const QString kTemplate = QStringLiteral(TALONIX_FTY);
 
@@ -62,7 +62,7 @@ struct PrintDialogAnswer {
             return QDialog::Rejected;
         ++dialogs;
         QPrinter &printer = *printDialog->printer();
-        printtest::toPdf(printer, pdf);
+        windowprint::toPdf(printer, pdf);
         const QImage none;
         caps = print::QtPrintDevice(printer, QFont(), none).capabilities();
         dpiX = printer.logicalDpiX();
@@ -149,7 +149,7 @@ print::PrintJobKind jobKind(Kind kind)
 
 bool havePdfToText()
 {
-    return printtest::haveTools({"pdftotext"});
+    return windowprint::haveTools({"pdftotext"});
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "cp1252.h"
 #include "decimalfield.h"
 #include "formats.h"
-#include "printtestsupport.h"
 #include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "tmainform.h"
+#include "windowprintsupport.h"
 #include "windows.h"
 
 #include <QAbstractSpinBox>
@@ -35,22 +35,22 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-using printtest::fillScreen;
-using printtest::findWord;
-using printtest::Program;
-using printtest::sepaNames;
-using printtest::toPdf;
-using printtest::Word;
+using windowprint::fillScreen;
+using windowprint::findWord;
+using windowprint::Program;
+using windowprint::sepaNames;
+using windowprint::toPdf;
+using windowprint::Word;
 
 bool havePoppler()
 {
-    return printtest::haveTools({"pdftotext", "pdftoppm"});
+    return windowprint::haveTools({"pdftotext", "pdftoppm"});
 }
 
 // The words of the page, "&amp;" read as "&".
 std::vector<Word> wordsOf(const QString &pdf)
 {
-    return printtest::wordsOf(pdf, {.decodeAmpersand = true});
+    return windowprint::wordsOf(pdf, {.decodeAmpersand = true});
 }
 
 // Answers the print dialog with PDF output into `printPdf`, and the print
@@ -206,8 +206,8 @@ void PrintPreview::previewShowsThePagePrintDraws()
         QVERIFY2(std::abs(previewed[i].x - printed[i].x) < 0.01 && std::abs(previewed[i].y - printed[i].y) < 0.01,
                  qPrintable(printed[i].text));
     }
-    const QImage printedPage = printtest::renderedGrey(answer.printPdf);
-    const QImage previewedPage = printtest::renderedGrey(answer.previewPdf);
+    const QImage printedPage = windowprint::renderedGrey(answer.printPdf);
+    const QImage previewedPage = windowprint::renderedGrey(answer.previewPdf);
     QVERIFY(!printedPage.isNull());
     QVERIFY(printedPage == previewedPage);
     if (scan) {
@@ -357,7 +357,7 @@ void PrintPreview::calibrationSheetOfEachForm()
     QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
 
     const QString text =
-        QString::fromUtf8(printtest::runTool(u"pdftotext"_qs, {u"-layout"_qs, answer.previewPdf, u"-"_qs}));
+        QString::fromUtf8(windowprint::runTool(u"pdftotext"_qs, {u"-layout"_qs, answer.previewPdf, u"-"_qs}));
     QVERIFY2(text.contains(title), qPrintable(text));
     QVERIFY2(text.contains(u"„Felderkorrektur“"_qs), qPrintable(text));
     const std::vector<Word> sheet = wordsOf(answer.previewPdf);

@@ -2,9 +2,9 @@
 // command line's page carries the same texts at the same places as the
 // window's own print of that screen, and its --layout lines say where.
 #include "apptestsupport.h"
-#include "printtestsupport.h"
 #include "qtprintdevice.h"
 #include "tmainform.h"
+#include "windowprintsupport.h"
 #include "windows.h"
 
 #include <QCheckBox>
@@ -21,12 +21,12 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-using printtest::Word;
+using windowprint::Word;
 
 // The words of the page; none when pdftotext fails.
 std::vector<Word> wordsOf(const QString &pdf)
 {
-    return printtest::wordsOf(pdf, {.requireSuccess = true});
+    return windowprint::wordsOf(pdf, {.requireSuccess = true});
 }
 
 // Answers the window's print dialog with a PDF file on A4.
@@ -39,7 +39,7 @@ struct PdfAnswer {
         if (!printDialog)
             return QDialog::Rejected;
         QPrinter &printer = *printDialog->printer();
-        printtest::toPdf(printer, pdf);
+        windowprint::toPdf(printer, pdf);
         dpi = printer.logicalDpiX();
         return QDialog::Accepted;
     }

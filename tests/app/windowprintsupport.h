@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace printtest {
+namespace windowprint {
 
 // ---- Reading a printed PDF back ----
 
@@ -358,4 +358,4 @@ inline QStringList sepaNames(const app::TMainForm *form)
 }
 #endif
 
-} // namespace printtest
+} // namespace windowprint
