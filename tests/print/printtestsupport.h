@@ -5,8 +5,11 @@
 
 #include "bytes.h"
 #include "printengine.h"
+#include "printjob.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -141,5 +144,23 @@ inline std::string templateBytes(const std::vector<FieldBytes> &fields)
     appendTrailer(b, 14800, 10500);
     return b.str();
 }
+
+// A test with its own temporary program folder: write() puts template file
+// bytes there under the template's file name and gives the path.
+class TemplateFolderTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString write(const std::string &bytes)
+    {
+        const QString path = print::templatePath(m_dir.path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
 
 } // namespace printtest

@@ -129,19 +129,8 @@ TFieldOffsets distinctOffsets()
     return t;
 }
 
-class Sheet : public testing::Test {
+class Sheet : public printtest::TemplateFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    QString write(const std::string &bytes)
-    {
-        const QString path = templatePath(m_dir.path());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
-
     // A 148 × 105 mm page of 14800 × 10500 units with `count` fields, field
     // i at (500 i, 400 i), 2000 × 423 units large.
     QString pageWith(int count)
@@ -157,8 +146,6 @@ protected:
         }
         return write(printtest::templateBytes(fields));
     }
-
-    QTemporaryDir m_dir;
 };
 
 CalibrationSheet sheetOf(PrintJobKind kind, const PrintSettings &settings = {})

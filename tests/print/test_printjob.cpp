@@ -48,19 +48,8 @@ PrintTexts numberedTexts()
     return texts;
 }
 
-class PrintJob : public testing::Test {
+class PrintJob : public printtest::TemplateFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    QString write(const std::string &bytes)
-    {
-        const QString path = templatePath(m_dir.path());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
-
     PrintSettings withPicture()
     {
         PrintSettings s;
@@ -68,8 +57,6 @@ protected:
         s.picturePixelHeight = 1400;
         return s;
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace
