@@ -92,23 +92,7 @@ struct OpenDialogAnswer {
     }
 };
 
-// Answers the print dialog: PDF output into `pdf`, A4.
-struct PrintDialogAnswer {
-    QString pdf;
-    int dialogs = 0;
-    QRectF printableMillimetres{}; // the printable area on the page
-    int operator()(QDialog &dialog)
-    {
-        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
-        if (!printDialog)
-            return QDialog::Rejected;
-        ++dialogs;
-        QPrinter &printer = *printDialog->printer();
-        windowprint::toPdf(printer, pdf);
-        printableMillimetres = printer.pageRect(QPrinter::Millimeter);
-        return QDialog::Accepted;
-    }
-};
+using windowprint::PrintDialogAnswer;
 
 bool havePoppler()
 {

@@ -208,21 +208,9 @@ void addEditorRows()
 
 // ---- Printing, read back from a PDF ----
 
+using windowprint::PrintDialogAnswer;
 using windowprint::Word;
 using windowprint::wordsOf;
-
-// Answers the print dialog with PDF output into `pdf`.
-struct PrintToPdf {
-    QString pdf;
-    int operator()(QDialog &dialog)
-    {
-        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
-        if (!printDialog)
-            return QDialog::Rejected;
-        windowprint::toPdf(*printDialog->printer(), pdf);
-        return QDialog::Accepted;
-    }
-};
 
 } // namespace
 
@@ -703,7 +691,7 @@ void FieldCorrection::sepaPrintUsesTheChosenBankForm()
     std::vector<Word> names;
     for (const QString entry : {u"FormularBank11"_qs, u"FormularBank41"_qs}) {
         p.trigger(entry);
-        PrintToPdf answer{out.filePath(entry + u".pdf"_qs)};
+        PrintDialogAnswer answer{out.filePath(entry + u".pdf"_qs)};
         user.onDialog = std::ref(answer);
         p.trigger(u"BitBtnXP3"_qs);
         QVERIFY2(user.questions.empty(), user.questions.empty() ? "" : qPrintable(user.questions[0].text));

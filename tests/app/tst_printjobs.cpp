@@ -38,38 +38,13 @@ namespace {
 using windowprint::fillScreen;
 using windowprint::kDate;
 using windowprint::offsetsOf;
+using windowprint::PrintDialogAnswer;
 using windowprint::Program;
 using windowprint::sepaNames;
 using windowprint::Word;
 using windowprint::wordsOf;
 
 const QString kTemplate = QStringLiteral(TALONIX_FTY);
-
-// Answers the print dialog: sets the printer to PDF output into `pdf` (Qt
-// may offer a system queue) and accepts or cancels; remembers the printer's
-// capabilities as the job will see them.
-struct PrintDialogAnswer {
-    QString pdf;
-    bool accept = true;
-    int dialogs = 0;
-    print::DeviceCaps caps;
-    int dpiX = 0, dpiY = 0;
-
-    int operator()(QDialog &dialog)
-    {
-        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
-        if (!printDialog)
-            return QDialog::Rejected;
-        ++dialogs;
-        QPrinter &printer = *printDialog->printer();
-        windowprint::toPdf(printer, pdf);
-        const QImage none;
-        caps = print::QtPrintDevice(printer, QFont(), none).capabilities();
-        dpiX = printer.logicalDpiX();
-        dpiY = printer.logicalDpiY();
-        return accept ? QDialog::Accepted : QDialog::Rejected;
-    }
-};
 
 const char *printButton(Kind kind)
 {

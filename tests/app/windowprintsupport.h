@@ -8,6 +8,7 @@
 #include "apptestsupport.h"
 #include "cp1252.h"
 #include "formats.h"
+#include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "tmainform.h"
 #include "windows.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -141,6 +143,35 @@ inline void toPdf(QPrinter &printer, const QString &pdf)
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::A4));
 }
+
+// Answers the print dialog: sets the printer to PDF output on A4 into `pdf`
+// (Qt may offer a system queue) and accepts, or cancels without `accept`;
+// remembers the printer as the job will see it. Other dialogs are
+// cancelled.
+struct PrintDialogAnswer {
+    QString pdf;
+    bool accept = true;
+    int dialogs = 0;
+    print::DeviceCaps caps{};
+    int dpiX = 0, dpiY = 0;
+    QRectF printableMillimetres{}; // the printable area on the page
+
+    int operator()(QDialog &dialog)
+    {
+        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
+        if (!printDialog)
+            return QDialog::Rejected;
+        ++dialogs;
+        QPrinter &printer = *printDialog->printer();
+        toPdf(printer, pdf);
+        const QImage none;
+        caps = print::QtPrintDevice(printer, QFont(), none).capabilities();
+        dpiX = printer.logicalDpiX();
+        dpiY = printer.logicalDpiY();
+        printableMillimetres = printer.pageRect(QPrinter::Millimeter);
+        return accept ? QDialog::Accepted : QDialog::Rejected;
+    }
+};
 
 // ---- The windows of one run ----
 

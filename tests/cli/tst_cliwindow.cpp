@@ -21,6 +21,7 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
+using windowprint::PrintDialogAnswer;
 using windowprint::Word;
 
 // The words of the page; none when pdftotext fails.
@@ -28,22 +29,6 @@ std::vector<Word> wordsOf(const QString &pdf)
 {
     return windowprint::wordsOf(pdf, {.requireSuccess = true});
 }
-
-// Answers the window's print dialog with a PDF file on A4.
-struct PdfAnswer {
-    QString pdf;
-    int dpi = 0;
-    int operator()(QDialog &dialog)
-    {
-        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
-        if (!printDialog)
-            return QDialog::Rejected;
-        QPrinter &printer = *printDialog->printer();
-        windowprint::toPdf(printer, pdf);
-        dpi = printer.logicalDpiX();
-        return QDialog::Accepted;
-    }
-};
 
 struct ScreenValue {
     const char *control;
@@ -107,7 +92,7 @@ void TestCliWindow::recordTypedInTheWindow()
     QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), sandbox.programFolder() + u"/ueberweisung.fty"_qs));
     const QString windowPdf = sandbox.path(u"fenster.pdf"_qs);
     const QString cliPdf = sandbox.path(u"kommandozeile.pdf"_qs);
-    PdfAnswer answer{windowPdf};
+    PrintDialogAnswer answer{windowPdf};
     {
         auto windows = app::createWindows(sandbox.optionsWithDataFolder());
         app::TMainForm &form = windows->mainForm();
@@ -134,7 +119,7 @@ void TestCliWindow::recordTypedInTheWindow()
     env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(TALONIX_CLI),
-              {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs, QString::number(answer.dpi),
+              {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs, QString::number(answer.dpiX),
                u"--layout"_qs, u"--data"_qs, sandbox.dataFolder(), u"--program-dir"_qs, sandbox.programFolder()});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
