@@ -112,7 +112,7 @@ std::optional<QString> Section::text(const QString &name) const
 {
     for (const auto &[key, value] : m_values)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value.trimmed();
+            return storedText(value); // the same ends removed as on writing
     return std::nullopt;
 }
 

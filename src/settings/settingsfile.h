@@ -48,7 +48,8 @@ public:
     bool isEmpty() const { return m_values.isEmpty(); }
     const QList<QPair<QString, QString>> &values() const { return m_values; }
 
-    // The raw text of value `name`, blanks around it removed; nullopt when
+    // The raw text of value `name`, blanks and control characters around it
+    // removed (as storedText does on writing); nullopt when
     // the section has no such value.
     std::optional<QString> text(const QString &name) const;
 

@@ -123,6 +123,17 @@ TEST_F(SettingsFile, NamesIgnoreLetterCaseFirstOccurrenceCounts)
     EXPECT_EQ(s.text(u"Edit9_Text"_qs), std::nullopt);
 }
 
+// A value read, written and read again stays the same: reading removes the
+// same characters at both ends as writing does, control characters too.
+TEST_F(SettingsFile, ControlCharactersAtTheEndsGoOnReadingAsOnWriting)
+{
+    writeRaw("[S]\nFontDialog1_FontName=\x01\x03 Arial\x0b\n");
+    const Section first = readSection(path(), u"S"_qs);
+    EXPECT_EQ(first.text(u"FontDialog1_FontName"_qs), u"Arial"_qs);
+    ASSERT_EQ(writeSection(path(), u"S"_qs, first.values()), std::nullopt);
+    EXPECT_EQ(readSection(path(), u"S"_qs).text(u"FontDialog1_FontName"_qs), u"Arial"_qs);
+}
+
 struct DamagedCase {
     const char *name;
     QByteArray bytes;
