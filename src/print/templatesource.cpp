@@ -433,7 +433,11 @@ QString templateToSource(const TFormTemplate &tmpl)
     lines << QStringLiteral("# Formularvorlage, aus der Binärdatei zurückgelesen.");
     const double pw = tmpl.pageWidth * kTemplateUnitsPerMillimetre;
     const double ph = tmpl.pageHeight * kTemplateUnitsPerMillimetre;
-    const bool exact = pw == tmpl.templateWidth && ph == tmpl.templateHeight;
+    // Units of 1/100 mm when the page size is what a source gives for them:
+    // units / 100, compared as the source's reader computes it (149.86 × 100
+    // is 14985.999… in binary floating point, 14986 / 100 is 149.86).
+    const bool exact = tmpl.pageWidth == double(tmpl.templateWidth) / kTemplateUnitsPerMillimetre
+                       && tmpl.pageHeight == double(tmpl.templateHeight) / kTemplateUnitsPerMillimetre;
     if (!exact)
         lines << QStringLiteral("# Achtung: die Vorlage hat %1 × %2 Einheiten auf %3 × %4 mm; "
                                 "die Längen sind umgerechnet und gerundet.")
