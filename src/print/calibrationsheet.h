@@ -59,7 +59,9 @@ inline constexpr const char16_t *kCalibrationTitle = u"Testdruck";
 inline constexpr const char16_t *kCalibrationInstruction =
     u"Blatt auf das Bankformular legen und gegen das Licht halten, am Raster ablesen, um wie "
     u"viele Millimeter jedes Feld des Formulars vom Rahmen hier abweicht (nach rechts und unten "
-    u"positiv), und das unter „Felderkorrektur“ eintragen.";
+    u"positiv), und das unter „Felderkorrektur“ eintragen. Sepa/Euro Überweisung mit der IBAN des "
+    u"Auftraggebers in Teilen: X12 = +3 (Zeile 12) setzt die Kontonummer in ihr erstes Kästchen, da "
+    u"sie sonst 37 statt 40 mm hinter der Bankleitzahl beginnt.";
 
 // What one sheet shows.
 struct CalibrationSheet {

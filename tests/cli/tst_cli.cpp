@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,7 +69,140 @@ QStringList recordFileColumn(const QString &file, bool sepa, int field)
     return texts;
 }
 
+// Where a printed value must land on the SEPA transfer form, millimetres
+// from the form's top left corner, from the measured form: the strip its
+// ink stays in, the baseline its first character stands on and the box (or
+// frame) that character lies in. The value is looked for between
+// windowLeft and windowRight, a little above and below its strip.
+struct Landing {
+    QString what;
+    double windowLeft, windowRight;
+    double stripTop, stripBottom, baseline;
+    double boxLeft, boxRight;
+};
+
+// Box n (from 1) of the 5 mm fields.
+constexpr double boxLeft(int n) { return 7.7 + 5 * (n - 1); }
+constexpr double boxRight(int n) { return 7.7 + 5 * n; }
+
+// Field k (0 to 7 from the top) of the form: its writing strip and a typed
+// text's natural baseline, the 1/6-inch line 6 + 2k.
+Landing inField(const char *what, int k, double firstLeft, double firstRight, double windowLeft = 0,
+                double windowRight = 149.86)
+{
+    return {QString::fromUtf8(what), windowLeft, windowRight, 20.57 + 8.467 * k, 26.08 + 8.467 * k,
+            25.40 + 8.467 * k, firstLeft, firstRight};
+}
+
+// The values of every SEPA page below, whatever the IBAN layout.
+QList<Landing> sepaLandings()
+{
+    const double rule = 13.50; // the header's rule, written on
+    return {
+        {QStringLiteral("ordering bank"), 0, 66, rule - 25.4 / 6, rule + 0.6, rule, 3.05, 65.10},
+        {QStringLiteral("ordering bank's BIC"), 66, 149.86, rule - 25.4 / 6, rule + 0.6, rule, 70.0, 74.0},
+        inField("payee", 0, boxLeft(1), boxRight(1)),
+        inField("payee's IBAN", 1, 8.48, 8.48 + 3.91),
+        inField("payee's BIC", 2, boxLeft(1), boxRight(1)),
+        inField("currency, left of the amount frame", 3, boxLeft(1), 82.7, 0, 82.7),
+        inField("amount, in its frame", 3, 82.7, 141.65, 82.7),
+        inField("purpose 1", 4, boxLeft(1), boxRight(1)),
+        inField("purpose 2", 5, boxLeft(1), boxRight(1)),
+        inField("account holder", 6, boxLeft(1), boxRight(1)),
+        // the "Datum" box; the date on the 1/6-inch line 23, its middle
+        {QStringLiteral("date"), 0, 47.5, 88.56, 103.55, 23 * 25.4 / 6, 8.55, 42.50},
+    };
+}
+
+// Ink of a rendered page inside a window, millimetres from the form's
+// corner.
+struct Ink {
+    bool found = false;
+    double left = 0, right = 0, top = 0, bottom = 0;
+    double firstRight = 0, firstBottom = 0; // the first character: the columns up to the first gap
+    QList<QPair<double, double>> runs;       // the runs of inked columns, left to right
+};
+
+// `page`: the page rendered at `dpi`; (originX, originY): the form's corner
+// on it, millimetres.
+Ink inkIn(const QImage &page, int dpi, double originX, double originY, double left, double right, double top,
+          double bottom)
+{
+    const auto px = [dpi](double mm) { return int(std::lround(mm * dpi / 25.4)); };
+    const auto mm = [dpi](int pixel) { return pixel * 25.4 / dpi; };
+    const int x0 = std::max(0, px(originX + left)), x1 = std::min(page.width(), px(originX + right));
+    const int y0 = std::max(0, px(originY + top)), y1 = std::min(page.height(), px(originY + bottom));
+    Ink ink;
+    int runStart = -1;
+    bool inFirst = false;
+    int top0 = y1, bottom0 = -1, firstBottom = -1, firstRight = -1, leftmost = -1, rightmost = -1;
+    for (int x = x0; x <= x1; ++x) {
+        int columnBottom = -1;
+        bool inked = false;
+        if (x < x1) {
+            for (int y = y0; y < y1; ++y) {
+                if (qGray(page.pixel(x, y)) < 128) {
+                    inked = true;
+                    top0 = std::min(top0, y);
+                    columnBottom = std::max(columnBottom, y);
+                }
+            }
+        }
+        if (inked) {
+            if (leftmost < 0) {
+                leftmost = x;
+                inFirst = true;
+            }
+            rightmost = x;
+            bottom0 = std::max(bottom0, columnBottom);
+            if (inFirst) {
+                firstRight = x;
+                firstBottom = std::max(firstBottom, columnBottom);
+            }
+            if (runStart < 0)
+                runStart = x;
+        } else {
+            inFirst = false;
+            if (runStart >= 0)
+                ink.runs.append({mm(runStart) - originX, mm(x) - originX});
+            runStart = -1;
+        }
+    }
+    if (leftmost < 0)
+        return ink;
+    ink.found = true;
+    ink.left = mm(leftmost) - originX;
+    ink.right = mm(rightmost + 1) - originX;
+    ink.top = mm(top0) - originY;
+    ink.bottom = mm(bottom0 + 1) - originY;
+    ink.firstRight = mm(firstRight + 1) - originX;
+    ink.firstBottom = mm(firstBottom + 1) - originY;
+    return ink;
+}
+
+// What is wrong with `ink` for `landing`; empty when it landed.
+QString misplacement(const Landing &landing, const Ink &ink)
+{
+    const auto mm = [](double v) { return QString::number(v, 'f', 2); };
+    if (!ink.found)
+        return QStringLiteral("%1: no ink between %2 and %3 mm")
+            .arg(landing.what, mm(landing.windowLeft), mm(landing.windowRight));
+    QStringList wrong;
+    if (ink.top < landing.stripTop || ink.bottom > landing.stripBottom)
+        wrong << QStringLiteral("ink from %1 to %2 mm, outside the strip %3 to %4 mm")
+                     .arg(mm(ink.top), mm(ink.bottom), mm(landing.stripTop), mm(landing.stripBottom));
+    if (std::abs(ink.firstBottom - landing.baseline) > 0.6)
+        wrong << QStringLiteral("baseline at %1 mm, not within 0.6 mm of %2 mm")
+                     .arg(mm(ink.firstBottom), mm(landing.baseline));
+    if (ink.left < landing.boxLeft || ink.firstRight > landing.boxRight)
+        wrong << QStringLiteral("first character from %1 to %2 mm, outside %3 to %4 mm")
+                     .arg(mm(ink.left), mm(ink.firstRight), mm(landing.boxLeft), mm(landing.boxRight));
+    return wrong.isEmpty() ? QString() : landing.what + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Landing)
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -88,6 +223,8 @@ private slots:
     void printUsesTheStoredSettings();
     void printDrawsTheStoredScanOnTheSepaFormOnly_data();
     void printDrawsTheStoredScanOnTheSepaFormOnly();
+    void printedSepaLandsInTheFormsBoxes_data();
+    void printedSepaLandsInTheFormsBoxes();
     void refusals_data();
     void refusals();
 
@@ -475,6 +612,119 @@ void TestCli::printDrawsTheStoredScanOnTheSepaFormOnly()
     // Two heading lines, then one line per picture.
     const QList<QByteArray> lines = pdfimages.readAllStandardOutput().trimmed().split('\n');
     QCOMPARE(int(lines.size()) - 2, images);
+#endif
+}
+
+void TestCli::printedSepaLandsInTheFormsBoxes_data()
+{
+    QTest::addColumn<QByteArray>("conf");         // talonix.conf
+    QTest::addColumn<int>("x12");                 // X12 of bank form 1's table
+    QTest::addColumn<QList<Landing>>("iban");     // the account holder's IBAN
+    QTest::addColumn<bool>("letterSpaced");       // one character per box, boxes 1 to 22
+
+    const int k = 7; // the account holder's IBAN line
+    QTest::newRow("default settings: IBAN as one text from box 1")
+        << QByteArray() << 0 << QList<Landing>{inField("account holder's IBAN", k, boxLeft(1), boxRight(1), 0, 130)}
+        << false;
+    QTest::newRow("5 mm letter spacing: one character per box")
+        << QByteArray("[TMainForm]\nAbstandCheck_Checked=True\n") << 0
+        << QList<Landing>{inField("account holder's IBAN", k, boxLeft(1), boxRight(1), 0, 130)} << true;
+    const auto parts = [k](int accountBox) {
+        return QList<Landing>{
+            inField("country code", k, boxLeft(1), boxRight(1), 0, boxRight(2)),
+            inField("check digits", k, boxLeft(3), boxRight(3), boxLeft(3), boxRight(4)),
+            inField("bank code", k, boxLeft(5), boxRight(5), boxLeft(5), 60),
+            inField("account number", k, boxLeft(accountBox), boxRight(accountBox), 60, 130),
+        };
+    };
+    // The SEPA print puts the account number 37 mm after the bank code; the
+    // form's eight bank code boxes are 40 mm wide.
+    QTest::newRow("IBAN in parts, X12 = +3: account number from box 13")
+        << QByteArray("[TMainForm]\nIBANfortlaufendChek_Checked=False\n") << 3 << parts(13) << false;
+    QTest::newRow("IBAN in parts, no correction: account number in box 12")
+        << QByteArray("[TMainForm]\nIBANfortlaufendChek_Checked=False\n") << 0 << parts(12) << false;
+}
+
+// A SEPA transfer printed with the shipped template, the default print
+// font and no offsets, to a PDF rendered at 600 dpi: every value's ink lies
+// in its writing strip, its first character in its field's first box and on
+// the field's baseline, as measured on the printed form. The form's corner
+// is the corner of the printer's printable area (no margins set).
+void TestCli::printedSepaLandsInTheFormsBoxes()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    QFETCH(QByteArray, conf);
+    QFETCH(int, x12);
+    QFETCH(QList<Landing>, iban);
+    QFETCH(bool, letterSpaced);
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    if (!conf.isEmpty())
+        QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")), conf));
+    // Values without descenders, so that the ink's bottom is the baseline.
+    records::SepaFile sepa;
+    records::TSepaRecord r{};
+    const char *texts[] = {"Meier GmbH", "DE02120300000000202051", "BYLADEM1001", "", "EUR", "12,50",
+                           "Miete", "Dezember", "Hans Schulz", "0532013000", "37040044", "Commerzbank",
+                           "01.03.2026", "DE", "89", "COBADEFFXXX"};
+    for (int i = 0; i < 16; ++i)
+        records::setField(r, i, texts[i]);
+    sepa.records.push_back(r);
+    sepa.offsets[0].x[11] = x12;
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
+
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    const Result printed = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
+                                QStringLiteral("--pdf"), pdf, QStringLiteral("--layout")});
+    QCOMPARE(printed.status, 0);
+    // caps HORZSIZE HORZRES LOGPIXELSX VERTSIZE VERTRES LOGPIXELSY PHYSICALOFFSETX PHYSICALOFFSETY
+    const QStringList caps =
+        QString::fromUtf8(printed.out).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
+    QCOMPARE(caps.size(), 9);
+    const double originX = caps[7].toDouble() * 25.4 / caps[3].toDouble();
+    const double originY = caps[8].toDouble() * 25.4 / caps[6].toDouble();
+
+    const int dpi = 600;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-x"),
+                  QStringLiteral("0"), QStringLiteral("-y"), QStringLiteral("0"), QStringLiteral("-W"),
+                  QString::number(170 * dpi / 25.4, 'f', 0), QStringLiteral("-H"),
+                  QString::number(120 * dpi / 25.4, 'f', 0), pdf});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage page = QImage::fromData(render.readAllStandardOutput(), "PGM");
+    QVERIFY(!page.isNull());
+
+    QStringList wrong;
+    for (const Landing &l : sepaLandings() + iban) {
+        const Ink ink = inkIn(page, dpi, originX, originY, l.windowLeft, l.windowRight, l.stripTop - 1.5,
+                              l.stripBottom + 1.5);
+        const QString why = misplacement(l, ink);
+        if (!why.isEmpty())
+            wrong << why;
+    }
+    if (letterSpaced) {
+        const Landing &l = iban.first();
+        const Ink ink = inkIn(page, dpi, originX, originY, l.windowLeft, l.windowRight, l.stripTop - 1.5,
+                              l.stripBottom + 1.5);
+        if (ink.runs.size() != 22)
+            wrong << QStringLiteral("%1 characters on the IBAN line, not 22").arg(ink.runs.size());
+        for (qsizetype n = 1; n <= std::min<qsizetype>(22, ink.runs.size()); ++n) {
+            const auto &run = ink.runs[n - 1];
+            if (run.first < boxLeft(int(n)) || run.second > boxRight(int(n)))
+                wrong << QStringLiteral("IBAN character %1 from %2 to %3 mm, outside box %1 (%4 to %5 mm)")
+                             .arg(n)
+                             .arg(run.first, 0, 'f', 2)
+                             .arg(run.second, 0, 'f', 2)
+                             .arg(boxLeft(int(n)))
+                             .arg(boxRight(int(n)));
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 #endif
 }
 

@@ -426,6 +426,8 @@ TEST_F(Sheet, DrawingOrderAndFoot)
     }
     EXPECT_GE(instruction.size(), 2);
     EXPECT_EQ(instruction.join(u' '), QString::fromUtf16(kCalibrationInstruction));
+    // the one correction every SEPA form needs for the IBAN printed in parts
+    EXPECT_TRUE(instruction.join(u' ').contains(u"X12 = +3 (Zeile 12)"_qs));
     EXPECT_EQ(notes.back().y, 6851 - 83); // one line of 2.5 × 1.4 mm
 }
 

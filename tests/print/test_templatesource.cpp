@@ -163,62 +163,68 @@ INSTANTIATE_TEST_SUITE_P(
                   19, "eine Vorlage hat höchstens 16 Felder"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The shipped template: the German SEPA transfer form, 16 fields in slot order.
-TEST(ShippedTemplate, SixteenFieldsOnTheA6Page)
+// The shipped template: the German SEPA transfer form as measured, 149.86 ×
+// 105.83 mm (5.9 × 4 1/6 inch), 16 fields in slot order.
+TEST(ShippedTemplate, SixteenFieldsOnTheMeasuredPage)
 {
     const TFormTemplate t = parsed(readText(kShippedSource));
-    EXPECT_EQ(t.pageWidth, 148.0);
-    EXPECT_EQ(t.pageHeight, 105.0);
-    EXPECT_EQ(t.templateWidth, 14800);
-    EXPECT_EQ(t.templateHeight, 10500);
+    EXPECT_EQ(t.pageWidth, 149.86);
+    EXPECT_EQ(t.pageHeight, 105.83);
+    EXPECT_EQ(t.templateWidth, 14986);
+    EXPECT_EQ(t.templateHeight, 10583);
     ASSERT_EQ(t.fieldCount(), 16);
 }
 
-// On the originator's IBAN line the SEPA print puts the country code (14),
-// the check digits (15), the bank code part (field 10 + 25 mm) and the
-// account number part (field 10 + 62 mm) side by side, in this order, each
-// with room for its characters at the 4.23 mm boxes of the form.
-TEST(ShippedTemplate, OriginatorIbanPartsInOrderOnOneLine)
+// On the account holder's IBAN line the SEPA print puts the country code
+// (field 14), the check digits (15), the bank code part (field 10 + 25 mm)
+// and the account number part (field 10 + 62 mm, plus X12) each into its
+// first box of the form: boxes of 5 mm from 7.7 mm, country code in box 1,
+// check digits in 3, bank code in 5, account number in 13. The fixed 37 mm
+// between bank code and account number are 3 mm short of the 8 bank code
+// boxes, so the account number needs X12 = +3; without it, it starts in
+// box 12.
+TEST(ShippedTemplate, AccountHoldersIbanPartsInTheirFirstBoxes)
 {
     const TFormTemplate t = parsed(readText(kShippedSource));
     ASSERT_EQ(t.fieldCount(), 16);
     const auto &f = t.fields;
-    const int line = f[9].top;
-    EXPECT_EQ(f[13].top, line);
-    EXPECT_EQ(f[14].top, line);
-    const int country = f[13].left;
-    const int checkDigits = f[14].left;
-    const int bankCode = f[9].left + 2500;
-    const int account = f[9].left + 6200;
-    const int box = 423; // 1/6 inch in 1/100 mm, rounded down
-    EXPECT_GE(checkDigits - country, 2 * box);
-    EXPECT_GE(bankCode - checkDigits, 2 * box);
-    EXPECT_GE(account - bankCode, 8 * box);
-    // the parts lie on the page and the account number's 10 boxes fit on it
-    EXPECT_GE(f[9].left, 0);
-    EXPECT_LE(account + 10 * box, t.templateWidth);
-    // the originator's IBAN line lies below the name lines, above the date
-    EXPECT_GT(line, f[8].top);
-    EXPECT_LT(line, f[12].top);
+    const auto boxOf = [](int left) { return (left - 770) / 500 + 1; }; // 1/100 mm
+    EXPECT_EQ(boxOf(f[13].left), 1);
+    EXPECT_EQ(boxOf(f[14].left), 3);
+    EXPECT_EQ(boxOf(f[9].left + 2500), 5);
+    EXPECT_EQ(boxOf(f[9].left + 6200 + 300), 13);
+    EXPECT_EQ(boxOf(f[9].left + 6200), 12);
+    EXPECT_EQ(f[13].top, f[9].top);
+    EXPECT_EQ(f[14].top, f[9].top);
 }
 
-TEST(ShippedTemplate, EveryFieldOnTheFormsLinesAndPage)
+// Every field lies on the page; the text baselines of the fields, 3.51 mm (the ascent of Arial 11 pt) below their tops, lie on the
+// form's writing lines: 25.40 + 8.467·k for field line k, the header's rule
+// at 13.50 for the ordering bank and its BIC, the 1/6-inch line 23 (97.37)
+// in the "Datum" box.
+TEST(ShippedTemplate, EveryFieldOnThePageAndItsLine)
 {
     const TFormTemplate t = parsed(readText(kShippedSource));
+    ASSERT_EQ(t.fieldCount(), 16);
     for (int i = 0; i < t.fieldCount(); ++i) {
         const TTemplateField &f = t.fields[std::size_t(i)];
         EXPECT_GE(f.left, 0) << "field " << i + 1;
+        EXPECT_LT(f.left, f.right) << "field " << i + 1;
+        EXPECT_LT(f.top, f.bottom) << "field " << i + 1;
         EXPECT_LE(f.right, t.templateWidth) << "field " << i + 1;
-        // tops on the 1/6 inch raster: k × 423.33, rounded to 1/100 mm
-        const double k = f.top / (2540.0 / 6.0);
-        EXPECT_NEAR(k, std::round(k), 0.01) << "field " << i + 1;
-        // nothing in the code line zone at the bottom (below raster line 21)
-        EXPECT_LE(f.bottom, 8890) << "field " << i + 1;
+        EXPECT_LE(f.bottom, t.templateHeight) << "field " << i + 1;
     }
-    // the payee's lines top to bottom: name, IBAN, BIC, amount, purpose 1 and 2, originator
-    const int order[] = {1, 2, 4, 6, 7, 8, 9};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        EXPECT_LT(t.fields[std::size_t(order[i - 1] - 1)].top, t.fields[std::size_t(order[i] - 1)].top);
+    // Fields 3 and 12, of the domestic transfer and direct debit only, share
+    // the lines of fields 2 and 11.
+    struct Line { int field; double baseline; };
+    const Line lines[] = {
+        {1, 25.40},  {2, 25.40 + 8.467},     {3, 25.40 + 8.467},     {4, 25.40 + 2 * 8.467},
+        {5, 25.40 + 3 * 8.467}, {6, 25.40 + 3 * 8.467}, {7, 25.40 + 4 * 8.467}, {8, 25.40 + 5 * 8.467},
+        {9, 25.40 + 6 * 8.467}, {10, 25.40 + 7 * 8.467}, {14, 25.40 + 7 * 8.467}, {15, 25.40 + 7 * 8.467},
+        {11, 13.50}, {12, 13.50}, {16, 13.50}, {13, 97.37}};
+    for (const Line &l : lines)
+        EXPECT_NEAR((t.fields[std::size_t(l.field - 1)].top + 351) / 100.0, l.baseline, 0.01)
+            << "field " << l.field;
 }
 
 #ifdef TALONIX_FTYBUILD
@@ -263,7 +269,7 @@ TEST(FtyBuild, TheBuildShipsTheTemplateBesideTheExecutable)
     FtyError e;
     ASSERT_TRUE(ReadFTY(shipped, t, &e)) << e.message().toStdString();
     EXPECT_EQ(t.fieldCount(), 16);
-    EXPECT_EQ(t.fields[0].left, 947);
+    EXPECT_EQ(t.fields[0].left, 890);
 }
 
 TEST(FtyBuild, GoodSourceIsWritten)
@@ -308,7 +314,7 @@ TEST(FtyBuild, DumpGivesASourceOfTheSameTemplate)
     const QString source = dir.filePath(QStringLiteral("neu.txt"));
     const ToolRun dump = ftybuild({QStringLiteral("--dump"), QStringLiteral(TALONIX_FTY)});
     ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
-    EXPECT_TRUE(dump.out.contains(QStringLiteral("field 10 1.4 76.2 34.27 80.43 \"Konto/IBAN-BLZ Auftraggeber\"")))
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("field 10 3.9 81.16 42.7 85.35 \"Konto/IBAN-BLZ Auftraggeber\"")))
         << dump.out.toStdString();
     writeText(source, dump.out.toUtf8().constData());
     ASSERT_EQ(ftybuild({source, rebuilt}).exitCode, 0);
