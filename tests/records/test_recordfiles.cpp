@@ -391,12 +391,21 @@ TEST(ShorterFiles, ColumnCountOtherThanTheListsSetsOnlyColumnsThatExist)
 
 TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
 {
+    enum class Kind { Domestic, Debit, Sepa };
     const std::string two = domesticImage().str();
-    struct Case { const char *name; std::string bytes; std::size_t records; };
+    struct Case { const char *name; std::string bytes; std::size_t records; Kind kind = Kind::Domestic; };
     std::string hugeCount = two.substr(0, 8 + 2 * 259);
     hugeCount.replace(4, 4, Bytes().i32(0x7FFFFFFF).str());
     std::string negativeCount = two;
     negativeCount.replace(4, 4, Bytes().i32(-5).str());
+    // A debit file may end right after its records, a SEPA file right after
+    // its first bank form's table: a count above the records that follow
+    // still gives the file away when it ends exactly after its last record.
+    std::string debitCountBeyondRecords = debitImage().str().substr(0, 8 + 259);
+    debitCountBeyondRecords.replace(4, 4, Bytes().i32(2).str());
+    const std::size_t sepaCount = 8 + 128 + 4 + 16 * 4 + 128;
+    std::string sepaCountBeyondRecords = sepaImage().str().substr(0, sepaCount + 4 + 281);
+    sepaCountBeyondRecords.replace(sepaCount, 4, Bytes().i32(2).str());
     const Case cases[] = {
         {"cutInsideSecondRecord", two.substr(0, 8 + 259 + 100), 1},
         {"cutInsideFirstRecord", two.substr(0, 8 + 10), 0},
@@ -405,18 +414,46 @@ TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
         {"cutInsideReservedBlock", two.substr(0, 8 + 2 * 259 + 5), 2},
         {"cutInsideWidths", two.substr(0, 8 + 2 * 259 + 128 + 16 + 4 + 10), 2},
         {"cutInsideCount", two.substr(0, 6), 0},
+        {"debitCountBeyondItsRecords", debitCountBeyondRecords, 1, Kind::Debit},
+        {"sepaCountBeyondItsRecords", sepaCountBeyondRecords, 1, Kind::Sepa},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        DomesticFile d;
-        d.records = {TTransferRecord{}, TTransferRecord{}, TTransferRecord{}};
-        d.columnWidths.resize(13);
-        const LoadResult r = parseDomestic(c.bytes, d);
+        LoadResult r;
+        std::size_t records = 0;
+        bool firstIntact = false;
+        switch (c.kind) {
+        case Kind::Domestic: {
+            DomesticFile d;
+            d.records = {TTransferRecord{}, TTransferRecord{}, TTransferRecord{}};
+            d.columnWidths.resize(13);
+            r = parseDomestic(c.bytes, d);
+            records = d.records.size();
+            firstIntact = records > 0 && d.records[0] == transferRecord(kTransferTexts);
+            break;
+        }
+        case Kind::Debit: {
+            DebitFile d;
+            d.records = {TTransferRecord{}, TTransferRecord{}, TTransferRecord{}};
+            r = parseDebit(c.bytes, d);
+            records = d.records.size();
+            firstIntact = records > 0 && d.records[0] == transferRecord(kTransferTexts);
+            break;
+        }
+        case Kind::Sepa: {
+            SepaFile s;
+            s.records = {TSepaRecord{}, TSepaRecord{}, TSepaRecord{}};
+            r = parseSepa(c.bytes, s);
+            records = s.records.size();
+            firstIntact = records > 0 && s.records[0] == sepaRecord();
+            break;
+        }
+        }
         EXPECT_EQ(r.status, LoadStatus::Damaged);
         EXPECT_FALSE(r.detail.isEmpty());
-        ASSERT_EQ(d.records.size(), c.records);
+        ASSERT_EQ(records, c.records);
         if (c.records > 0) {
-            EXPECT_EQ(d.records[0], transferRecord(kTransferTexts));
+            EXPECT_TRUE(firstIntact);
         }
     }
 }
@@ -470,15 +507,25 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(RecordFileOnDisk, MissingFileLoadsNothingAndIsCreatedBySave)
+// A missing file, or an empty one (nothing in it to keep), loads nothing
+// and is created by the first save with no copy kept aside.
+TEST_F(RecordFileOnDisk, MissingOrEmptyFileLoadsNothingAndIsCreatedBySave)
 {
-    RecordFile file(path(kDomesticFileName));
-    DomesticFile d;
-    EXPECT_EQ(file.load(d).status, LoadStatus::NotOpened);
-    EXPECT_TRUE(entries().isEmpty());
-    EXPECT_TRUE(file.save(domesticFixture()).ok);
-    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
-    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+    struct Case { const char *name; bool present; LoadStatus status; };
+    for (const Case &c : {Case{"missing", false, LoadStatus::NotOpened}, Case{"empty", true, LoadStatus::WrongMagic}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(kDomesticFileName));
+        if (c.present)
+            put(path(kDomesticFileName), std::string());
+        RecordFile file(path(kDomesticFileName));
+        DomesticFile d;
+        EXPECT_EQ(file.load(d).status, c.status);
+        EXPECT_EQ(entries().size(), c.present ? 1 : 0);
+        EXPECT_TRUE(file.save(domesticFixture()).ok);
+        EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+        EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+        EXPECT_TRUE(file.keptAsidePath().isEmpty());
+    }
 }
 
 TEST_F(RecordFileOnDisk, ForeignFileIsKeptAsideBeforeTheFirstSave)
