@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         DiscountCase{"amountNotANumber", u"zehn", u"3", kComma, u"0,00"},
         DiscountCase{"amountAboveRange", u"1000000000", u"0", kComma, u"999999999,00"},
         DiscountCase{"amountAsShownFirst", u"10,005", u"0", kComma, u"10,01"},
+        // 10,01 less 2 % is 9,8098; 10,005 less 2 % would be 9,8049
+        DiscountCase{"twoPercentOffTheAmountAsShown", u"10,005", u"2", kComma, u"9,81"},
         DiscountCase{"resultHalfCent", u"0,50", u"75", kComma, u"0,13"}),
     [](const auto &info) { return std::string(info.param.name); });
 
