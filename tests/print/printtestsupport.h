@@ -98,6 +98,11 @@ private:
 // kx = 203 / (4792 / 600) = 25.417362..., ky = 290 / (6851 / 600) = 25.397752...
 inline print::DeviceCaps pdf600() { return {203, 4792, 600, 290, 6851, 600, 83, 83}; }
 
+// 600 × 300 dpi, 25.4 mm per inch across and 24 down, unprintable strips of
+// 71 and 60 pixels: each axis's factors give another strip in whole
+// millimetres (3 and 4) than the other axis's would.
+inline print::DeviceCaps stripsAtDifferentResolutions() { return {254, 6000, 600, 240, 3000, 300, 71, 60}; }
+
 // A device of exactly 25.4 mm per inch, no unprintable strips.
 inline print::DeviceCaps exact(int lpx, int lpy)
 {

@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         // a strip of 100 pixels is 4.23 mm: offX = 4, not 100
         GeometryCase{"strip100At600", {254, 6000, 600, 254, 6000, 600, 100, 100}, 3496, 2480, 4, 4},
         // 300 dpi vertically: 105 / 25.4 × 300 = 1240.16
-        GeometryCase{"x600y300", printtest::exact(600, 300), 3496, 1240, 0, 0}),
+        GeometryCase{"x600y300", printtest::exact(600, 300), 3496, 1240, 0, 0},
+        // kx = 254 / (6000 / 600) = 25.4, ky = 240 / (3000 / 300) = 24:
+        // 148 / 25.4 × 600 = 3496.06, 105 / 24 × 300 = 1312.5; strips
+        // 71 × 25.4 / 600 = 3.006 and 60 × 24 / 300 = 4.8. Either factor
+        // or either strip of the other axis gives another count (2, 5 or 6).
+        GeometryCase{"stripsAtDifferentResolutions", printtest::stripsAtDifferentResolutions(), 3496, 1312, 3, 4}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Where one field lands.
@@ -146,7 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"negativeCutTowardZero", printtest::exact(600, 600), 0, 0, 0, 0, -0.5, -0.5, -11, -11},
         // x with 600, y with 300 pixels per inch: 236.22 + 236.216 + 2 / 25.4 × 600 (47.244)
         // = 519.68; 118.11 + 2000 × 1240 / 10500 (236.190) + 2 / 25.4 × 300 (23.622) = 377.92
-        PlaceCase{"differentXAndYResolution", printtest::exact(600, 300), 1000, 2000, 2, 2, 10, 10, 519, 377}),
+        PlaceCase{"differentXAndYResolution", printtest::exact(600, 300), 1000, 2000, 2, 2, 10, 10, 519, 377},
+        // offX 3 from x, offY 4 from y: 1000 × 3496 / 14800 (236.216) − 3 + 2 / 25.4 × 600 (47.244)
+        // = 280.46; 2000 × 1312 / 10500 (249.905) − 4 + 2 / 24 × 300 (25) = 270.90
+        PlaceCase{"stripsAtDifferentResolutions", printtest::stripsAtDifferentResolutions(), 1000, 2000, 2, 2, 0, 0,
+                  280, 270},
+        // 42.33333 × 600 / 25.39995 = 1000.0019; with 25.4 it would be 999.9999
+        PlaceCase{"marginsWithTheConstantNot25_4", printtest::exact(600, 600), 0, 0, 0, 0, 42.33333, 42.33333, 1000,
+                  1000}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReceiptMode, EveryFieldTwiceAtTheSameX)
