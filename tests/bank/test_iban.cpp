@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Iban, TrimBlanksAndControls, testing::Values(
     TrimCase{"tabsAndLineEnds", QStringLiteral("\t1234\r\n"), QStringLiteral("1234")},
     TrimCase{"nulAndDel", QString(QChar(0)) + QStringLiteral("12") + QChar(0x7F), QStringLiteral("12")},
     TrimCase{"c1Control", QString(QChar(0x81)) + QStringLiteral("12") + QChar(0x9D), QStringLiteral("12")},
+    TrimCase{"lastC1Control", QStringLiteral("0532013000") + QChar(0x9F), QStringLiteral("0532013000")},
     TrimCase{"innerBlankStays", QStringLiteral(" 12 34 "), QStringLiteral("12 34")},
     TrimCase{"noBreakSpaceStays", QString(QChar(0xA0)) + QStringLiteral("12"), QString(QChar(0xA0)) + QStringLiteral("12")},
     TrimCase{"euroSignStays", QString(QChar(0x20AC)), QString(QChar(0x20AC))},

@@ -71,7 +71,9 @@ TEST(TemplateSource, BuildsFieldsInHundredthsOfAMillimetre)
 
 TEST(TemplateSource, DumpBuildsTheSameBytesAgain)
 {
-    for (const QString &source : {QString::fromUtf8(kTwoFields), readText(kShippedSource)}) {
+    const QString trailer = QStringLiteral("page 148 105\nfont \"Arial\" 11\nfield 1 0 0 1 1 \"a\"\n"
+                                           "subformat 3\ntrailer \"Vorlage 2\"\nreserved -7\n");
+    for (const QString &source : {QString::fromUtf8(kTwoFields), readText(kShippedSource), trailer}) {
         const TFormTemplate t = parsed(source);
         const QString dumped = templateToSource(t);
         EXPECT_FALSE(dumped.contains(QStringLiteral("Achtung"))) << dumped.toStdString();

@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, testing::Values(
     DamagedCase{"otherSectionOnly", "[T]\na=1\n", {}},
     DamagedCase{"linesWithoutEquals", "[S]\nnonsense\na=1\n=2\n[broken\nb=3\n",
                 {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"3"_qs}}},
+    DamagedCase{"blanksInsideTheBrackets", "  [ S ] \na=1\n", {{u"a"_qs, u"1"_qs}}},
     DamagedCase{"windowsLineEnds", "[S]\r\na=1\r\nb = x y \r\n", {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"x y"_qs}}},
     DamagedCase{"byteOrderMark", "\xEF\xBB\xBF[S]\na=1\n", {{u"a"_qs, u"1"_qs}}},
     DamagedCase{"noFinalLineBreak", "[S]\na=1", {{u"a"_qs, u"1"_qs}}},
