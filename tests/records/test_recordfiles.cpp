@@ -419,41 +419,30 @@ TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LoadResult r;
-        std::size_t records = 0;
-        bool firstIntact = false;
+        // The file's list starts with three records that must all go.
+        const auto check = [&c](auto file, auto parse, const auto &first) {
+            file.records.assign(3, {});
+            const LoadResult r = parse(c.bytes, file);
+            EXPECT_EQ(r.status, LoadStatus::Damaged);
+            EXPECT_FALSE(r.detail.isEmpty());
+            ASSERT_EQ(file.records.size(), c.records);
+            if (c.records > 0) {
+                EXPECT_EQ(file.records[0], first);
+            }
+        };
         switch (c.kind) {
         case Kind::Domestic: {
             DomesticFile d;
-            d.records = {TTransferRecord{}, TTransferRecord{}, TTransferRecord{}};
             d.columnWidths.resize(13);
-            r = parseDomestic(c.bytes, d);
-            records = d.records.size();
-            firstIntact = records > 0 && d.records[0] == transferRecord(kTransferTexts);
+            check(d, parseDomestic, transferRecord(kTransferTexts));
             break;
         }
-        case Kind::Debit: {
-            DebitFile d;
-            d.records = {TTransferRecord{}, TTransferRecord{}, TTransferRecord{}};
-            r = parseDebit(c.bytes, d);
-            records = d.records.size();
-            firstIntact = records > 0 && d.records[0] == transferRecord(kTransferTexts);
+        case Kind::Debit:
+            check(DebitFile{}, parseDebit, transferRecord(kTransferTexts));
             break;
-        }
-        case Kind::Sepa: {
-            SepaFile s;
-            s.records = {TSepaRecord{}, TSepaRecord{}, TSepaRecord{}};
-            r = parseSepa(c.bytes, s);
-            records = s.records.size();
-            firstIntact = records > 0 && s.records[0] == sepaRecord();
+        case Kind::Sepa:
+            check(SepaFile{}, parseSepa, sepaRecord());
             break;
-        }
-        }
-        EXPECT_EQ(r.status, LoadStatus::Damaged);
-        EXPECT_FALSE(r.detail.isEmpty());
-        ASSERT_EQ(records, c.records);
-        if (c.records > 0) {
-            EXPECT_TRUE(firstIntact);
         }
     }
 }
