@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view bytes = fuzz::input(data, size);
     std::string out;
     std::vector<bank::LineProblem> problems;
-    const std::size_t entries = bank::buildDirectory(bytes, out, problems);
+    std::size_t unlisted = 0;
+    const std::size_t entries = bank::buildDirectory(bytes, out, problems, unlisted);
 
     bank::BankDirectory dir;
     const bank::LoadResult read = dir.parse(out);
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t k = 0; digits && k < 8; ++k)
             digits = text[k] >= '0' && text[k] <= '9';
         if (!digits) {
-            FUZZ_CHECK(problem < problems.size() && problems[problem].line == line);
-            FUZZ_CHECK(problems[problem].length == text.size());
+            if (problem < bank::kListedLineProblems) {
+                FUZZ_CHECK(problem < problems.size() && problems[problem].line == line);
+                FUZZ_CHECK(problems[problem].length == text.size());
+            }
             ++problem;
             continue;
         }
@@ -56,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(dir.bicEntry(entry) == trimmed(text.substr(139, 11)));
         ++entry;
     }
-    FUZZ_CHECK(entry == entries && problem == problems.size());
+    FUZZ_CHECK(entry == entries && problem == problems.size() + unlisted);
     return 0;
 }

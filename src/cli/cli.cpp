@@ -158,8 +158,8 @@ int blzBuildCommand(const QStringList &w)
     if (w.size() != 3)
         return wrongArguments(w[0]);
     const bank::BuildResult result = bank::buildDirectoryFile(w[1], w[2]);
-    for (const auto &problem : result.problems)
-        err(QStringLiteral("%1: %2\n").arg(w[1], problem.message()));
+    for (const QString &problem : result.problemReport())
+        err(QStringLiteral("%1: %2\n").arg(w[1], problem));
     if (!result.ok)
         return failure(result.error);
     out(QStringLiteral("%1: %2 Einträge\n").arg(w[2]).arg(result.entries));

@@ -64,12 +64,13 @@ struct Built {
     std::size_t entries;
     std::string bytes;
     std::vector<LineProblem> problems;
+    std::size_t unlisted = 0;
 };
 
 Built build(const std::string &input)
 {
     Built b;
-    b.entries = bank::buildDirectory(input, b.bytes, b.problems);
+    b.entries = bank::buildDirectory(input, b.bytes, b.problems, b.unlisted);
     return b;
 }
 
@@ -283,5 +284,44 @@ TEST(ShippedDirectory, HoldsTheBundesbankFile)
     EXPECT_TRUE(dir.namesFor("00000000").empty());
 }
 #endif
+
+// 200,000 empty lines: the error output stays short and ends with the count.
+TEST_F(BuildDirectoryFile, ToolReportIsBoundedOnManyBadLines)
+{
+    write(path("blz.txt"), line("10010010", "Erste", "FIRSTDEFXXX") + "\r\n" + std::string(200000, '\n'));
+    QProcess tool;
+    tool.start(QStringLiteral(TALONIX_BLZBUILD), {path("blz.txt"), path("blz.dat")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 101);
+    EXPECT_EQ(lines.front(), path("blz.txt") + QStringLiteral(": Zeile 2: 0 statt 168 Zeichen, übersprungen"));
+    EXPECT_EQ(lines[99], path("blz.txt") + QStringLiteral(": Zeile 101: 0 statt 168 Zeichen, übersprungen"));
+    EXPECT_EQ(lines.back(), path("blz.txt") + QStringLiteral(": weitere 199900 Zeilen übersprungen"));
+    EXPECT_EQ(read(path("blz.dat")), entry(10010010, "Erste", "FIRSTDEFXXX"));
+}
+
+// However many lines are bad, the first 100 are listed and the rest counted.
+TEST(BuildDirectory, ListsTheFirstHundredProblemsAndCountsTheRest)
+{
+    std::string input;
+    for (int i = 0; i < 101; ++i)
+        input += "kurz\r\n";
+    input += line("10010010", "Erste", "FIRSTDEFXXX") + "\r\n\r\n";
+    const Built b = build(input);
+    EXPECT_EQ(b.entries, 1u);
+    ASSERT_EQ(b.problems.size(), 100u);
+    EXPECT_EQ(b.problems.front(), (LineProblem{1, LineProblem::Kind::WrongLength, 4}));
+    EXPECT_EQ(b.problems.back(), (LineProblem{100, LineProblem::Kind::WrongLength, 4}));
+    EXPECT_EQ(b.unlisted, 2u); // line 101 and the empty line 103
+
+    bank::BuildResult r;
+    r.problems = b.problems;
+    r.unlistedProblems = 1;
+    EXPECT_EQ(r.problemReport().size(), 101);
+    EXPECT_EQ(r.problemReport().back().toStdString(), "weitere 1 Zeile übersprungen");
+    r.unlistedProblems = 0;
+    EXPECT_EQ(r.problemReport().size(), 100);
+}
 
 } // namespace

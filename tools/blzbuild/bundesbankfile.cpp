@@ -56,9 +56,31 @@ QString LineProblem::message() const
     return {};
 }
 
-std::size_t buildDirectory(std::string_view input, std::string &out,
-                           std::vector<LineProblem> &problems)
+QString unlistedProblemsMessage(std::size_t unlisted)
 {
+    return unlisted == 1 ? QStringLiteral("weitere 1 Zeile übersprungen")
+                         : QStringLiteral("weitere %1 Zeilen übersprungen").arg(unlisted);
+}
+
+QStringList BuildResult::problemReport() const
+{
+    QStringList lines;
+    for (const LineProblem &problem : problems)
+        lines << problem.message();
+    if (unlistedProblems > 0)
+        lines << unlistedProblemsMessage(unlistedProblems);
+    return lines;
+}
+
+std::size_t buildDirectory(std::string_view input, std::string &out,
+                           std::vector<LineProblem> &problems, std::size_t &unlisted)
+{
+    const auto report = [&](LineProblem problem) {
+        if (problems.size() < kListedLineProblems)
+            problems.push_back(problem);
+        else
+            ++unlisted;
+    };
     std::size_t entries = 0;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
@@ -74,12 +96,12 @@ std::size_t buildDirectory(std::string_view input, std::string &out,
             line.remove_suffix(1);
 
         if (line.size() != kBundesbankLineLength) {
-            problems.push_back({lineNumber, LineProblem::Kind::WrongLength, line.size()});
+            report({lineNumber, LineProblem::Kind::WrongLength, line.size()});
             continue;
         }
         std::int32_t code = 0;
         if (!parseCode(line.substr(kCodeAt, kCodeLength), code)) {
-            problems.push_back({lineNumber, LineProblem::Kind::CodeNotDigits, line.size()});
+            report({lineNumber, LineProblem::Kind::CodeNotDigits, line.size()});
             continue;
         }
         appendEntry(out, code,
@@ -106,7 +128,7 @@ BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPa
 
     std::string bytes;
     result.entries = buildDirectory(std::string_view(input.constData(), std::size_t(input.size())),
-                                    bytes, result.problems);
+                                    bytes, result.problems, result.unlistedProblems);
     if (result.entries == 0) {
         result.error = QStringLiteral("%1: keine gültige Zeile, %2 nicht geschrieben")
                            .arg(inputPath, outputPath);

@@ -13,10 +13,14 @@
 // the short name and the BIC with their trailing blanks removed (an empty
 // BIC where the columns are blank). The text bytes are kept as they are:
 // ISO 8859-1 letters are the same bytes in Windows-1252. A line of another
-// length, or whose code is not 8 digits, is reported and skipped.
+// length, or whose code is not 8 digits, is reported and skipped: the first
+// kListedLineProblems of them one by one, the rest only as a count, so that
+// any input, however many bad lines it has, gives a short report and keeps
+// memory bounded.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,6 +29,7 @@
 namespace bank {
 
 inline constexpr std::size_t kBundesbankLineLength = 168;
+inline constexpr std::size_t kListedLineProblems = 100;
 
 // A line of the input that gave no entry.
 struct LineProblem {
@@ -42,16 +47,26 @@ struct LineProblem {
 };
 
 // Appends to `out` one blz.dat entry per good line of `input`, in file order,
-// and to `problems` one item per line that was skipped. Returns the number of
-// entries written.
+// and to `problems` one item per line that was skipped while it holds fewer
+// than kListedLineProblems items; each further skipped line only adds 1 to
+// `unlisted`. Returns the number of entries written.
 std::size_t buildDirectory(std::string_view input, std::string &out,
-                           std::vector<LineProblem> &problems);
+                           std::vector<LineProblem> &problems, std::size_t &unlisted);
+
+// The line for skipped lines beyond the listed ones, e.g.
+// "weitere 199900 Zeilen übersprungen".
+QString unlistedProblemsMessage(std::size_t unlisted);
 
 struct BuildResult {
     bool ok = false;
     std::size_t entries = 0;
-    std::vector<LineProblem> problems;
+    std::vector<LineProblem> problems; // at most kListedLineProblems
+    std::size_t unlistedProblems = 0;  // skipped lines beyond `problems`
     QString error; // when !ok: what failed, naming the file
+
+    // One message per listed problem, then the count of the unlisted ones
+    // when there are any.
+    QStringList problemReport() const;
 };
 
 // Reads the Bundesbank file at `inputPath` and writes blz.dat to

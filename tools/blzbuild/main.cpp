@@ -1,7 +1,7 @@
 // talonix-blzbuild INPUT OUTPUT
 // Writes the bank code directory OUTPUT (blz.dat) from the Bundesbank's bank
 // code file INPUT. Skipped lines are reported on the error output with their
-// line numbers. Exit status 0 when OUTPUT was written, 1 when it was left as
+// line numbers, the first 100 one by one and the rest as one count. Exit status 0 when OUTPUT was written, 1 when it was left as
 // it was, 2 on wrong arguments.
 #include "bundesbankfile.h"
 
@@ -18,8 +18,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const bank::BuildResult result = bank::buildDirectoryFile(args[1], args[2]);
-    for (const auto &problem : result.problems)
-        std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(problem.message()));
+    for (const QString &problem : result.problemReport())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(problem));
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(result.error));
         return 1;
