@@ -88,13 +88,27 @@ struct DebitList {
 
 // One field of a line of `list`: a TAB or a line break inside a text is
 // written as \t, \r or \n, so that every record stays one line of
-// TAB-separated fields.
+// TAB-separated fields; any other control character (the C0 codes, DEL and
+// the C1 codes) as \x and two hex digits, e.g. ESC as \x1b, so that no text
+// of a record can drive the terminal.
 QString listField(std::string_view bytes)
 {
-    QString text = text::fromCp1252(bytes);
-    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    const QString raw = text::fromCp1252(bytes);
+    QString text;
+    text.reserve(raw.size());
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            text += QLatin1String("\\t");
+        else if (u == u'\r')
+            text += QLatin1String("\\r");
+        else if (u == u'\n')
+            text += QLatin1String("\\n");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            text += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
     return text;
 }
 

@@ -217,6 +217,8 @@ private slots:
     void bankNamesAndBic();
     void bankWithShippedDirectory();
     void listPrintsUtf8WithTabs();
+    void listEscapesControlCharacters_data();
+    void listEscapesControlCharacters();
     void csvRoundTripSavesTheRecordFile();
     void printLayoutMatchesThePdf();
     void printUsesTheStoredSettings_data();
@@ -358,6 +360,35 @@ void TestCli::listPrintsUtf8WithTabs()
     const Result empty = run({QStringLiteral("list"), QStringLiteral("debit")});
     QCOMPARE(empty.status, 0);
     QCOMPARE(empty.out, QByteArray());
+}
+
+// No control character of a record reaches the terminal as it is: each is
+// written as \x and two hex digits.
+void TestCli::listEscapesControlCharacters_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the name field in the CSV file, Windows-1252
+    QTest::addColumn<QByteArray>("listed");
+    QTest::newRow("ESC sequence") << QByteArray("a\x1b[2Jb") << QByteArray("a\\x1b[2Jb");
+    QTest::newRow("BEL") << QByteArray("a\x07") << QByteArray("a\\x07");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+    QTest::newRow("DEL") << QByteArray("\x7f") << QByteArray("\\x7f");
+    QTest::newRow("backspace, form feed, unit separator")
+        << QByteArray("\x08\x0c\x1f") << QByteArray("\\x08\\x0c\\x1f");
+    QTest::newRow("byte 0x81, no letter in Windows-1252") << QByteArray("x\x81") << QByteArray("x\\x81");
+    QTest::newRow("TAB keeps its own escape") << QByteArray("x\ty") << QByteArray("x\\ty");
+    QTest::newRow("euro sign and umlaut stay") << QByteArray("\x80 \xfc") << QByteArray("\xe2\x82\xac \xc3\xbc");
+}
+
+void TestCli::listEscapesControlCharacters()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, listed);
+    QVERIFY(writeFile(path(QStringLiteral("a.csv")), QByteArray("\"") + name + QByteArray("\";;;;;;\r\n")));
+    const Result imported = run({QStringLiteral("csv-import"), QStringLiteral("domestic"), path(QStringLiteral("a.csv"))});
+    QCOMPARE(imported.status, 0);
+    const Result r = run({QStringLiteral("list"), QStringLiteral("domestic")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, listed + QByteArray("\t\t\t\t\t\t\t\t\t\t\t\t\n"));
 }
 
 // Import appends and saves the record file; the export writes the list back
