@@ -261,7 +261,8 @@ QString usage()
         "                                  Datensatz ZEILE (ab 0) drucken\n"
         "\n"
         "  --data ORDNER         Ordner der Datensatzdateien (sonst der des Programms)\n"
-        "  --program-dir ORDNER  Ordner mit blz.dat und ueberweisung.fty (sonst der des Programms)\n");
+        "  --program-dir ORDNER  Ordner mit blz.dat und ueberweisung.fty (sonst der des Programms)\n"
+        "  --                    alles Weitere sind Argumente, keine Optionen\n");
 }
 
 void out(const QString &text) { write(stdout, text); }
@@ -296,12 +297,31 @@ bool parseKind(const QString &word, Kind &kind, bool debitAllowed)
     return true;
 }
 
+// "-" followed by digits only.
+static bool isNegativeNumber(const QString &a)
+{
+    if (a.size() < 2 || a[0] != QLatin1Char('-'))
+        return false;
+    for (qsizetype i = 1; i < a.size(); ++i)
+        if (a[i] < QLatin1Char('0') || a[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &error)
 {
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+        // After "--" every argument is a word, even one that starts with '-';
+        // so is a negative number such as a row "-1".
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")
+            || isNegativeNumber(a)) {
             out.words << a;
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
             continue;
         }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {

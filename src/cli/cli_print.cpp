@@ -121,7 +121,7 @@ int printCommand(const CommandLine &c)
         return kUsage;
     bool isNumber = false;
     const int row = w[2].toInt(&isNumber);
-    if (!isNumber || row < 0)
+    if (!isNumber)
         return usageError(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...).").arg(w[2]));
     if (c.pdf.isEmpty() == c.printer.isEmpty())
         return usageError(QStringLiteral("Zum Drucken ist genau eines von --pdf DATEI und --printer NAME nötig."));
@@ -145,7 +145,7 @@ int printCommand(const CommandLine &c)
         records::RecordFile(folders.data + QLatin1String(records::kDebitFileName)).loadDebit(debit);
         count = debit.records.size();
     }
-    if (std::size_t(row) >= count)
+    if (row < 0 || std::size_t(row) >= count)
         return failure(QStringLiteral("Die Liste „%1“ in %2 hat %3 Datensätze; Zeile %4 gibt es nicht.")
                            .arg(w[1], quoted(folders.data))
                            .arg(count)

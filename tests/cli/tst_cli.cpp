@@ -264,8 +264,13 @@ Result TestCli::run(const QStringList &arguments) const
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TALONIX_CLI),
-                  arguments + QStringList{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()});
+    // The folder options go before a "--", after which nothing is an option.
+    QStringList all = arguments;
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const QStringList folders{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()};
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        all.insert(end < 0 ? all.size() : end + i, folders[i]);
+    process.start(QStringLiteral(TALONIX_CLI), all);
     Result r;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return r;
@@ -789,6 +794,19 @@ void TestCli::refusals_data()
     QTest::newRow("row out of range")
         << QStringList{QStringLiteral("print"), QStringLiteral("debit"), QStringLiteral("0"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
         << 1 << QStringLiteral("hat 0 Datensätze; Zeile 0 gibt es nicht.");
+    QTest::newRow("negative row")
+        << QStringList{QStringLiteral("print"), QStringLiteral("debit"), QStringLiteral("-1"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
+        << 1 << QStringLiteral("hat 0 Datensätze; Zeile -1 gibt es nicht.");
+    QTest::newRow("negative row after --")
+        << QStringList{QStringLiteral("print"), QStringLiteral("debit"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"),
+                       QStringLiteral("--"), QStringLiteral("-1")}
+        << 1 << QStringLiteral("hat 0 Datensätze; Zeile -1 gibt es nicht.");
+    QTest::newRow("-- ends the options")
+        << QStringList{QStringLiteral("list"), QStringLiteral("--"), QStringLiteral("--farbe")} << 2
+        << QStringLiteral("Unbekannte Liste „--farbe“");
+    QTest::newRow("an option after -- is an argument")
+        << QStringList{QStringLiteral("list"), QStringLiteral("--"), QStringLiteral("sepa"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
+        << 2 << QStringLiteral("Falsche Argumente für „list“.");
     QTest::newRow("import of a missing file")
         << QStringList{QStringLiteral("csv-import"), QStringLiteral("sepa"), missing} << 1
         << QStringLiteral("Konnte die Datei nicht öffnen!");
