@@ -119,7 +119,7 @@ QString geometryProblemText(GeometryProblem problem, const DeviceCaps &caps,
             .arg(caps.vertRes)
             .arg(caps.logPixelsY);
     case GeometryProblem::TemplateZeroSize:
-        return QStringLiteral("die Vorlage gibt eine Seitengröße von 0 an "
+        return QStringLiteral("die Vorlage gibt keine Seitengröße über 0 an "
                               "(%1 × %2 mm, %3 × %4 Vorlageneinheiten)")
             .arg(tmpl.pageWidth)
             .arg(tmpl.pageHeight)

@@ -2,6 +2,7 @@
 
 #include "cp1252.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 #include <cstdlib>
@@ -398,6 +399,25 @@ QString fontLine(const TTemplateFont &f)
     return s;
 }
 
+// Whether `hundredths` rounds to a whole number of hundredths without
+// overflow (not a NaN, an infinity or beyond ±9·10^18).
+bool inHundredthsRange(double hundredths)
+{
+    return std::isfinite(hundredths) && std::fabs(hundredths) < 9e18;
+}
+
+// A page length of the template: in whole hundredths of a millimetre like
+// every length of a source when it is above 0 and in range; otherwise (not
+// above 0, not a number, out of range) the stored value as it is, so that
+// the dump shows what the template holds.
+QString pageLength(double millimetres)
+{
+    const double hundredths = millimetres * kTemplateUnitsPerMillimetre;
+    if (millimetres > 0 && inHundredthsRange(hundredths))
+        return mm(std::llround(hundredths));
+    return QString::number(millimetres, 'g', QLocale::FloatingPointShortest);
+}
+
 } // namespace
 
 bool parseTemplateSource(QStringView source, TFormTemplate &out, SourceError &error)
@@ -431,8 +451,6 @@ QString templateToSource(const TFormTemplate &tmpl)
 {
     QStringList lines;
     lines << QStringLiteral("# Formularvorlage, aus der Binärdatei zurückgelesen.");
-    const double pw = tmpl.pageWidth * kTemplateUnitsPerMillimetre;
-    const double ph = tmpl.pageHeight * kTemplateUnitsPerMillimetre;
     // Units of 1/100 mm when the page size is what a source gives for them:
     // units / 100, compared as the source's reader computes it (149.86 × 100
     // is 14985.999… in binary floating point, 14986 / 100 is 149.86).
@@ -445,8 +463,7 @@ QString templateToSource(const TFormTemplate &tmpl)
                      .arg(tmpl.templateHeight)
                      .arg(tmpl.pageWidth)
                      .arg(tmpl.pageHeight);
-    lines << QStringLiteral("page %1 %2")
-                 .arg(mm(std::llround(pw)), mm(std::llround(ph)));
+    lines << QStringLiteral("page %1 %2").arg(pageLength(tmpl.pageWidth), pageLength(tmpl.pageHeight));
     if (tmpl.subFormat != 1)
         lines << QStringLiteral("subformat %1").arg(tmpl.subFormat);
     if (!tmpl.trailingText.isEmpty())
@@ -456,9 +473,10 @@ QString templateToSource(const TFormTemplate &tmpl)
 
     // Template units to hundredths of a millimetre.
     const auto toHundredths = [&](std::int32_t v, std::int32_t units, double pageMm) {
-        if (exact || units == 0)
+        const double converted = double(v) * pageMm * kTemplateUnitsPerMillimetre / units;
+        if (exact || units == 0 || !inHundredthsRange(converted))
             return std::int64_t(v);
-        return std::int64_t(std::llround(double(v) * pageMm * kTemplateUnitsPerMillimetre / units));
+        return std::int64_t(std::llround(converted));
     };
 
     QString lastFont;

@@ -349,6 +349,7 @@ struct ProblemCase {
     int templateWidth;
     int fieldLeft;
     GeometryProblem problem;
+    const char *message = ""; // part of the message when there is a problem
 };
 class Geometry : public testing::TestWithParam<ProblemCase> {};
 TEST_P(Geometry, Checked)
@@ -358,6 +359,8 @@ TEST_P(Geometry, Checked)
     t.pageWidth = c.pageWidth;
     t.templateWidth = c.templateWidth;
     EXPECT_EQ(checkGeometry(c.caps, t), c.problem);
+    const QString message = geometryProblemText(checkGeometry(c.caps, t), c.caps, t);
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
     PageLayout out;
     EXPECT_EQ(layoutPage(c.caps, t, numberedTexts(), {}, PrintSettings{}, false, out),
               c.problem == GeometryProblem::None);
@@ -373,7 +376,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"vertResZero", {203, 4792, 600, 290, 0, 600, 83, 83}, 148, 14800, 0, GeometryProblem::DeviceZeroSize},
         ProblemCase{"logPixelsYZero", {203, 4792, 600, 290, 6851, 0, 83, 83}, 148, 14800, 0, GeometryProblem::DeviceZeroSize},
         ProblemCase{"pageWidthZero", printtest::pdf600(), 0, 14800, 0, GeometryProblem::TemplateZeroSize},
-        ProblemCase{"pageWidthNaN", printtest::pdf600(), std::nan(""), 14800, 0, GeometryProblem::TemplateZeroSize},
+        ProblemCase{"pageWidthNaN", printtest::pdf600(), std::nan(""), 14800, 0, GeometryProblem::TemplateZeroSize,
+                    "keine Seitengröße über 0 an (nan × 105 mm"},
+        ProblemCase{"pageWidthNegative", printtest::pdf600(), -148, 14800, 0, GeometryProblem::TemplateZeroSize,
+                    "keine Seitengröße über 0 an (-148 × 105 mm"},
         ProblemCase{"templateWidthZero", printtest::pdf600(), 148, 0, 0, GeometryProblem::TemplateZeroSize},
         ProblemCase{"pageTooWide", printtest::pdf600(), 1e12, 14800, 0, GeometryProblem::TooLarge},
         // 1,000,000 × 3493 does not fit a 32-bit product

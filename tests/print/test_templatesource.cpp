@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace print;
 
 namespace {
@@ -93,6 +95,33 @@ TEST(TemplateSource, DumpNotesWhatTheSourceCannotSay)
     // 947 tenths of a millimetre are 94.7 mm
     EXPECT_TRUE(dumped.contains(QStringLiteral("field 1 94.7 16.93 ")));
 }
+
+// The page line of a dump: a size above 0 in hundredths of a millimetre,
+// any other stored size as it is.
+struct DumpedPage {
+    const char *name;
+    double width;
+    const char *line;
+};
+class TemplateSourcePage : public testing::TestWithParam<DumpedPage> {};
+TEST_P(TemplateSourcePage, DumpWritesTheStoredSize)
+{
+    TFormTemplate t = parsed(QString::fromUtf8(kTwoFields));
+    t.pageWidth = GetParam().width;
+    const QString dumped = templateToSource(t);
+    EXPECT_TRUE(dumped.contains(QString::fromUtf8(GetParam().line) + u'\n')) << dumped.toStdString();
+    EXPECT_FALSE(dumped.contains(QStringLiteral("92233720368547758"))) << dumped.toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(
+    TemplateSource, TemplateSourcePage,
+    testing::Values(DumpedPage{"aboveZero", 148, "page 148 105.5"},
+                    DumpedPage{"negative", -148, "page -148 105.5"},
+                    DumpedPage{"negativeFraction", -0.001, "page -0.001 105.5"},
+                    DumpedPage{"zero", 0, "page 0 105.5"},
+                    DumpedPage{"notANumber", std::nan(""), "page nan 105.5"},
+                    DumpedPage{"infinite", HUGE_VAL, "page inf 105.5"},
+                    DumpedPage{"beyondHundredths", 1e300, "page 1e+300 105.5"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct BadSource {
     const char *name;
