@@ -156,7 +156,7 @@ private:
     {
         if (t.size() == n)
             return true;
-        problem = QStringLiteral("erwartet: %1").arg(QLatin1String(usage));
+        problem = QStringLiteral("erwartet: %1").arg(QString::fromUtf8(usage));
         return false;
     }
 

@@ -28,7 +28,7 @@ public:
     void fail(const char *what)
     {
         if (m_detail.isEmpty())
-            m_detail = QStringLiteral("%1 bei Byte %2").arg(QLatin1String(what)).arg(m_pos);
+            m_detail = QStringLiteral("%1 bei Byte %2").arg(QString::fromUtf8(what)).arg(m_pos);
     }
 
     bool bytes(void *dst, std::size_t n, const char *what)

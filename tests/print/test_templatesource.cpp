@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"pageZero", "page 0 105\n", 1,
                   "die Seitengröße muss aus zwei Längen über 0 mm mit höchstens zwei "
                   "Nachkommastellen bestehen"},
+        BadSource{"pageOneSize", "page 148\n", 1, "erwartet: page <Breite> <Höhe>"},
         BadSource{"pageTwice", "page 148 105\npage 148 105\n", 2, "die Seitengröße ist schon angegeben"},
         BadSource{"subFormatZero", "page 148 105\nsubformat 0\n", 2,
                   "das Unterformat muss eine ganze Zahl von 1 bis 255 sein"},

@@ -393,7 +393,13 @@ TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
 {
     enum class Kind { Domestic, Debit, Sepa };
     const std::string two = domesticImage().str();
-    struct Case { const char *name; std::string bytes; std::size_t records; Kind kind = Kind::Domestic; };
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::size_t records;
+        const char *detail; // as the warning shows it
+        Kind kind = Kind::Domestic;
+    };
     std::string hugeCount = two.substr(0, 8 + 2 * 259);
     hugeCount.replace(4, 4, Bytes().i32(0x7FFFFFFF).str());
     std::string negativeCount = two;
@@ -407,15 +413,17 @@ TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
     std::string sepaCountBeyondRecords = sepaImage().str().substr(0, sepaCount + 4 + 281);
     sepaCountBeyondRecords.replace(sepaCount, 4, Bytes().i32(2).str());
     const Case cases[] = {
-        {"cutInsideSecondRecord", two.substr(0, 8 + 259 + 100), 1},
-        {"cutInsideFirstRecord", two.substr(0, 8 + 10), 0},
-        {"hugeCount", hugeCount, 2},
-        {"negativeCount", negativeCount, 0},
-        {"cutInsideReservedBlock", two.substr(0, 8 + 2 * 259 + 5), 2},
-        {"cutInsideWidths", two.substr(0, 8 + 2 * 259 + 128 + 16 + 4 + 10), 2},
-        {"cutInsideCount", two.substr(0, 6), 0},
-        {"debitCountBeyondItsRecords", debitCountBeyondRecords, 1, Kind::Debit},
-        {"sepaCountBeyondItsRecords", sepaCountBeyondRecords, 1, Kind::Sepa},
+        {"cutInsideSecondRecord", two.substr(0, 8 + 259 + 100), 1, "Datei endet in den Datensätzen bei Byte 267"},
+        {"cutInsideFirstRecord", two.substr(0, 8 + 10), 0, "Datei endet in den Datensätzen bei Byte 8"},
+        {"hugeCount", hugeCount, 2, "Datei endet in den Datensätzen bei Byte 526"},
+        {"negativeCount", negativeCount, 0, "negative Anzahl der Datensätze bei Byte 8"},
+        {"cutInsideReservedBlock", two.substr(0, 8 + 2 * 259 + 5), 2, "Reserveblock bei Byte 526"},
+        {"cutInsideWidths", two.substr(0, 8 + 2 * 259 + 128 + 16 + 4 + 10), 2, "Spaltenbreiten bei Byte 682"},
+        {"cutInsideCount", two.substr(0, 6), 0, "Anzahl der Datensätze bei Byte 4"},
+        {"debitCountBeyondItsRecords", debitCountBeyondRecords, 1, "Datei endet in den Datensätzen bei Byte 267",
+         Kind::Debit},
+        {"sepaCountBeyondItsRecords", sepaCountBeyondRecords, 1, "Datei endet in den Datensätzen bei Byte 617",
+         Kind::Sepa},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,7 +432,7 @@ TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
             file.records.assign(3, {});
             const LoadResult r = parse(c.bytes, file);
             EXPECT_EQ(r.status, LoadStatus::Damaged);
-            EXPECT_FALSE(r.detail.isEmpty());
+            EXPECT_EQ(r.detail, QString::fromUtf8(c.detail));
             ASSERT_EQ(file.records.size(), c.records);
             if (c.records > 0) {
                 EXPECT_EQ(file.records[0], first);
