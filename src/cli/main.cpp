@@ -3,9 +3,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cstdio>
 #include <memory>
+#include <new>
 
-int main(int argc, char *argv[])
+namespace {
+
+int runCommandLine(int argc, char *argv[])
 {
     // Only printing needs fonts and a printer, and so the Gui application;
     // it runs without a display unless a platform is chosen.
@@ -27,4 +31,22 @@ int main(int argc, char *argv[])
     if (!cli::parseCommandLine(arguments, commandLine, error))
         return cli::usageError(error);
     return cli::run(commandLine);
+}
+
+} // namespace
+
+// Whatever a command lets escape ends it with a message and status 1, never
+// with an abort. The messages are written without allocating, as memory may
+// be what ran out; a record file is only ever replaced whole, so an
+// interrupted command leaves the previous file in place.
+int main(int argc, char *argv[])
+{
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fputs("Nicht genug Arbeitsspeicher: der Befehl wurde abgebrochen.\n", stderr);
+    } catch (...) {
+        std::fputs("Unerwarteter Fehler: der Befehl wurde abgebrochen.\n", stderr);
+    }
+    return cli::kFailed;
 }
