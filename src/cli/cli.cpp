@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <type_traits>
 
 namespace cli {
 namespace {
@@ -52,38 +53,46 @@ void warnAbout(const records::RecordFile &file, const records::LoadResult &resul
 }
 
 // One record file of the data folder with its contents, loaded as the
-// window loads it.
-struct DomesticList {
+// window loads it. A file that is there but cannot be read is `unreadable`
+// and is neither used as an empty list nor replaced.
+template <class Contents>
+struct RecordList {
     records::RecordFile file;
-    records::DomesticFile contents;
-    explicit DomesticList(const QString &folder)
-        : file(folder + QLatin1String(records::kDomesticFileName))
+    Contents contents;
+    records::LoadResult loaded;
+
+    RecordList(const QString &folder, const char *name) : file(folder + QLatin1String(name))
     {
         contents.columnWidths = designWidths(contents.records);
-        warnAbout(file, file.load(contents));
+        if constexpr (std::is_same_v<Contents, records::DebitFile>)
+            loaded = file.loadDebit(contents);
+        else
+            loaded = file.load(contents);
+        warnAbout(file, loaded);
     }
-    records::SaveResult save() { return file.save(contents); }
+    bool unreadable() const { return loaded.status == records::LoadStatus::Unreadable; }
+    int unreadableFailure() const
+    {
+        return failure(QStringLiteral("Die Datensatzdatei %1 ist vorhanden, kann aber nicht gelesen werden (%2).")
+                           .arg(quoted(file.path()), loaded.detail));
+    }
+    records::SaveResult save()
+    {
+        if constexpr (std::is_same_v<Contents, records::DebitFile>)
+            return file.saveDebit(contents);
+        else
+            return file.save(contents);
+    }
 };
 
-struct SepaList {
-    records::RecordFile file;
-    records::SepaFile contents;
-    explicit SepaList(const QString &folder) : file(folder + QLatin1String(records::kSepaFileName))
-    {
-        contents.columnWidths = designWidths(contents.records);
-        warnAbout(file, file.load(contents));
-    }
-    records::SaveResult save() { return file.save(contents); }
+struct DomesticList : RecordList<records::DomesticFile> {
+    explicit DomesticList(const QString &folder) : RecordList(folder, records::kDomesticFileName) {}
 };
-
-struct DebitList {
-    records::RecordFile file;
-    records::DebitFile contents;
-    explicit DebitList(const QString &folder) : file(folder + QLatin1String(records::kDebitFileName))
-    {
-        contents.columnWidths = designWidths(contents.records);
-        warnAbout(file, file.loadDebit(contents));
-    }
+struct SepaList : RecordList<records::SepaFile> {
+    explicit SepaList(const QString &folder) : RecordList(folder, records::kSepaFileName) {}
+};
+struct DebitList : RecordList<records::DebitFile> {
+    explicit DebitList(const QString &folder) : RecordList(folder, records::kDebitFileName) {}
 };
 
 // One field of a line of `list`: a TAB or a line break inside a text is
@@ -137,8 +146,13 @@ int ibanCommand(const QStringList &w)
     if (w.size() != 3)
         return wrongArguments(w[0]);
     // As "Empfänger in IBAN umwandeln..." reads its two fields.
-    out(bank::MakeIBAN(bank::trimBlanksAndControls(w[1]), bank::trimBlanksAndControls(w[2]))
-        + QLatin1Char('\n'));
+    const QString iban = bank::MakeIBAN(bank::trimBlanksAndControls(w[1]), bank::trimBlanksAndControls(w[2]));
+    if (iban.isEmpty())
+        return failure(QStringLiteral("Aus der Bankleitzahl „%1“ und der Kontonummer „%2“ lässt sich keine IBAN "
+                                      "bilden (die Bankleitzahl hat höchstens 8 Ziffern, die Kontonummer "
+                                      "höchstens 10).")
+                           .arg(w[1], w[2]));
+    out(iban + QLatin1Char('\n'));
     return kOk;
 }
 
@@ -180,6 +194,15 @@ int blzBuildCommand(const QStringList &w)
     return kOk;
 }
 
+template <class List>
+int listRecords(const List &list)
+{
+    if (list.unreadable())
+        return list.unreadableFailure();
+    printRecords(list.contents.records);
+    return kOk;
+}
+
 int listCommand(const QStringList &w, const Folders &folders)
 {
     Kind kind;
@@ -189,15 +212,23 @@ int listCommand(const QStringList &w, const Folders &folders)
         return kUsage;
     switch (kind) {
     case Kind::Domestic:
-        printRecords(DomesticList(folders.data).contents.records);
-        break;
+        return listRecords(DomesticList(folders.data));
     case Kind::Sepa:
-        printRecords(SepaList(folders.data).contents.records);
-        break;
+        return listRecords(SepaList(folders.data));
     case Kind::Debit:
-        printRecords(DebitList(folders.data).contents.records);
         break;
     }
+    return listRecords(DebitList(folders.data));
+}
+
+template <class List, class Export>
+int exportFrom(const List &list, const QString &file, Export exportList)
+{
+    if (list.unreadable())
+        return list.unreadableFailure();
+    const csv::ExportResult result = csv::writeExport(file, exportList(list.contents.records));
+    if (!result.ok)
+        return failure(result.message + QStringLiteral(" ") + result.detail);
     return kOk;
 }
 
@@ -208,24 +239,29 @@ int csvExportCommand(const QStringList &w, const Folders &folders)
         return wrongArguments(w[0]);
     if (!parseKind(w[1], kind, false))
         return kUsage;
-    const QByteArray bytes = kind == Kind::Sepa ? csv::ExportToFile(SepaList(folders.data).contents.records)
-                                                : csv::ExportToFilealt(DomesticList(folders.data).contents.records);
-    const csv::ExportResult result = csv::writeExport(w[2], bytes);
-    if (!result.ok)
-        return failure(result.message + QStringLiteral(" ") + result.detail);
-    return kOk;
+    if (kind == Kind::Sepa)
+        return exportFrom(SepaList(folders.data), w[2], &csv::ExportToFile);
+    return exportFrom(DomesticList(folders.data), w[2], &csv::ExportToFilealt);
 }
 
 template <class List, class Import>
-int importInto(List list, const QString &file, Import import)
+int importInto(const QString &folder, const QString &file, Import import)
 {
+    const QString nothingDone = QStringLiteral("Es wurde nichts angefügt.");
+    List list(folder);
+    if (list.unreadable())
+        return list.unreadableFailure();
     const csv::ImportResult result = import(file, list.contents.records);
     if (!result.ok)
         return failure(result.message + QStringLiteral(" ") + result.detail);
     const records::SaveResult saved = list.save();
+    if (!saved.outsideCopy.isEmpty())
+        err(QStringLiteral("Hinweis: %1 war von einem anderen Programm geändert worden; diese Fassung ist als %2 "
+                           "aufbewahrt.\n")
+                .arg(quoted(list.file.path()), quoted(saved.outsideCopy)));
     if (!saved.ok)
-        return failure(QStringLiteral("Die Datensatzdatei %1 konnte nicht gespeichert werden: %2")
-                           .arg(quoted(list.file.path()), saved.error));
+        return failure(QStringLiteral("Die Datensatzdatei %1 konnte nicht gespeichert werden: %2. %3")
+                           .arg(quoted(list.file.path()), saved.error, nothingDone));
     out(QStringLiteral("%1 Datensätze angefügt.\n").arg(result.appended));
     return kOk;
 }
@@ -238,8 +274,8 @@ int csvImportCommand(const QStringList &w, const Folders &folders)
     if (!parseKind(w[1], kind, false))
         return kUsage;
     if (kind == Kind::Sepa)
-        return importInto(SepaList(folders.data), w[2], &csv::importSepaFile);
-    return importInto(DomesticList(folders.data), w[2], &csv::importDomesticFile);
+        return importInto<SepaList>(folders.data, w[2], &csv::importSepaFile);
+    return importInto<DomesticList>(folders.data, w[2], &csv::importDomesticFile);
 }
 
 } // namespace

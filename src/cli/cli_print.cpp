@@ -133,16 +133,30 @@ int printCommand(const CommandLine &c)
 
     // The record files: the records, the offset tables and, in the domestic
     // file, the four millimetre settings.
+    // A file that is there but cannot be read is not taken as empty.
+    const auto unreadable = [](const QString &path, const records::LoadResult &loaded) {
+        return loaded.status == records::LoadStatus::Unreadable
+                   ? failure(QStringLiteral("Die Datensatzdatei %1 ist vorhanden, kann aber nicht gelesen werden "
+                                            "(%2).")
+                                 .arg(quoted(path), loaded.detail))
+                   : kOk;
+    };
+    const QString domesticPath = folders.data + QLatin1String(records::kDomesticFileName);
     records::DomesticFile domestic;
-    records::RecordFile(folders.data + QLatin1String(records::kDomesticFileName)).load(domestic);
+    if (const int status = unreadable(domesticPath, records::RecordFile(domesticPath).load(domestic)))
+        return status;
     records::SepaFile sepa;
     records::DebitFile debit;
     std::size_t count = domestic.records.size();
     if (kind == Kind::Sepa) {
-        records::RecordFile(folders.data + QLatin1String(records::kSepaFileName)).load(sepa);
+        const QString path = folders.data + QLatin1String(records::kSepaFileName);
+        if (const int status = unreadable(path, records::RecordFile(path).load(sepa)))
+            return status;
         count = sepa.records.size();
     } else if (kind == Kind::Debit) {
-        records::RecordFile(folders.data + QLatin1String(records::kDebitFileName)).loadDebit(debit);
+        const QString path = folders.data + QLatin1String(records::kDebitFileName);
+        if (const int status = unreadable(path, records::RecordFile(path).loadDebit(debit)))
+            return status;
         count = debit.records.size();
     }
     if (row < 0 || std::size_t(row) >= count)

@@ -1,5 +1,17 @@
 #include "qtprintdevice.h"
 
+#include "recordfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
 #include <QFontMetricsF>
 #include <QPen>
 #include <QPrinter>
@@ -27,11 +39,36 @@ DeviceCaps QtPrintDevice::capabilities() const
     return c;
 }
 
+QtPrintDevice::~QtPrintDevice()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    dropTemporaryPdf();
+}
+
 bool QtPrintDevice::beginDocument(const QString &title)
 {
     m_printer.setDocName(title);
     m_printer.setFullPage(false);
+    dropTemporaryPdf();
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        // A name of its own in the target folder, so that the rename at the
+        // end stays on one file system.
+        const QFileInfo target(m_printer.outputFileName());
+        QTemporaryFile temporary(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()
+                                                               + QStringLiteral(".XXXXXX")));
+        temporary.setAutoRemove(false);
+        if (!temporary.open()) {
+            m_error = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
+                          .arg(target.absoluteFilePath(), records::reasonOf(errno, temporary.errorString()));
+            return false;
+        }
+        m_pdfTarget = m_printer.outputFileName();
+        m_pdfTemporary = temporary.fileName();
+        m_printer.setOutputFileName(m_pdfTemporary);
+    }
     if (!m_painter.begin(&m_printer)) {
+        dropTemporaryPdf();
         m_error = QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.")
                       .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
                                                                  : m_printer.outputFileName());
@@ -135,9 +172,63 @@ bool QtPrintDevice::endDocument()
 {
     if (!m_painter.end()) {
         m_error = QStringLiteral("Die Seite konnte nicht an den Drucker übergeben werden.");
+        dropTemporaryPdf();
         return false;
     }
+    return m_pdfTarget.isEmpty() || putPdfInPlace();
+}
+
+// The printer does not report a failed write into its file; a complete
+// PDF file ends with its end-of-file marker, a cut one does not.
+bool QtPrintDevice::putPdfInPlace()
+{
+    const QString target = m_pdfTarget;
+    QFile written(m_pdfTemporary);
+    bool complete = false;
+    if (written.open(QIODevice::ReadWrite)) {
+        const qint64 size = written.size();
+        written.seek(std::max<qint64>(0, size - 32));
+        complete = written.read(32).trimmed().endsWith("%%EOF");
+        // On the disk before it takes the place of the old file.
+        complete = complete && ::fsync(written.handle()) == 0;
+        written.close();
+        // A temporary file is the owner's alone; the PDF is readable as a
+        // file the printer makes.
+        written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther);
+    }
+    if (!complete) {
+        const QStorageInfo storage(QFileInfo(target).absolutePath());
+        const QString reason = storage.isValid() && storage.bytesAvailable() < 64 * 1024
+                                   ? records::reasonOf(ENOSPC, {})
+                                   : QStringLiteral("die Datei wurde nicht vollständig geschrieben");
+        m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2); eine vorhandene Datei "
+                                 "dieses Namens ist unverändert.")
+                      .arg(QFileInfo(target).absoluteFilePath(), reason);
+        dropTemporaryPdf();
+        return false;
+    }
+    errno = 0;
+    if (::rename(QFile::encodeName(m_pdfTemporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).")
+                      .arg(QFileInfo(target).absoluteFilePath(), records::reasonOf(errno, {}));
+        dropTemporaryPdf();
+        return false;
+    }
+    m_printer.setOutputFileName(target);
+    m_pdfTarget.clear();
+    m_pdfTemporary.clear();
     return true;
+}
+
+void QtPrintDevice::dropTemporaryPdf()
+{
+    if (m_pdfTemporary.isEmpty())
+        return;
+    QFile::remove(m_pdfTemporary);
+    m_printer.setOutputFileName(m_pdfTarget);
+    m_pdfTarget.clear();
+    m_pdfTemporary.clear();
 }
 
 } // namespace print

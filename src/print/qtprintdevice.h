@@ -7,6 +7,11 @@
 // logicalDpiX()/logicalDpiY(), PHYSICALOFFSETX/Y = the printable area's
 // corner in device pixels. The printer is used with fullPage(false), so the
 // painter's origin is the printable area's top left corner.
+//
+// Output into a PDF file is written whole or not at all: the printer writes
+// a temporary file beside the chosen one, and only a complete document is
+// renamed over it; a failed or cut write leaves an existing file of that
+// name untouched and is reported by endDocument().
 #pragma once
 
 #include "calibrationsheet.h"
@@ -27,6 +32,8 @@ public:
     // height is set per call); `background` the scan decoded when it was
     // chosen, or a null image. All three must outlive the device.
     QtPrintDevice(QPrinter &printer, const QFont &font, const QImage &background);
+    // A document begun and not ended leaves no temporary file behind.
+    ~QtPrintDevice() override;
 
     DeviceCaps capabilities() const override;
     bool beginDocument(const QString &title) override;
@@ -52,6 +59,8 @@ public:
 
 private:
     static QFont noteFont(int pixelHeight);
+    bool putPdfInPlace();
+    void dropTemporaryPdf();
 
     QPrinter &m_printer;
     QFont m_font;
@@ -60,6 +69,8 @@ private:
     int m_fontHeight = 0;
     bool m_fontSet = false; // the painter holds the print font for m_fontHeight
     QString m_error;
+    QString m_pdfTarget;    // the chosen PDF file while a temporary one is written
+    QString m_pdfTemporary; // the temporary file beside it
 };
 
 } // namespace print

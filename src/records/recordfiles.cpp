@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstring>
 #include <type_traits>
 
@@ -310,28 +311,70 @@ QByteArray serialize(const SepaFile &file)
     return out.take();
 }
 
+QString reasonOf(int systemError, const QString &fallback)
+{
+    switch (systemError) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("Kein Platz mehr auf dem Datenträger");
+    case EFBIG:
+        return QStringLiteral("Die Datei wird für den Datenträger zu groß");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Den Ordner gibt es nicht");
+    case EISDIR:
+        return QStringLiteral("Unter diesem Namen gibt es einen Ordner");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers");
+    default:
+        break;
+    }
+    if (!fallback.isEmpty())
+        return fallback;
+    return QStringLiteral("Systemfehler %1").arg(systemError);
+}
+
+namespace {
+
+QString failedWrite(const QFileDevice &file, int systemError)
+{
+    return reasonOf(systemError, file.errorString());
+}
+
+} // namespace
+
 SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {false, out.errorString()};
-    // QSaveFile buffers small writes and does not notice a failure while its
-    // buffer is written out at commit (a full disk at the last bytes): the
-    // shortened file would replace the old one. Flushing first and checking
-    // the flush catches it.
+    errno = 0;
+    // Unbuffered, so that a failing write reports itself at once, with the
+    // system's reason (a full disk at the last bytes included), and the
+    // shortened file never replaces the old one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {false, failedWrite(out, errno), {}};
+    errno = 0;
     if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString error = out.errorString();
+        const int systemError = errno;
+        const QString error = failedWrite(out, systemError);
         out.cancelWriting();
-        return {false, error};
+        return {false, error, {}};
     }
+    errno = 0;
     if (!out.commit())
-        return {false, out.errorString()};
-    return {true, {}};
+        return {false, failedWrite(out, errno), {}};
+    return {true, {}, {}};
 }
 
 RecordFile::DiskState RecordFile::DiskState::of(QByteArrayView bytes)
 {
-    return {true, bytes.size(), qHash(bytes, 0)};
+    return {Kind::Bytes, bytes.size(), qHash(bytes, 0)};
 }
 
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
@@ -340,11 +383,18 @@ template <class File, class Parse>
 LoadResult RecordFile::loadWith(File &into, Parse parse)
 {
     QFile in(m_path);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
-        // An existing file that cannot be read is not replaced unseen.
-        m_keepAside = QFileInfo::exists(m_path);
+        const int systemError = errno;
+        // An existing file that cannot be read is never replaced unseen.
+        m_unreadable = QFileInfo::exists(m_path);
+        m_keepAside = false;
+        m_onDisk = m_unreadable ? DiskState{} : DiskState::missing();
+        if (m_unreadable)
+            return {LoadStatus::Unreadable, reasonOf(systemError, in.errorString())};
         return {LoadStatus::NotOpened, in.errorString()};
     }
+    m_unreadable = false;
     // Mapping the file spares a copy of it; a file that cannot be mapped
     // (empty, or not a regular file) is read instead.
     const qint64 size = in.size();
@@ -366,23 +416,83 @@ LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDom
 LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepa); }
 LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebit); }
 
+namespace {
+
+// `path` + `suffix`, numbered (suffix1, suffix2, ...) if that is taken.
+QString freeName(const QString &path, const QString &suffix)
+{
+    QString name = path + suffix;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = path + suffix + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+// Before a save: when the file on disk is no longer what this run read or
+// wrote last, another program has changed it. Its version is copied aside
+// ("<name>.fremd") so that nothing it saved is lost; the file itself stays
+// in place until the new one replaces it, so a reader never finds it
+// missing. The result carries the copy's path, or an error.
+SaveResult RecordFile::keepOutsideChange()
+{
+    if (!m_onDisk.known())
+        return {true, {}, {}};
+    QFile in(m_path);
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly)) {
+        const int systemError = errno;
+        if (!QFileInfo::exists(m_path)) // removed meanwhile: nothing to keep
+            return {true, {}, {}};
+        return {false,
+                QStringLiteral("Die Datei %1 kann nicht mehr gelesen werden (%2); sie wird nicht ersetzt.")
+                    .arg(m_path, reasonOf(systemError, in.errorString())),
+                {}};
+    }
+    const QByteArray now = in.readAll();
+    in.close();
+    if (DiskState::of(now) == m_onDisk)
+        return {true, {}, {}};
+    const QString aside = freeName(m_path, QStringLiteral(".fremd"));
+    const SaveResult copied = writeFileAtomically(aside, now);
+    if (!copied.ok)
+        return {false,
+                QStringLiteral("Die Datei %1 wurde von einem anderen Programm geändert; ihre Fassung konnte "
+                               "nicht nach %2 gerettet werden (%3). Sie wird nicht ersetzt.")
+                    .arg(m_path, aside, copied.error),
+                {}};
+    m_onDisk = DiskState::of(now);
+    return {true, {}, aside};
+}
+
 SaveResult RecordFile::saveBytes(const QByteArray &bytes)
 {
+    if (m_unreadable)
+        return {false,
+                QStringLiteral("Die Datei %1 konnte beim Start nicht gelesen werden und wird nicht ersetzt.")
+                    .arg(m_path),
+                {}};
     if (m_keepAside && QFileInfo::exists(m_path)) {
-        QString aside = m_path + QStringLiteral(".defekt");
-        for (int n = 1; QFileInfo::exists(aside); ++n)
-            aside = m_path + QStringLiteral(".defekt%1").arg(n);
+        const QString aside = freeName(m_path, QStringLiteral(".defekt"));
         if (!QFile::rename(m_path, aside))
-            return {false, QStringLiteral("Die beschädigte Datei konnte nicht nach %1 verschoben werden.").arg(aside)};
+            return {false, QStringLiteral("Die beschädigte Datei konnte nicht nach %1 verschoben werden.").arg(aside),
+                    {}};
         m_keptAside = aside;
+        m_onDisk = DiskState::missing();
     }
     m_keepAside = false;
+    const SaveResult outside = keepOutsideChange();
+    if (!outside.ok)
+        return outside;
     // A file that already holds exactly these bytes is left as it is.
     const DiskState state = DiskState::of(bytes);
-    if (m_onDisk.known && m_onDisk == state && QFileInfo(m_path).size() == bytes.size())
-        return {true, {}};
+    if (m_onDisk == state && QFileInfo(m_path).size() == bytes.size())
+        return {true, {}, outside.outsideCopy};
     SaveResult result = writeFileAtomically(m_path, bytes);
-    m_onDisk = result.ok ? state : DiskState{};
+    // A failed write leaves the file as it was.
+    if (result.ok)
+        m_onDisk = state;
+    result.outsideCopy = outside.outsideCopy;
     return result;
 }
 

@@ -11,7 +11,9 @@
 // inside an item, or with a count its size cannot hold) yields what was read
 // whole and nothing beyond. Saving replaces the file atomically; a file that
 // was foreign or damaged when loaded is first copied aside, so its bytes are
-// never lost. A save whose bytes the file already holds writes nothing.
+// never lost. A file that another program changed since it was read is kept
+// aside too before it is replaced; a file that exists but cannot be read is
+// never replaced. A save whose bytes the file already holds writes nothing.
 #pragma once
 
 #include "records.h"
@@ -71,7 +73,10 @@ struct SepaFile {
 };
 
 enum class LoadStatus {
-    NotOpened,  // missing or unreadable: nothing read, nothing changed
+    NotOpened,  // missing: nothing read, nothing changed
+    Unreadable, // there, but cannot be read (a folder of that name, no
+                // permission): nothing read, nothing changed, and the file
+                // is never replaced through this RecordFile
     WrongMagic, // not a record file: nothing read, nothing changed
     Loaded,     // read to its end (a shorter, older file included)
     Damaged,    // ended inside an item or held an impossible count:
@@ -80,7 +85,8 @@ enum class LoadStatus {
 
 struct LoadResult {
     LoadStatus status = LoadStatus::NotOpened;
-    QString detail; // for Damaged: what was wrong and where (byte offset)
+    QString detail; // for Damaged: what was wrong and where (byte offset);
+                    // for Unreadable: why the file could not be read
 };
 
 // Parsing of file bytes into `into`. Never reads past `bytes`, never
@@ -96,13 +102,21 @@ QByteArray serializeDebit(const DebitFile &file);
 
 struct SaveResult {
     bool ok = false;
-    QString error; // when !ok: what failed, for the file at `path`
+    QString error; // when !ok: what failed, for the file at `path`, in German
+    // When the file on disk had been changed by another program since it
+    // was read: where that version was kept before it was replaced.
+    QString outsideCopy;
 };
 
 // Writes `bytes` to `path` through a new file in the same folder that is
 // flushed and renamed over the old one: either the whole new file is there
-// afterwards or the old one is untouched.
+// afterwards or the old one is untouched. The error names the reason in
+// German ("Kein Platz mehr auf dem Datenträger" for a full disk).
 SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// The German reason for a failed write or read, from the system's error
+// number (errno); `fallback` when the number says nothing specific.
+QString reasonOf(int systemError, const QString &fallback);
 
 // One record file in the data folder: loads it, remembers whether what is on
 // disk must be kept aside before it is replaced, and saves it.
@@ -126,6 +140,8 @@ public:
     // Empty while nothing needs keeping.
     QString keptAsidePath() const { return m_keptAside; }
     bool needsKeepingAside() const { return m_keepAside; }
+    // The file was there at load but could not be read: saves fail.
+    bool unreadable() const { return m_unreadable; }
 
 private:
     template <class File, class Parse>
@@ -134,17 +150,21 @@ private:
 
     QString m_path;
     bool m_keepAside = false;
+    bool m_unreadable = false;
     QString m_keptAside;
-    // What the file holds as far as this run knows: its size and a 64-bit
-    // hash of its bytes.
+    // What the file holds as far as this run knows: nothing known, no file,
+    // or its size and a 64-bit hash of its bytes.
     struct DiskState {
-        bool known = false;
+        enum class Kind { Unknown, Missing, Bytes } kind = Kind::Unknown;
         qsizetype size = 0;
         std::size_t hash = 0;
         static DiskState of(QByteArrayView bytes);
+        static DiskState missing() { return {Kind::Missing, 0, 0}; }
+        bool known() const { return kind != Kind::Unknown; }
         friend bool operator==(const DiskState &, const DiskState &) = default;
     };
     DiskState m_onDisk;
+    SaveResult keepOutsideChange();
 };
 
 } // namespace records

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -230,6 +232,11 @@ private slots:
     void refusals_data();
     void refusals();
 
+    // Failures said aloud.
+    void fileThatCannotBeReadIsNamed_data();
+    void fileThatCannotBeReadIsNamed();
+    void pdfOnAFullDiskLeavesTheOldFileAlone();
+
 private:
     Result run(const QStringList &arguments) const;
     QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
@@ -289,8 +296,9 @@ void TestCli::iban_data()
     QTest::newRow("full length") << "12345678" << "1234567890" << QByteArray("DE87123456781234567890\n");
     QTest::newRow("padded") << "1234567" << "1" << QByteArray("DE40012345670000000001\n");
     QTest::newRow("blanks around, as the field is read") << " 37040044 " << " 532013000" << QByteArray("DE89370400440532013000\n");
-    QTest::newRow("account too long: empty line") << "12345678" << "12345678901" << QByteArray("\n");
-    QTest::newRow("letters: empty line") << "3704004X" << "532013000" << QByteArray("\n");
+    QTest::newRow("account too long: no IBAN") << "12345678" << "12345678901" << QByteArray();
+    QTest::newRow("letters: no IBAN") << "3704004X" << "532013000" << QByteArray();
+    QTest::newRow("letter in the account: no IBAN") << "37040044" << "53201300X" << QByteArray();
 }
 
 void TestCli::iban()
@@ -299,8 +307,15 @@ void TestCli::iban()
     QFETCH(QString, account);
     QFETCH(QByteArray, out);
     const Result r = run({QStringLiteral("iban"), bankCode, account});
-    QCOMPARE(r.status, 0);
     QCOMPARE(r.out, out);
+    if (out.isEmpty()) {
+        // No IBAN is a failure that says so, never an empty line.
+        QCOMPARE(r.status, 1);
+        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("lässt sich keine IBAN bilden")), r.err.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(bankCode), r.err.constData());
+        return;
+    }
+    QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QByteArray());
 }
 
@@ -830,6 +845,111 @@ void TestCli::refusals()
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFile::exists(path(QStringLiteral("x.pdf"))));
+}
+
+namespace {
+
+// A SEPA CSV file of `count` records named prefix0, prefix1, ...
+QByteArray sepaCsv(const QString &prefix, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += prefix.toLatin1() + QByteArray::number(i) + ";DE87123456781234567890;X\r\n";
+    return bytes;
+}
+
+} // namespace
+
+void TestCli::fileThatCannotBeReadIsNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    // File arguments are names in the test's folder, made whole in the test.
+    const QString csv = QStringLiteral("in.csv");
+    QTest::newRow("list") << QStringList{QStringLiteral("list"), QStringLiteral("sepa")}
+                          << QStringLiteral("personen22neu.dat");
+    QTest::newRow("import") << QStringList{QStringLiteral("csv-import"), QStringLiteral("sepa"), csv}
+                            << QStringLiteral("personen22neu.dat");
+    QTest::newRow("export") << QStringList{QStringLiteral("csv-export"), QStringLiteral("domestic"), QStringLiteral("out.csv")}
+                            << QStringLiteral("personen21neu.dat");
+    QTest::newRow("print") << QStringList{QStringLiteral("print"), QStringLiteral("debit"), QStringLiteral("0"),
+                                          QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
+                           << QStringLiteral("personen23neu.dat");
+}
+
+// A record file that is there but cannot be read (a folder of that name):
+// exit 1 naming it; it is neither read as empty nor moved nor replaced.
+void TestCli::fileThatCannotBeReadIsNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    for (QString &a : arguments)
+        if (a.contains(QLatin1Char('.')))
+            a = path(a);
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")), sepaCsv(QStringLiteral("N"), 1)));
+    QVERIFY(QDir(data()).mkdir(file));
+    const Result r = run(arguments);
+    QCOMPARE(r.status, 1);
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("„%1/%2“ ist vorhanden, kann aber nicht gelesen werden").arg(data(), file)),
+             qPrintable(err));
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{file});
+    QVERIFY(QFileInfo(data() + QLatin1Char('/') + file).isDir());
+    QVERIFY(!QFile::exists(path(QStringLiteral("out.csv"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("x.pdf"))));
+}
+
+// The PDF is written whole or not at all: with no room for it the print
+// fails with the reason, an existing PDF of that name keeps its bytes and
+// no temporary file is left; with room it replaces the old one.
+void TestCli::pdfOnAFullDiskLeavesTheOldFileAlone()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")), sepaCsv(QStringLiteral("N"), 1)));
+    QCOMPARE(run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("in.csv"))}).status, 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("pdf")));
+    const QString pdf = path(QStringLiteral("pdf/beleg.pdf"));
+    QVERIFY(writeFile(pdf, "der alte Beleg"));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    // A file size limit stands for the full disk: writes beyond it fail.
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 2000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const QStringList arguments{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
+                                QStringLiteral("--pdf"), pdf, QStringLiteral("--data"), data(),
+                                QStringLiteral("--program-dir"), program()};
+    process.start(QStringLiteral(TALONIX_CLI), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden").arg(pdf)), qPrintable(err));
+    QCOMPARE(readAll(pdf), QByteArray("der alte Beleg"));
+    QCOMPARE(QDir(path(QStringLiteral("pdf"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("beleg.pdf")});
+
+    const Result r = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.status, 0);
+    QVERIFY(readAll(pdf).startsWith("%PDF"));
+    QVERIFY(readAll(pdf).trimmed().endsWith("%%EOF"));
+    QCOMPARE(QDir(path(QStringLiteral("pdf"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("beleg.pdf")});
+    QCOMPARE(QFileInfo(pdf).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCli)

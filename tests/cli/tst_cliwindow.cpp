@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 using Kind = app::TMainForm::FormKind;
 Q_DECLARE_METATYPE(Kind)
@@ -45,6 +47,7 @@ class TestCliWindow : public QObject {
 private slots:
     void recordTypedInTheWindow_data();
     void recordTypedInTheWindow();
+    void windowPrintIntoAFullDiskKeepsTheOldPdf();
 };
 
 void TestCliWindow::recordTypedInTheWindow_data()
@@ -156,6 +159,45 @@ void TestCliWindow::recordTypedInTheWindow()
         QVERIFY2(found, qPrintable(line));
     }
     QCOMPARE(qsizetype(fromCli.size()), lines.size());
+}
+
+// The window prints into a PDF file on a disk that is full: the error box
+// says so, and the PDF that was there keeps its bytes.
+void TestCliWindow::windowPrintIntoAFullDiskKeepsTheOldPdf()
+{
+    apptest::Sandbox sandbox;
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), sandbox.programFolder() + u"/ueberweisung.fty"_qs));
+    const QString pdf = sandbox.path(u"fenster.pdf"_qs);
+    sandbox.write(pdf, "der alte Beleg");
+    PrintDialogAnswer answer{pdf};
+    auto windows = app::createWindows(sandbox.optionsWithDataFolder());
+    app::TMainForm &form = windows->mainForm();
+    form.show();
+    form.setControlText(form.findChild<QWidget *>(u"Edit2"_qs), u"Meier"_qs);
+    apptest::ScriptedUser user(QMessageBox::Ok);
+    user.onDialog = std::ref(answer);
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 2000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        form.findChild<QPushButton *>(u"BitBtnXP3"_qs)->click();
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    const bool said = std::any_of(user.questions.begin(), user.questions.end(), [&](const ui::Question &q) {
+        return q.icon == QMessageBox::Critical && q.text.contains(u"Die PDF-Datei „%1“ konnte nicht geschrieben werden"_qs.arg(pdf));
+    });
+    QVERIFY(said);
+    QFile in(pdf);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), QByteArray("der alte Beleg"));
+    QCOMPARE(QDir(sandbox.root()).entryList(QDir::Files | QDir::Hidden), QStringList{u"fenster.pdf"_qs});
+
+    form.findChild<QPushButton *>(u"BitBtnXP3"_qs)->click();
+    QVERIFY(in.seek(0));
+    QVERIFY(QFile(pdf).size() > 1000);
 }
 
 QTEST_MAIN(TestCliWindow)

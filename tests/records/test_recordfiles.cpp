@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <csignal>
 
 using namespace records;
@@ -643,4 +644,110 @@ TEST_F(RecordFileOnDisk, UnchangedContentIsNotWrittenAgain)
     QFile::remove(path(kSepaFileName));
     ASSERT_TRUE(file.save(s).ok);
     EXPECT_EQ(get(path(kSepaFileName)).size(), 848u + 2 * 281) << "a file removed meanwhile is written again";
+}
+
+// A record file that is there but cannot be read (here a folder of that
+// name, which not even root can read as a file) is neither taken as an
+// empty list nor moved nor replaced.
+TEST_F(RecordFileOnDisk, FileThatCannotBeReadIsNeverReplaced)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(kSepaFileName)));
+    RecordFile file(path(kSepaFileName));
+    SepaFile s;
+    s.records = {sepaRecord()};
+    const LoadResult loaded = file.load(s);
+    EXPECT_EQ(loaded.status, LoadStatus::Unreadable);
+    EXPECT_FALSE(loaded.detail.isEmpty());
+    EXPECT_EQ(s.records.size(), 1u) << "nothing read, nothing changed";
+    EXPECT_TRUE(file.unreadable());
+
+    const SaveResult saved = file.save(sepaFixture());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.error.contains(path(kSepaFileName))) << saved.error.toStdString();
+    EXPECT_TRUE(QFileInfo(path(kSepaFileName)).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QString::fromLatin1(kSepaFileName)})
+        << "nothing moved aside, no temporary file";
+}
+
+// Another program (one that takes no lock) writes the file between this
+// program's load and its save: its version is kept beside the file, the
+// save goes on, and the next save keeps nothing more.
+TEST_F(RecordFileOnDisk, FileChangedBehindTheProgramsBackIsKeptAside)
+{
+    put(path(kDomesticFileName), domesticImage().str());
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d;
+    ASSERT_EQ(file.load(d).status, LoadStatus::Loaded);
+
+    DomesticFile theirs = domesticFixture();
+    theirs.records.push_back(transferRecord(kTransferTexts));
+    const std::string outside = str(serialize(theirs));
+    put(path(kDomesticFileName), outside);
+
+    d.records.clear();
+    const SaveResult saved = file.save(d);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(saved.outsideCopy, path("personen21neu.dat.fremd"));
+    EXPECT_EQ(get(path("personen21neu.dat.fremd")), outside);
+    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+
+    d.records.push_back(transferRecord(kTransferTexts));
+    const SaveResult again = file.save(d);
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.outsideCopy.isEmpty()) << "the program's own last write is no outside change";
+    EXPECT_EQ(entries().size(), 2);
+}
+
+TEST_F(RecordFileOnDisk, FileMadeByAnotherProgramAfterTheLoadIsKeptAside)
+{
+    RecordFile file(path(kDebitFileName));
+    DebitFile f;
+    ASSERT_EQ(file.loadDebit(f).status, LoadStatus::NotOpened);
+    put(path("personen23neu.dat.fremd"), "older");
+    put(path(kDebitFileName), debitImage().str());
+
+    const SaveResult saved = file.saveDebit(f);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.outsideCopy, path("personen23neu.dat.fremd1")) << "an older copy keeps its name";
+    EXPECT_EQ(get(path("personen23neu.dat.fremd1")), debitImage().str());
+    EXPECT_EQ(get(path("personen23neu.dat.fremd")), "older");
+}
+
+struct ReasonCase {
+    const char *name;
+    int error;
+    const char *reason;
+};
+class WriteFailureReason : public testing::TestWithParam<ReasonCase> {};
+TEST_P(WriteFailureReason, IsGerman)
+{
+    EXPECT_EQ(reasonOf(GetParam().error, QStringLiteral("English text")), QString::fromUtf8(GetParam().reason));
+}
+INSTANTIATE_TEST_SUITE_P(
+    RecordFileOnDisk, WriteFailureReason,
+    testing::Values(ReasonCase{"diskFull", ENOSPC, "Kein Platz mehr auf dem Datenträger"},
+                    ReasonCase{"quotaFull", EDQUOT, "Kein Platz mehr auf dem Datenträger"},
+                    ReasonCase{"fileSizeLimit", EFBIG, "Die Datei wird für den Datenträger zu groß"},
+                    ReasonCase{"noPermission", EACCES, "Keine Berechtigung"},
+                    ReasonCase{"readOnlyMedium", EROFS, "Der Datenträger ist schreibgeschützt"},
+                    ReasonCase{"noFolder", ENOENT, "Den Ordner gibt es nicht"},
+                    ReasonCase{"folderOfThatName", EISDIR, "Unter diesem Namen gibt es einen Ordner"},
+                    ReasonCase{"otherKeepsTheSystemText", EBUSY, "English text"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The write that the disk cannot hold says so in German.
+TEST_F(RecordFileOnDisk, FailedWriteSaysWhyInGerman)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult result = writeFileAtomically(path("gross.bin"), QByteArray(5000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QStringLiteral("Die Datei wird für den Datenträger zu groß"));
+    EXPECT_TRUE(entries().isEmpty());
 }
