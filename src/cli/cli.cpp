@@ -5,6 +5,7 @@
 #include "cp1252.h"
 #include "csvexchange.h"
 #include "datafolder.h"
+#include "folderlock.h"
 #include "iban.h"
 #include "recordfiles.h"
 #include "recordlistmodel.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <chrono>
 #include <type_traits>
 
 namespace cli {
@@ -244,10 +246,37 @@ int csvExportCommand(const QStringList &w, const Folders &folders)
     return exportFrom(DomesticList(folders.data), w[2], &csv::ExportToFilealt);
 }
 
+// How long a command that writes waits for a data folder that another
+// program holds.
+constexpr std::chrono::seconds kLockWait{5};
+
+// Takes the data folder for a command that writes; on failure reports why,
+// naming the holder, and returns kFailed.
+int lockDataFolder(records::DataFolderLock &lock, const QString &nothingDone)
+{
+    switch (lock.lockWithin(kLockWait)) {
+    case records::DataFolderLock::State::Held:
+        return kOk;
+    case records::DataFolderLock::State::HeldElsewhere:
+        return failure(QStringLiteral("Der Datenordner %1 wird gerade von %2 benutzt. %3")
+                           .arg(quoted(lock.folder()), records::describeHolder(lock.holder()), nothingDone));
+    case records::DataFolderLock::State::Unavailable:
+    case records::DataFolderLock::State::Free:
+        break;
+    }
+    return failure(QStringLiteral("Im Datenordner %1 kann nicht geschrieben werden (%2). %3")
+                       .arg(quoted(lock.folder()), lock.error(), nothingDone));
+}
+
 template <class List, class Import>
 int importInto(const QString &folder, const QString &file, Import import)
 {
     const QString nothingDone = QStringLiteral("Es wurde nichts angefügt.");
+    // The file is read only once the folder is held, so that no other
+    // program's records can be between this read and the save.
+    records::DataFolderLock lock(folder, QStringLiteral("talonix-cli"));
+    if (const int status = lockDataFolder(lock, nothingDone); status != kOk)
+        return status;
     List list(folder);
     if (list.unreadable())
         return list.unreadableFailure();

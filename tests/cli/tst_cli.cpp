@@ -2,6 +2,7 @@
 // program folder: its output, its exit status and the files it writes.
 #include "bytes.h"
 #include "cp1252.h"
+#include "folderlock.h"
 #include "recordfiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -232,13 +234,17 @@ private slots:
     void refusals_data();
     void refusals();
 
-    // Failures said aloud.
+    // Several programs on one data folder, and failures said aloud.
+    void twoImportsAtOnceLoseNoRecord();
+    void importWaitsForTheFolderAndThenNamesItsHolder();
+    void importAfterAKilledHolder();
     void fileThatCannotBeReadIsNamed_data();
     void fileThatCannotBeReadIsNamed();
     void pdfOnAFullDiskLeavesTheOldFileAlone();
 
 private:
     Result run(const QStringList &arguments) const;
+    QProcess *start(const QStringList &arguments, QObject *parent) const;
     QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
     QString program() const { return m_dir->filePath(QStringLiteral("programm")); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -261,6 +267,21 @@ void TestCli::cleanup()
 
 // Runs talonix-cli with the data and program folders of the test and a home
 // of its own, so that nothing reaches the real home.
+QProcess *TestCli::start(const QStringList &arguments, QObject *parent) const
+{
+    auto *process = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process->setProcessEnvironment(env);
+    process->start(QStringLiteral(TALONIX_CLI),
+                   arguments + QStringList{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()});
+    return process;
+}
+
 Result TestCli::run(const QStringList &arguments) const
 {
     QProcess process;
@@ -858,7 +879,111 @@ QByteArray sepaCsv(const QString &prefix, int count)
     return bytes;
 }
 
+QStringList names(const QString &prefix, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << prefix + QString::number(i);
+    return texts;
+}
+
 } // namespace
+
+// Two imports into one list at the same moment, round after round: every
+// record an import reported is in the file, in one piece per import; an
+// import that was refused said why, exited 1 and added nothing.
+void TestCli::twoImportsAtOnceLoseNoRecord()
+{
+    constexpr int kRecords = 3000;
+    QVERIFY(writeFile(path(QStringLiteral("a.csv")), sepaCsv(QStringLiteral("A"), kRecords)));
+    QVERIFY(writeFile(path(QStringLiteral("b.csv")), sepaCsv(QStringLiteral("B"), kRecords)));
+    const QString recordFile = data() + QStringLiteral("/personen22neu.dat");
+    QStringList expected;
+    for (int round = 0; round < 4; ++round) {
+        QObject owner;
+        QProcess *a = start({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("a.csv"))}, &owner);
+        QProcess *b = start({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("b.csv"))}, &owner);
+        QVERIFY(a->waitForFinished(60000));
+        QVERIFY(b->waitForFinished(60000));
+        QStringList appended;
+        for (auto [process, prefix] : {std::pair{a, QStringLiteral("A")}, std::pair{b, QStringLiteral("B")}}) {
+            const QString out = QString::fromUtf8(process->readAllStandardOutput());
+            const QString err = QString::fromUtf8(process->readAllStandardError());
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            if (process->exitCode() == 0) {
+                QCOMPARE(out, QStringLiteral("%1 Datensätze angefügt.\n").arg(kRecords));
+                appended << prefix;
+            } else {
+                QCOMPARE(process->exitCode(), 1);
+                QVERIFY2(err.contains(QStringLiteral("wird gerade von talonix-cli")), qPrintable(err));
+                QCOMPARE(out, QString());
+            }
+        }
+        QVERIFY(!appended.isEmpty());
+        const QStringList inFile = recordFileColumn(recordFile, true, 0);
+        // The imports may have run in either order.
+        QStringList ab = expected, ba = expected;
+        for (const QString &p : appended)
+            ab += names(p, kRecords);
+        for (auto it = appended.crbegin(); it != appended.crend(); ++it)
+            ba += names(*it, kRecords);
+        QVERIFY2(inFile == ab || inFile == ba, qPrintable(QStringLiteral("round %1: %2 records").arg(round).arg(inFile.size())));
+        expected = inFile;
+    }
+}
+
+// A folder held by another program: the import waits a few seconds, then
+// gives up naming the holder, and the file stays as it was.
+void TestCli::importWaitsForTheFolderAndThenNamesItsHolder()
+{
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")), sepaCsv(QStringLiteral("N"), 2)));
+    records::DataFolderLock holder(data() + QLatin1Char('/'), QStringLiteral("Talonix-Pro"));
+    QCOMPARE(holder.tryLock(), records::DataFolderLock::State::Held);
+    QElapsedTimer clock;
+    clock.start();
+    const Result r = run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("in.csv"))});
+    QVERIFY(clock.elapsed() >= 2000);
+    QCOMPARE(r.status, 1);
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("wird gerade von Talonix-Pro (Prozess %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Es wurde nichts angefügt.")), qPrintable(err));
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(!QFile::exists(data() + QStringLiteral("/personen22neu.dat")));
+
+    // Reading needs no lock.
+    QCOMPARE(run({QStringLiteral("list"), QStringLiteral("sepa")}).status, 0);
+    holder.unlock();
+    QCOMPARE(run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("in.csv"))}).status, 0);
+    QCOMPARE(recordFileColumn(data() + QStringLiteral("/personen22neu.dat"), true, 0), names(QStringLiteral("N"), 2));
+}
+
+// A talonix-cli killed in the middle of an import holds the folder no more.
+void TestCli::importAfterAKilledHolder()
+{
+    QVERIFY(writeFile(path(QStringLiteral("big.csv")), sepaCsv(QStringLiteral("K"), 200000)));
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")), sepaCsv(QStringLiteral("N"), 3)));
+    QObject owner;
+    QProcess *killed = start({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("big.csv"))}, &owner);
+    QVERIFY(killed->waitForStarted());
+    const auto heldByTheImport = [this] {
+        records::DataFolderLock probe(data() + QLatin1Char('/'), QStringLiteral("probe"));
+        return probe.tryLock() == records::DataFolderLock::State::HeldElsewhere; // let go at once
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heldByTheImport() || killed->state() == QProcess::NotRunning, 10000);
+    if (killed->state() == QProcess::NotRunning)
+        QSKIP("the import ended before it could be killed");
+    killed->kill();
+    QVERIFY(killed->waitForFinished());
+    QVERIFY(QFile::exists(data() + QLatin1Char('/') + QLatin1String(records::kLockFileName)));
+
+    QElapsedTimer clock;
+    clock.start();
+    const Result r = run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("in.csv"))});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(clock.elapsed() < 4000, "the import did not wait for the killed one");
+    QCOMPARE(recordFileColumn(data() + QStringLiteral("/personen22neu.dat"), true, 0), names(QStringLiteral("N"), 3));
+}
 
 void TestCli::fileThatCannotBeReadIsNamed_data()
 {
