@@ -96,6 +96,14 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 4);
+    // What the lists may do when the data folder is not this window's alone.
+    DataFolderNotice = new QLabel(central);
+    DataFolderNotice->setObjectName(QStringLiteral("DataFolderNotice"));
+    DataFolderNotice->setWordWrap(true);
+    DataFolderNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff3c4; color: #3a2c00; border: 1px solid #d9b100; padding: 4px; }"));
+    DataFolderNotice->hide();
+    layout->addWidget(DataFolderNotice);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(buildBottomBar());
     setCentralWidget(central);

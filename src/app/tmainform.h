@@ -16,6 +16,7 @@
 #include "formstorage.h"
 #include "listops.h"
 #include "printjob.h"
+#include "folderlock.h"
 #include "recordfiles.h"
 #include "slotfilling.h"
 #include "startupoptions.h"
@@ -23,6 +24,7 @@
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +41,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTabWidget;
+class QTimer;
 class QTreeView;
 class QVBoxLayout;
 class TBitBtnXP;
@@ -96,9 +99,12 @@ public:
 
     // Record files in DataPath: domestic transfers, SEPA transfers, direct
     // debits. Loading fills the list, its column widths and (domestic) the
-    // four millimetre settings; a missing file changes nothing. Saving
-    // writes the whole file; it does nothing before the first show, and a
-    // file that cannot be written is skipped silently.
+    // four millimetre settings; a missing file changes nothing, and a file
+    // that is there but cannot be read is left alone and makes its list
+    // read-only. Saving writes the whole file; it does nothing before the
+    // first show or while another program holds the data folder. A save
+    // that fails keeps the records in memory, says so once, and the next
+    // successful save writes every list that is still unsaved.
     void LoadPersons();
     void LoadPersons2();
     void LoadPersons3();
@@ -114,6 +120,21 @@ public:
 
     // The per-user data folder; with `create`, it is made if missing.
     QString GetProgramDir(bool create) const;
+
+    // ---- The data folder shared with other programs (tmainform_datafolder.cpp) ----
+    // The window holds the data folder's lock from its first show to its
+    // end. When another program holds it, the lists are read-only, a line
+    // above the tabs names the holder, and the window takes the folder over
+    // (reading the lists anew) as soon as it is free.
+    bool dataFolderHeld() const;
+    bool listsReadOnly() const;
+    // The line above the tabs; hidden while there is nothing to say.
+    QLabel *dataFolderNotice() const { return DataFolderNotice; }
+    // Whether a list still holds records that could not be saved.
+    bool hasUnsavedRecords() const;
+    // One attempt to take the data folder over (the window retries every
+    // two seconds while another program holds it).
+    void retryDataFolderLock();
 
     // The three kinds of form, each with its entry screen and record list.
     enum class FormKind { Domestic, Sepa, Debit };
@@ -448,6 +469,24 @@ private:
 
     // Record files (tmainform_lists.cpp).
     void readSettingsInto(records::DomesticFile &file) const;
+    // The data folder (tmainform_datafolder.cpp).
+    enum ListIndex { DomesticList = 0, SepaList = 1, DebitList = 2 };
+    void takeDataFolder();
+    void showDataFolderNotice();
+    // Whether the list of `kind` may be changed; when not, tells the user why.
+    bool mayChange(FormKind kind);
+    // Whether saving is possible now (the folder held, or not held by
+    // another program); false while another program holds it.
+    bool maySave();
+    void loaded(ListIndex list, const records::LoadResult &result, const records::RecordFile &file);
+    void saved(ListIndex list, const records::SaveResult &result, const records::RecordFile &file);
+    std::unique_ptr<records::DataFolderLock> m_lock;
+    QTimer *m_lockRetry = nullptr;
+    QLabel *DataFolderNotice = nullptr;
+    std::array<bool, 3> m_unsaved{};         // the last save of the list failed
+    std::array<QString, 3> m_unreadableFile; // the file could not be read at start
+    bool m_toldUnwritable = false;           // the unwritable folder was reported
+    bool m_savingPending = false;            // re-entry guard of the catch-up saves
 
     StartupOptions m_options;
     Dialogs m_dialogs;

@@ -129,6 +129,8 @@ void TMainForm::CreateIBANBtnClick()
 // it, take it over, carry it to the SEPA screen, append it there.
 void TMainForm::AlteKontodatenumwandeln1Click()
 {
+    if (!mayChange(FormKind::Sepa))
+        return;
     if (ui::ask(this, QMessageBox::Question, QStringLiteral("Umwandeln"),
                 QStringLiteral("Wollen Sie alle alten Kontodaten in IBAN/BIC umwandeln?"),
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)

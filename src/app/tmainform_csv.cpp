@@ -56,6 +56,8 @@ void TMainForm::CSVImportEuroberweisung2Click()
 // "CSV Import EU Überweisungen..."
 void TMainForm::CSVImportEuroberweisung1Click()
 {
+    if (!mayChange(FormKind::Sepa))
+        return;
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;
@@ -78,6 +80,8 @@ void TMainForm::CSVExportalteberweisungen1Click()
 // "CSV Import alte Überweisungen..."
 void TMainForm::CSVImportalteberweisungen1Click()
 {
+    if (!mayChange(FormKind::Domestic))
+        return;
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;

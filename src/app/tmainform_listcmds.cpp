@@ -239,6 +239,8 @@ void TMainForm::BitBtnXP12Click() { deleteSelected(FormKind::Debit); }
 
 void TMainForm::appendFromScreen(FormKind kind)
 {
+    if (!mayChange(kind))
+        return;
     withRecords(kind, [&](auto &records) {
         using Record = typename std::decay_t<decltype(records)>::value_type;
         records.push_back(recordFromScreen<Record>(*this, kind));
@@ -249,7 +251,7 @@ void TMainForm::appendFromScreen(FormKind kind)
 void TMainForm::deleteSelected(FormKind kind)
 {
     const std::vector<int> rows = selectedRows(recordList(kind));
-    if (rows.empty())
+    if (rows.empty() || !mayChange(kind))
         return;
     if (ui::ask(this, QMessageBox::Question, QStringLiteral("Eintrag löschen"),
                 QStringLiteral("Wollen Sie die markierten Einträge wirklich löschen?"),
@@ -268,6 +270,8 @@ void TMainForm::AktuellBtnClick()
                 QStringLiteral("Es ist kein Eintrag markiert."), QMessageBox::Ok);
         return;
     }
+    if (!mayChange(FormKind::Sepa))
+        return;
     SepaRecords.records[static_cast<std::size_t>(row)] = recordFromScreen<records::TSepaRecord>(*this, FormKind::Sepa);
     UpdateList2();
 }

@@ -15,7 +15,9 @@ void TMainForm::LoadPersons()
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
     readSettingsInto(DomesticRecords); // a shorter file keeps what the fields show
-    if (m_files->domestic.load(DomesticRecords).status == records::LoadStatus::NotOpened)
+    const records::LoadResult result = m_files->domestic.load(DomesticRecords);
+    loaded(DomesticList, result, m_files->domestic);
+    if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
         return;
     applyColumnWidths(ListView1, DomesticRecords.columnWidths);
     Form1YEd->setValue(DomesticRecords.form1Y);
@@ -30,7 +32,9 @@ void TMainForm::LoadPersons2()
     if (!m_files)
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
-    if (m_files->sepa.load(SepaRecords).status == records::LoadStatus::NotOpened)
+    const records::LoadResult result = m_files->sepa.load(SepaRecords);
+    loaded(SepaList, result, m_files->sepa);
+    if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
         return;
     applyColumnWidths(ListView2, SepaRecords.columnWidths);
     UpdateList2();
@@ -41,35 +45,39 @@ void TMainForm::LoadPersons3()
     if (!m_files)
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
-    if (m_files->debit.loadDebit(DebitRecords).status == records::LoadStatus::NotOpened)
+    const records::LoadResult result = m_files->debit.loadDebit(DebitRecords);
+    loaded(DebitList, result, m_files->debit);
+    if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
         return;
     applyColumnWidths(ListView3, DebitRecords.columnWidths);
     UpdateList3();
 }
 
+// A list whose file could not be read is never saved over it; while
+// another program holds the data folder nothing is saved.
 void TMainForm::SavePersons()
 {
-    if (!m_files)
+    if (!m_files || !m_unreadableFile[DomesticList].isEmpty() || !maySave())
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
     readSettingsInto(DomesticRecords);
-    m_files->domestic.save(DomesticRecords); // a file that cannot be written is skipped
+    saved(DomesticList, m_files->domestic.save(DomesticRecords), m_files->domestic);
 }
 
 void TMainForm::SavePersons2()
 {
-    if (!m_files)
+    if (!m_files || !m_unreadableFile[SepaList].isEmpty() || !maySave())
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
-    m_files->sepa.save(SepaRecords);
+    saved(SepaList, m_files->sepa.save(SepaRecords), m_files->sepa);
 }
 
 void TMainForm::SavePersons3()
 {
-    if (!m_files)
+    if (!m_files || !m_unreadableFile[DebitList].isEmpty() || !maySave())
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
-    m_files->debit.saveDebit(DebitRecords);
+    saved(DebitList, m_files->debit.saveDebit(DebitRecords), m_files->debit);
 }
 
 void TMainForm::UpdateList()

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTreeView>
 
 namespace app {
@@ -68,6 +69,7 @@ void TMainForm::FormShow()
     m_files = RecordFiles{records::RecordFile(DataPath + QLatin1String(records::kDomesticFileName)),
                           records::RecordFile(DataPath + QLatin1String(records::kSepaFileName)),
                           records::RecordFile(DataPath + QLatin1String(records::kDebitFileName))};
+    takeDataFolder();
     LoadPersons();
     LoadPersons2();
     LoadPersons3();
@@ -97,8 +99,12 @@ void TMainForm::FormCloseQuery(bool &canClose)
 {
     if (!m_askBeforeClosing)
         return;
-    const auto answer = ui::ask(this, QMessageBox::Information, QStringLiteral("Programm beenden"),
-                                QStringLiteral("Hiermit beenden Sie das Programm!"),
+    QString text = QStringLiteral("Hiermit beenden Sie das Programm!");
+    if (hasUnsavedRecords())
+        text += QStringLiteral("\n\nAchtung: Nicht alle Datensätze konnten in den Datenordner „%1“ gespeichert "
+                               "werden. Was beim Beenden nicht gespeichert werden kann, geht verloren.")
+                    .arg(QDir::toNativeSeparators(DataPath));
+    const auto answer = ui::ask(this, QMessageBox::Information, QStringLiteral("Programm beenden"), text,
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     canClose = answer == QMessageBox::Ok;
 }

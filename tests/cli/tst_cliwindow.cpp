@@ -17,6 +17,8 @@
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+#include "cp1252.h"
+#include "recordfiles.h"
 
 using Kind = app::TMainForm::FormKind;
 Q_DECLARE_METATYPE(Kind)
@@ -47,6 +49,7 @@ class TestCliWindow : public QObject {
 private slots:
     void recordTypedInTheWindow_data();
     void recordTypedInTheWindow();
+    void importWhileTheWindowIsOpen();
     void windowPrintIntoAFullDiskKeepsTheOldPdf();
 };
 
@@ -159,6 +162,62 @@ void TestCliWindow::recordTypedInTheWindow()
         QVERIFY2(found, qPrintable(line));
     }
     QCOMPARE(qsizetype(fromCli.size()), lines.size());
+}
+
+// The window open, talonix-cli importing into its folder, the window closed
+// without a change: the import was refused (naming the window), and what
+// the window saves is what it had; once it has ended the import goes in
+// and stays.
+void TestCliWindow::importWhileTheWindowIsOpen()
+{
+    apptest::Sandbox sandbox;
+    const QString csv = sandbox.path(u"in.csv"_qs);
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "Import" + QByteArray::number(i) + ";DE87123456781234567890;X\r\n";
+    sandbox.write(csv, lines.toStdString());
+    const auto import = [&] {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_qs, sandbox.path(u"home"_qs));
+        env.insert(u"XDG_CONFIG_HOME"_qs, sandbox.configHome());
+        env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(TALONIX_CLI), {u"csv-import"_qs, u"sepa"_qs, csv, u"--data"_qs, sandbox.dataFolder(),
+                                                u"--program-dir"_qs, sandbox.programFolder()});
+        cli.waitForFinished(60000);
+        return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+    };
+    const auto sepaNames = [&] {
+        records::SepaFile f;
+        QFile in(sandbox.dataFolder() + apptest::kSepaName);
+        if (!in.open(QIODevice::ReadOnly))
+            return QStringList{u"<missing>"_qs};
+        const QByteArray bytes = in.readAll();
+        records::parseSepa(std::string_view(bytes.constData(), std::size_t(bytes.size())), f);
+        QStringList names;
+        for (const auto &r : f.records)
+            names << text::fromCp1252(records::field(r, 0));
+        return names;
+    };
+    {
+        apptest::ScriptedUser user(QMessageBox::Ok);
+        auto windows = app::createWindows(sandbox.optionsWithDataFolder());
+        windows->mainForm().show();
+        const auto [status, err] = import();
+        QCOMPARE(status, 1);
+        QVERIFY2(err.contains(u"wird gerade von Talonix-Pro"_qs), qPrintable(err));
+    }
+    QCOMPARE(sepaNames(), QStringList());
+    const auto [status, err] = import();
+    QCOMPARE(status, 0);
+    QCOMPARE(sepaNames().size(), 100);
+    {
+        apptest::ScriptedUser user(QMessageBox::Ok);
+        auto windows = app::createWindows(sandbox.optionsWithDataFolder());
+        windows->mainForm().show();
+    }
+    QCOMPARE(sepaNames().size(), 100);
 }
 
 // The window prints into a PDF file on a disk that is full: the error box

@@ -1,0 +1,206 @@
+// The data folder shared with other programs: its lock, the line above the
+// tabs that says what the lists may do, the outcome of every load and save
+// of a record file, and the lists that must not be changed.
+#include "tmainform.h"
+
+#include "messageboxes.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace app {
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+QString folderName(const QString &dataPath)
+{
+    return quoted(dataPath.isEmpty() ? QDir::currentPath() : dataPath);
+}
+
+constexpr int kLockRetryMs = 2000;
+
+} // namespace
+
+bool TMainForm::dataFolderHeld() const { return m_lock && m_lock->held(); }
+
+bool TMainForm::listsReadOnly() const
+{
+    return m_lock && m_lock->state() == records::DataFolderLock::State::HeldElsewhere;
+}
+
+bool TMainForm::hasUnsavedRecords() const
+{
+    return std::find(m_unsaved.begin(), m_unsaved.end(), true) != m_unsaved.end();
+}
+
+// At the first show, before the lists are read: the folder is taken, or
+// the lists open read-only while another program holds it, or the folder
+// cannot be written at all, which the user learns at once.
+void TMainForm::takeDataFolder()
+{
+    m_lock = std::make_unique<records::DataFolderLock>(DataPath, QStringLiteral("Talonix-Pro"));
+    if (!m_lockRetry) {
+        m_lockRetry = new QTimer(this);
+        m_lockRetry->setInterval(kLockRetryMs);
+        connect(m_lockRetry, &QTimer::timeout, this, &TMainForm::retryDataFolderLock);
+    }
+    switch (m_lock->tryLock()) {
+    case records::DataFolderLock::State::HeldElsewhere:
+        m_lockRetry->start();
+        break;
+    case records::DataFolderLock::State::Unavailable:
+        m_toldUnwritable = true;
+        ui::ask(this, QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                QStringLiteral("In den Datenordner %1 kann nicht geschrieben werden (%2).\n\n"
+                               "Neue und geänderte Datensätze bleiben nur erhalten, bis das Programm beendet "
+                               "wird.")
+                    .arg(folderName(DataPath), m_lock->error()),
+                QMessageBox::Ok);
+        break;
+    case records::DataFolderLock::State::Held:
+    case records::DataFolderLock::State::Free:
+        break;
+    }
+    showDataFolderNotice();
+}
+
+void TMainForm::retryDataFolderLock()
+{
+    if (!m_lock || m_lock->state() != records::DataFolderLock::State::HeldElsewhere) {
+        m_lockRetry->stop();
+        return;
+    }
+    if (m_lock->tryLock() != records::DataFolderLock::State::Held) {
+        showDataFolderNotice(); // the holder may have changed
+        return;
+    }
+    m_lockRetry->stop();
+    // The other program may have changed every file: read them anew.
+    LoadPersons();
+    LoadPersons2();
+    LoadPersons3();
+    showDataFolderNotice();
+    ui::ask(this, QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+            QStringLiteral("Der Datenordner %1 ist wieder frei. Die Datensätze wurden neu gelesen; Sie können sie "
+                           "jetzt wieder ändern und speichern.")
+                .arg(folderName(DataPath)),
+            QMessageBox::Ok);
+}
+
+void TMainForm::showDataFolderNotice()
+{
+    QStringList lines;
+    if (listsReadOnly())
+        lines << QStringLiteral("Der Datenordner %1 wird von %2 benutzt. Die Datensätze sind nur zum Lesen "
+                                "geöffnet; Änderungen werden nicht gespeichert. Sobald der Ordner frei ist, "
+                                "werden sie neu gelesen und Sie können wieder speichern.")
+                     .arg(folderName(DataPath), records::describeHolder(m_lock->holder()));
+    else if (m_lock && m_lock->state() == records::DataFolderLock::State::Unavailable)
+        lines << QStringLiteral("In den Datenordner %1 kann nicht geschrieben werden (%2). Neue und geänderte "
+                                "Datensätze bleiben nur erhalten, bis das Programm beendet wird.")
+                     .arg(folderName(DataPath), m_lock->error());
+    else if (hasUnsavedRecords())
+        lines << QStringLiteral("Nicht alle Datensätze konnten in den Datenordner %1 gespeichert werden; sie bleiben "
+                                "nur erhalten, bis das Programm beendet wird.")
+                     .arg(folderName(DataPath));
+    for (const QString &file : m_unreadableFile)
+        if (!file.isEmpty())
+            lines << QStringLiteral("Die Datei %1 kann nicht gelesen werden; ihre Liste ist nur zum Lesen geöffnet "
+                                    "und die Datei wird nicht ersetzt.")
+                         .arg(quoted(file));
+    DataFolderNotice->setText(lines.join(QLatin1Char('\n')));
+    DataFolderNotice->setVisible(!lines.isEmpty());
+}
+
+bool TMainForm::mayChange(FormKind kind)
+{
+    const QString &unreadable = m_unreadableFile[std::size_t(kind)];
+    QString why;
+    if (listsReadOnly())
+        why = QStringLiteral("Der Datenordner %1 wird von %2 benutzt. Solange können die Datensätze nicht geändert "
+                             "werden.")
+                  .arg(folderName(DataPath), records::describeHolder(m_lock->holder()));
+    else if (!unreadable.isEmpty())
+        why = QStringLiteral("Die Datei %1 kann nicht gelesen werden. Damit sie nicht durch eine leere Liste "
+                             "ersetzt wird, kann diese Liste nicht geändert werden.")
+                  .arg(quoted(unreadable));
+    if (why.isEmpty())
+        return true;
+    ui::ask(this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), why, QMessageBox::Ok);
+    return false;
+}
+
+bool TMainForm::maySave()
+{
+    if (!m_lock)
+        return false;
+    // A folder that could not be written at start may be there by now.
+    if (m_lock->state() == records::DataFolderLock::State::Unavailable)
+        m_lock->tryLock();
+    if (m_lock->state() == records::DataFolderLock::State::HeldElsewhere) {
+        if (!m_lockRetry->isActive())
+            m_lockRetry->start();
+        showDataFolderNotice();
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::loaded(ListIndex list, const records::LoadResult &result, const records::RecordFile &file)
+{
+    const bool unreadable = result.status == records::LoadStatus::Unreadable;
+    const bool wasUnreadable = !m_unreadableFile[list].isEmpty();
+    m_unreadableFile[list] = unreadable ? file.path() : QString();
+    if (unreadable && !wasUnreadable)
+        ui::ask(this, QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                QStringLiteral("Die Datei %1 ist vorhanden, kann aber nicht gelesen werden (%2).\n\n"
+                               "Sie wird weder als leere Liste gelesen noch ersetzt; ihre Liste bleibt nur zum "
+                               "Lesen geöffnet.")
+                    .arg(quoted(file.path()), result.detail),
+                QMessageBox::Ok);
+    if (unreadable != wasUnreadable && DataFolderNotice)
+        showDataFolderNotice();
+}
+
+void TMainForm::saved(ListIndex list, const records::SaveResult &result, const records::RecordFile &file)
+{
+    if (!result.outsideCopy.isEmpty())
+        ui::ask(this, QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                QStringLiteral("Die Datei %1 war von einem anderen Programm geändert worden. Diese Fassung ist als %2 "
+                               "aufbewahrt; gespeichert wurden die Datensätze dieses Fensters.")
+                    .arg(quoted(file.path()), quoted(result.outsideCopy)),
+                QMessageBox::Ok);
+    const bool hadUnsaved = hasUnsavedRecords();
+    m_unsaved[list] = !result.ok;
+    if (!result.ok) {
+        if (!m_toldUnwritable && m_unreadableFile[list].isEmpty()) {
+            m_toldUnwritable = true;
+            ui::ask(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    QStringLiteral("Die Datensätze konnten nicht in den Datenordner %1 gespeichert werden:\n%2\n\n"
+                                   "Sie bleiben nur erhalten, bis das Programm beendet wird. Jede weitere "
+                                   "Speicherung versucht es erneut.")
+                        .arg(folderName(DataPath), result.error),
+                    QMessageBox::Ok);
+        }
+    } else if (hadUnsaved && !m_savingPending) {
+        // The folder can be written again: every list still unsaved now.
+        m_savingPending = true;
+        if (m_unsaved[DomesticList])
+            SavePersons();
+        if (m_unsaved[SepaList])
+            SavePersons2();
+        if (m_unsaved[DebitList])
+            SavePersons3();
+        m_savingPending = false;
+    }
+    if (hadUnsaved != hasUnsavedRecords())
+        showDataFolderNotice();
+}
+
+} // namespace app
