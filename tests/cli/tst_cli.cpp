@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -244,7 +245,7 @@ private slots:
 
 private:
     Result run(const QStringList &arguments) const;
-    QProcess *start(const QStringList &arguments, QObject *parent) const;
+    QProcess *start(const QStringList &arguments, QObject *parent, std::function<void()> inChild = {}) const;
     QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
     QString program() const { return m_dir->filePath(QStringLiteral("programm")); }
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -265,9 +266,10 @@ void TestCli::cleanup()
     m_dir.reset();
 }
 
-// Runs talonix-cli with the data and program folders of the test and a home
-// of its own, so that nothing reaches the real home.
-QProcess *TestCli::start(const QStringList &arguments, QObject *parent) const
+// Starts talonix-cli with the data and program folders of the test and a
+// home of its own, so that nothing reaches the real home; `inChild` runs in
+// the new process before the program starts.
+QProcess *TestCli::start(const QStringList &arguments, QObject *parent, std::function<void()> inChild) const
 {
     auto *process = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -277,28 +279,22 @@ QProcess *TestCli::start(const QStringList &arguments, QObject *parent) const
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process->setProcessEnvironment(env);
-    process->start(QStringLiteral(TALONIX_CLI),
-                   arguments + QStringList{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()});
-    return process;
-}
-
-Result TestCli::run(const QStringList &arguments) const
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
+    if (inChild)
+        process->setChildProcessModifier(std::move(inChild));
     // The folder options go before a "--", after which nothing is an option.
     QStringList all = arguments;
     const qsizetype end = arguments.indexOf(QStringLiteral("--"));
     const QStringList folders{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()};
     for (qsizetype i = 0; i < folders.size(); ++i)
         all.insert(end < 0 ? all.size() : end + i, folders[i]);
-    process.start(QStringLiteral(TALONIX_CLI), all);
+    process->start(QStringLiteral(TALONIX_CLI), all);
+    return process;
+}
+
+Result TestCli::run(const QStringList &arguments) const
+{
+    QObject owner;
+    QProcess &process = *start(arguments, &owner);
     Result r;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return r;
@@ -1040,25 +1036,16 @@ void TestCli::pdfOnAFullDiskLeavesTheOldFileAlone()
     const QString pdf = path(QStringLiteral("pdf/beleg.pdf"));
     QVERIFY(writeFile(pdf, "der alte Beleg"));
 
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
     // A file size limit stands for the full disk: writes beyond it fail.
-    process.setChildProcessModifier([] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 2000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    const QStringList arguments{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
-                                QStringLiteral("--pdf"), pdf, QStringLiteral("--data"), data(),
-                                QStringLiteral("--program-dir"), program()};
-    process.start(QStringLiteral(TALONIX_CLI), arguments);
+    QObject owner;
+    QProcess &process = *start({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--pdf"), pdf},
+                               &owner, [] {
+                                   ::signal(SIGXFSZ, SIG_IGN);
+                                   rlimit limit{};
+                                   ::getrlimit(RLIMIT_FSIZE, &limit);
+                                   limit.rlim_cur = 2000;
+                                   ::setrlimit(RLIMIT_FSIZE, &limit);
+                               });
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 1);

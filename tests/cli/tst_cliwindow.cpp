@@ -34,6 +34,18 @@ std::vector<Word> wordsOf(const QString &pdf)
     return windowprint::wordsOf(pdf, {.requireSuccess = true});
 }
 
+// Starts talonix-cli on the sandbox's folders and home.
+void startCli(QProcess &cli, const apptest::Sandbox &sandbox, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_qs, sandbox.path(u"home"_qs));
+    env.insert(u"XDG_CONFIG_HOME"_qs, sandbox.configHome());
+    env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(TALONIX_CLI), arguments + QStringList{u"--data"_qs, sandbox.dataFolder(), u"--program-dir"_qs,
+                                                                   sandbox.programFolder()});
+}
+
 struct ScreenValue {
     const char *control;
     const char *text;
@@ -119,14 +131,9 @@ void TestCliWindow::recordTypedInTheWindow()
     sandbox.write(sandbox.configHome() + u"/talonix/talonix.conf"_qs, "[TMainForm]\nGermanFormatCheck_Checked=True\n");
 
     QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_qs, sandbox.path(u"home"_qs));
-    env.insert(u"XDG_CONFIG_HOME"_qs, sandbox.configHome());
-    env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(TALONIX_CLI),
-              {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs, QString::number(answer.dpiX),
-               u"--layout"_qs, u"--data"_qs, sandbox.dataFolder(), u"--program-dir"_qs, sandbox.programFolder()});
+    startCli(cli, sandbox,
+             {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs, QString::number(answer.dpiX),
+              u"--layout"_qs});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
 
@@ -178,13 +185,7 @@ void TestCliWindow::importWhileTheWindowIsOpen()
     sandbox.write(csv, lines.toStdString());
     const auto import = [&] {
         QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_qs, sandbox.path(u"home"_qs));
-        env.insert(u"XDG_CONFIG_HOME"_qs, sandbox.configHome());
-        env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
-        cli.setProcessEnvironment(env);
-        cli.start(QStringLiteral(TALONIX_CLI), {u"csv-import"_qs, u"sepa"_qs, csv, u"--data"_qs, sandbox.dataFolder(),
-                                                u"--program-dir"_qs, sandbox.programFolder()});
+        startCli(cli, sandbox, {u"csv-import"_qs, u"sepa"_qs, csv});
         cli.waitForFinished(60000);
         return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
     };
