@@ -1,6 +1,7 @@
 // Start-up, data folder and shutdown of the main window: what is read,
 // where, and what is written when.
 #include "apptestsupport.h"
+#include "folderlock.h"
 #include "decimalfield.h"
 #include "tdatapathform.h"
 #include "windows.h"
@@ -50,6 +51,14 @@ private:
 };
 
 namespace {
+
+// The names of a folder log without the data folder's lock file, which the
+// window takes at its start.
+QStringList withoutLockFile(QStringList names)
+{
+    names.removeAll(QString::fromLatin1(records::kLockFileName));
+    return names;
+}
 
 const std::vector<std::string> kDomesticRecord{
     "M\xFCller GmbH", "1234567890", "10020030", "Testbank", "EUR", "12,50", "Rechnung 4711", "",
@@ -201,7 +210,7 @@ void TestStartup::rebuildAtStartWritesShortFilesBackWhole()
     QVERIFY(log.ok());
     start(m_sandbox->optionsWithDataFolder()).show();
 
-    QCOMPARE(log.writes(), kAllThree);
+    QCOMPARE(withoutLockFile(log.writes()), kAllThree);
     QCOMPARE(QFileInfo(inData(kDomesticName)).size(), 352 + 259);
     QCOMPARE(QFileInfo(inData(kSepaName)).size(), 848);
     QCOMPARE(QFileInfo(inData(kDebitName)).size(), 320 + 259);
@@ -227,7 +236,7 @@ void TestStartup::rebuildAtStartLeavesCompleteFilesAlone()
     QVERIFY(log.ok());
     start(m_sandbox->optionsWithDataFolder()).show();
 
-    QVERIFY(log.changes().isEmpty());
+    QCOMPARE(withoutLockFile(log.changes()), QStringList());
     QCOMPARE(rowCount(list("ListView2")), 1);
 }
 
@@ -260,6 +269,14 @@ void TestStartup::firstShowRunsOnce()
     QCOMPARE(rowCount(list("ListView1")), 0);
     QCOMPARE(form().dataPath(), m_sandbox->dataFolder());
     QVERIFY(log.changes().isEmpty());
+
+    // The window saves its own list at its end; the file written behind its
+    // back is kept beside it, and the window says so.
+    ScriptedUser user(QMessageBox::Ok);
+    const QByteArray outside = readAll(inData(kDomesticName));
+    m_windows.reset();
+    QCOMPARE(readAll(inData(kDomesticName) + u".fremd"_qs), outside);
+    QCOMPARE(int(user.questions.size()), 1);
 }
 
 void TestStartup::dataFolderRule_data()
@@ -317,9 +334,15 @@ void TestStartup::dataFolderRule()
     dialog->findChild<QRadioButton *>(check)->setChecked(true);
     dialog->findChild<QLineEdit *>(u"DirectoryEdit1"_qs)->setText(expand(typedFolder));
 
+    ScriptedUser user(QMessageBox::Ok);
     form().show();
 
     QCOMPARE(form().dataPath(), expand(expected));
+    // A folder that is taken as typed and does not exist is named at once.
+    const bool missing = !form().dataPath().isEmpty() && !QFileInfo(form().dataPath()).isDir();
+    QCOMPARE(int(user.questions.size()), missing ? 1 : 0);
+    if (missing)
+        QVERIFY(user.questions.front().text.contains(form().dataPath()));
     QCOMPARE(QFileInfo::exists(m_sandbox->userFolder()), userFolderMade);
     QCOMPARE(dialog->findChild<QLineEdit *>(u"Edit3"_qs)->text(), m_sandbox->userFolder());
 }
@@ -364,7 +387,7 @@ void TestStartup::okWritesEachRecordFileOnceInOrder()
     QVERIFY(form().close());
     QVERIFY(log.writes().isEmpty()); // the files are written when the window goes
     m_windows.reset();
-    QCOMPARE(log.writes(), kAllThree);
+    QCOMPARE(withoutLockFile(log.writes()), kAllThree);
 
     const QByteArray file = readAll(inData(kDomesticName));
     QCOMPARE(file.size(), 352 + 259);
@@ -394,7 +417,7 @@ void TestStartup::quitAfterShowClosesWithoutAsking()
 
     FolderLog log(m_sandbox->dataFolder());
     m_windows.reset();
-    QCOMPARE(log.writes(), kAllThree);
+    QCOMPARE(withoutLockFile(log.writes()), kAllThree);
 }
 
 // A window destroyed while it is shown hides its lists on the way, and they
