@@ -113,6 +113,9 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     connect(wwwBtn, &QPushButton::clicked, this, &TMainForm::wwwBtnClick);
     connect(ueberbtn, &ui::ImageButton::clicked, this, &TMainForm::ueberbtnClick);
     connect(EndeBtn, &ui::ImageButton::clicked, this, &TMainForm::EndeBtnClick);
+    for (ui::DecimalField *field : findChildren<ui::DecimalField *>())
+        connect(field, &ui::DecimalField::notANumber, this,
+                [this, field](const QString &text) { millimetreFieldRefused(field, text); });
 
     // At least as large as the tabs need, so that centring places the
     // whole window on the screen.

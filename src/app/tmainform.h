@@ -215,6 +215,12 @@ private:
     void BitBtnXP17Click();
     void BitBtnXP18Click();
     void applyCashDiscount(ui::AmountField *amount);
+    // Normalises `amount` as leaving it does; a text that is no number
+    // stays and is told in an error box ("Der Betrag „12a“ ist keine
+    // Zahl."), and the answer is false.
+    bool normaliseAmountOrSay(ui::AmountField *amount);
+    // Tells in an error box that a millimetre field refused `text`.
+    void millimetreFieldRefused(ui::DecimalField *field, const QString &text);
     // Print font "Schriftart..." on the settings tab.
     void FontBtnClick();
     // Print jobs (tmainform_print.cpp, see there).
@@ -359,8 +365,12 @@ private:
     void Edit8Change();
     void joinOriginatorIban();
     // "Empfänger in IBAN umwandeln und in EU Überw. übernehmen...": the
-    // domestic payee onto the SEPA screen with the IBAN of its account.
+    // domestic payee onto the SEPA screen with the IBAN of its account. An
+    // amount that is no number is told in an error box and nothing moves.
     void CreateIBANBtnClick();
+    // The domestic payee onto the SEPA screen; false (nothing changed) when
+    // the domestic amount is no number.
+    bool payeeToSepaScreen();
     // "Alte Kontodaten umwandeln...": every domestic record into a new SEPA
     // record, through take-over, CreateIBANBtnClick and the SEPA append.
     void AlteKontodatenumwandeln1Click();

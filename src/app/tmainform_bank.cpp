@@ -12,6 +12,7 @@
 
 #include "amountfield.h"
 #include "cp1252.h"
+#include "decimalnumber.h"
 #include "iban.h"
 #include "messageboxes.h"
 #include "textfield.h"
@@ -108,19 +109,31 @@ void TMainForm::joinOriginatorIban()
 
 // ---- Domestic payee to the SEPA screen ----
 
-// Edit3 gets the IBAN also when it is empty (an account or bank code that
-// is too long); setting it runs Edit3Change, which fills Edit4.
 void TMainForm::CreateIBANBtnClick()
 {
+    if (!payeeToSepaScreen())
+        ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption),
+                records::amountNotANumberMessage(m_entry.PreisED->text()), QMessageBox::Ok);
+}
+
+// Edit3 gets the IBAN also when it is empty (an account or bank code that
+// is too long); setting it runs Edit3Change, which fills Edit4 when the
+// directory knows a BIC and the IBAN really changed.
+bool TMainForm::payeeToSepaScreen()
+{
     const EntryControls &c = m_entry;
+    const auto amount = c.PreisED->value();
+    if (!amount)
+        return false;
     const QString account = bank::trimBlanksAndControls(c.KontoED->text());
     const QString code = bank::trimBlanksAndControls(c.BankED->text());
     c.Edit3->setText(bank::MakeIBAN(code, account));
     c.Edit2->setText(c.EmpfED->text());
-    c.RxSpinEdit1->setValue(c.PreisED->value());
+    c.RxSpinEdit1->setValue(*amount);
     c.Edit5->setText(c.Zweck1Ed->text());
     c.Edit6->setText(c.Zweck2ED->text());
     PageControl1->setCurrentIndex(kSepaTab);
+    return true;
 }
 
 // ---- Conversion of old account data ----

@@ -5,6 +5,7 @@
 
 #include "amount.h"
 #include "amountfield.h"
+#include "decimalnumber.h"
 #include "formats.h"
 #include "messageboxes.h"
 #include "tbitbtnxp.h"
@@ -205,8 +206,19 @@ void TMainForm::applyCashDiscount(ui::AmountField *amount)
     TSkontoForm *dialog = m_dialogs.skonto;
     if (!dialog || ui::exec(*dialog) != QDialog::Accepted)
         return;
-    amount->setText(
-        records::discountedAmountText(amount->text(), dialog->percentText(), amount->decimalSeparator()));
+    const QChar separator = amount->decimalSeparator();
+    QString problem;
+    if (!records::readAmount(amount->text(), separator))
+        problem = records::amountNotANumberMessage(amount->text());
+    else if (!records::readAmount(dialog->percentText(), separator))
+        problem = records::notANumberMessage(QStringLiteral("Prozent Skonto:"), dialog->percentText());
+    if (!problem.isEmpty()) {
+        ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption), problem,
+                QMessageBox::Ok);
+        return;
+    }
+    if (const auto result = records::discountedAmountText(amount->text(), dialog->percentText(), separator))
+        amount->setText(*result);
 }
 
 // The print jobs are in tmainform_print.cpp; the bank lookups and the IBAN

@@ -15,6 +15,7 @@
 
 #include "amountfield.h"
 #include "calibrationsheet.h"
+#include "decimalnumber.h"
 #include "formats.h"
 #include "messageboxes.h"
 #include "qtprintdevice.h"
@@ -140,6 +141,16 @@ records::TFieldOffsets TMainForm::jobOffsets(FormKind kind) const
 
 void TMainForm::previewForm(FormKind kind)
 {
+    // The preview leaves the amount field as it is, but shows no page for
+    // an amount that is no number.
+    const ui::AmountField *amount = kind == FormKind::Domestic ? m_entry.PreisED
+                                    : kind == FormKind::Sepa   ? m_entry.RxSpinEdit1
+                                                               : m_entry.RxSpinEdit2;
+    if (!amount->value()) {
+        ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption),
+                records::amountNotANumberMessage(amount->text()), QMessageBox::Ok);
+        return;
+    }
     showPreview(QStringLiteral("Druckvorschau: %1").arg(formTitle(kind)), jobKindOf(kind),
                 [this, kind](QPrinter &previewPrinter) {
                     // A fresh copy of the table for every page the preview

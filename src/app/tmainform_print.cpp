@@ -15,6 +15,7 @@
 #include "amount.h"
 #include "amountfield.h"
 #include "decimalfield.h"
+#include "decimalnumber.h"
 #include "formats.h"
 #include "messageboxes.h"
 #include "printjob.h"
@@ -28,6 +29,7 @@
 #include <QDateEdit>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
@@ -59,7 +61,8 @@ void TMainForm::ToPrintBtnClick()
 // pair 11 (inside the job).
 void TMainForm::PrintBtnClick()
 {
-    m_entry.PreisED->normalize();
+    if (!normaliseAmountOrSay(m_entry.PreisED))
+        return;
     if (!askForPrinter())
         return;
     runFormJob(FormKind::Domestic, printer(), DomesticRecords.offsets, PrintTexts, false);
@@ -69,7 +72,8 @@ void TMainForm::PrintBtnClick()
 // slots 9 to 12.
 void TMainForm::BitBtnXP5Click()
 {
-    m_entry.RxSpinEdit2->normalize();
+    if (!normaliseAmountOrSay(m_entry.RxSpinEdit2))
+        return;
     if (!askForPrinter())
         return;
     runFormJob(FormKind::Debit, printer(), DebitRecords.offsets, PrintTexts, false);
@@ -80,7 +84,8 @@ void TMainForm::BitBtnXP5Click()
 // form's table before every print, so the SEPA adjustments never add up.
 void TMainForm::BitBtnXP3Click()
 {
-    m_entry.RxSpinEdit1->normalize();
+    if (!normaliseAmountOrSay(m_entry.RxSpinEdit1))
+        return;
     if (!askForPrinter())
         return;
     print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
@@ -105,7 +110,7 @@ bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffse
     const EntryControls &c = m_entry;
     const auto amount = [normaliseAmount](const ui::AmountField *field, QString &text) {
         if (normaliseAmount)
-            text = records::normalizeAmountText(field->text(), field->decimalSeparator());
+            text = records::normalizeAmountText(field->text(), field->decimalSeparator()).value_or(text);
     };
     print::PrintJobKind job = print::PrintJobKind::Debit;
     switch (kind) {
@@ -131,6 +136,25 @@ bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffse
     }
     }
     return PrintForm(target, job, texts, offsets);
+}
+
+bool TMainForm::normaliseAmountOrSay(ui::AmountField *amount)
+{
+    if (amount->normalize())
+        return true;
+    ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption),
+            records::amountNotANumberMessage(amount->text()), QMessageBox::Ok);
+    return false;
+}
+
+void TMainForm::millimetreFieldRefused(ui::DecimalField *field, const QString &text)
+{
+    QString caption = field->objectName();
+    for (const QLabel *label : findChildren<QLabel *>())
+        if (label->buddy() == field)
+            caption = label->text();
+    ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption),
+            records::notANumberMessage(caption, text), QMessageBox::Ok);
 }
 
 print::FieldsToPrint TMainForm::fieldsToPrint() const

@@ -173,17 +173,20 @@ int printCommand(const CommandLine &c)
     formats.today = QDate::currentDate();
     const bool dontPrintDate = checked(m, "DontPrintDateCheck", false);
 
-    print::PrintTexts texts;
+    std::optional<print::PrintTexts> texts;
+    QString amountError;
     records::TFieldOffsets offsets{};
     print::PrintJobKind job = print::PrintJobKind::Domestic;
     switch (kind) {
     case Kind::Domestic:
-        texts = print::transferRecordSlots(domestic.records[std::size_t(row)], formats, dontPrintDate);
+        texts = print::transferRecordSlots(domestic.records[std::size_t(row)], formats, dontPrintDate,
+                                           &amountError);
         offsets = domestic.offsets;
         break;
     case Kind::Debit:
         job = print::PrintJobKind::Debit;
-        texts = print::transferRecordSlots(debit.records[std::size_t(row)], formats, dontPrintDate);
+        texts = print::transferRecordSlots(debit.records[std::size_t(row)], formats, dontPrintDate,
+                                           &amountError);
         offsets = debit.offsets;
         break;
     case Kind::Sepa: {
@@ -193,13 +196,15 @@ int printCommand(const CommandLine &c)
         options.dontPrintCountryCode = checked(m, "DonotPrintCountryCodecheck", false);
         options.continuousIban = checked(m, "IBANfortlaufendChek", true);
         texts = print::sepaRecordSlots(sepa.records[std::size_t(row)], formats, fieldsToPrint(stored.toPrint),
-                                       options);
+                                       options, &amountError);
         const int sepaFormIndex = exclusiveChoice(
             m, {"FormularBank11", "FormularBank21", "FormularBank31", "FormularBank41", "FormularBank51"}, 0, 0);
         print::refreshSepaWorkOffsets(offsets, sepa.offsets, sepaFormIndex);
         break;
     }
     }
+    if (!texts)
+        return failure(amountError); // "Der Betrag „12a“ ist keine Zahl."
 
     const QFont font = settings::toFont(settings::readFont(m, QStringLiteral("FontDialog1"), {}));
     print::PrintSettings s;
@@ -249,7 +254,7 @@ int printCommand(const CommandLine &c)
     const print::DeviceCaps caps = device.capabilities();
     print::PageLayout layout;
     if (const auto error =
-            print::runPrintJob(device, job, print::templatePath(folders.program), texts, offsets, s, &layout))
+            print::runPrintJob(device, job, print::templatePath(folders.program), *texts, offsets, s, &layout))
         return failure(error->message);
     if (c.layout)
         writeLayout(caps, layout);

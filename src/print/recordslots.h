@@ -11,6 +11,7 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace print {
 
@@ -22,12 +23,17 @@ struct ScreenFormats {
     QDate today;
 };
 
-// The domestic or the direct debit job's slots for `record`.
-PrintTexts transferRecordSlots(const records::TTransferRecord &record, const ScreenFormats &formats,
-                               bool dontPrintDate);
+// The domestic or the direct debit job's slots for `record`. Nothing when
+// the record's amount is no number (an empty one is 0): then `error`, if
+// given, gets the message ("Der Betrag „12a“ ist keine Zahl."), and the job
+// must print nothing.
+std::optional<PrintTexts> transferRecordSlots(const records::TTransferRecord &record,
+                                              const ScreenFormats &formats, bool dontPrintDate,
+                                              QString *error = nullptr);
 
-// The SEPA job's slots for `record`.
-PrintTexts sepaRecordSlots(const records::TSepaRecord &record, const ScreenFormats &formats,
-                           const FieldsToPrint &fields, const SepaJobOptions &options);
+// The SEPA job's slots for `record`; nothing as above.
+std::optional<PrintTexts> sepaRecordSlots(const records::TSepaRecord &record, const ScreenFormats &formats,
+                                          const FieldsToPrint &fields, const SepaJobOptions &options,
+                                          QString *error = nullptr);
 
 } // namespace print

@@ -1,6 +1,7 @@
 #include "amount.h"
 
-#include <charconv>
+#include "decimalnumber.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,47 +11,14 @@ namespace records {
 
 std::optional<long double> parseAmount(QStringView text, QChar decimalSeparator)
 {
-    text = text.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
-
-    // The number in the form std::from_chars reads: digits, '.', digits.
-    std::string plain;
-    plain.reserve(std::size_t(text.size()) + 1);
-    bool separatorSeen = false;
-    bool digitSeen = false;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
-            plain.push_back(char(c.unicode()));
-            digitSeen = true;
-        } else if (c == decimalSeparator && !separatorSeen) {
-            plain.push_back('.');
-            separatorSeen = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digitSeen)
-        return std::nullopt;
-    if (plain.front() == '.')
-        plain.insert(plain.begin(), '0');
-
-    long double value = 0;
-    const auto [end, ec] =
-        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-    if (ec == std::errc::result_out_of_range)
-        return negative ? -kAmountMax * 10 : kAmountMax * 10; // beyond the range either way
-    if (ec != std::errc() || end != plain.data() + plain.size())
-        return std::nullopt;
-    return negative ? -value : value;
+    return readDecimal(text, decimalSeparator);
 }
 
-long double amountValue(QStringView text, QChar decimalSeparator)
+std::optional<long double> readAmount(QStringView text, QChar decimalSeparator)
 {
-    return parseAmount(text, decimalSeparator).value_or(0.0L);
+    if (isBlankText(text))
+        return 0.0L;
+    return readDecimal(text, decimalSeparator);
 }
 
 long double clampAmount(long double value)
@@ -93,9 +61,12 @@ QString formatAmount(long double value, QChar decimalSeparator)
     return s;
 }
 
-QString normalizeAmountText(QStringView text, QChar decimalSeparator)
+std::optional<QString> normalizeAmountText(QStringView text, QChar decimalSeparator)
 {
-    return formatAmount(amountValue(text, decimalSeparator), decimalSeparator);
+    const auto value = readAmount(text, decimalSeparator);
+    if (!value)
+        return std::nullopt;
+    return formatAmount(*value, decimalSeparator);
 }
 
 long double cashDiscount(long double amount, long double percent)
@@ -105,14 +76,16 @@ long double cashDiscount(long double amount, long double percent)
     return product / 100.0L;
 }
 
-QString discountedAmountText(QStringView amountText, QStringView percentText,
-                             QChar decimalSeparator)
+std::optional<QString> discountedAmountText(QStringView amountText, QStringView percentText,
+                                            QChar decimalSeparator)
 {
     // The amount as the field shows it, rounded to cents.
-    const long double amount =
-        amountValue(normalizeAmountText(amountText, decimalSeparator), decimalSeparator);
-    const long double percent = clampAmount(amountValue(percentText, decimalSeparator));
-    return formatAmount(cashDiscount(amount, percent), decimalSeparator);
+    const auto shown = normalizeAmountText(amountText, decimalSeparator);
+    const auto percent = readAmount(percentText, decimalSeparator);
+    if (!shown || !percent)
+        return std::nullopt;
+    const long double amount = readAmount(*shown, decimalSeparator).value_or(0.0L);
+    return formatAmount(cashDiscount(amount, clampAmount(*percent)), decimalSeparator);
 }
 
 } // namespace records

@@ -7,15 +7,11 @@
 // with the field's range 0 to 999999999. The decimal separator is always
 // passed in; nothing here depends on the process locale.
 //
-// What counts as a number: optional spaces, an optional sign (+ or -), then
-// decimal digits with at most one decimal separator and at least one digit
-// ("12", "12,5", ",5" and "12," with a comma separator), then optional spaces.
-// Everything else is not a number and counts as 0: thousands separators
-// ("1.234,50"), the other separator ("12.50" while the comma is in force),
-// exponents, currency signs. The fields never show thousands separators, so
-// a text with one does not come from a field, and reading it as 0 shows the
-// user at once that the amount needs typing again, where guessing the
-// grouping could print a wrong amount.
+// What counts as a number is told in decimalnumber.h: the separator in
+// force and the other one are both read, thousands groups too ("1.234,56").
+// An empty (blank) amount means 0. Any other text that is no number ("12a",
+// "1,2,3") is an error: it is never taken as 0, so it is never printed or
+// stored as 0,00. The fields never write thousands separators themselves.
 //
 // Rounding to two decimals: the value is first written with 18 significant
 // digits (the precision of the extended type the amounts are computed in),
@@ -35,12 +31,13 @@ namespace records {
 inline constexpr long double kAmountMin = 0.0L;
 inline constexpr long double kAmountMax = 999999999.0L;
 
-// The value of `text`, or nothing if it is not a number (see above).
-// Values outside the field's range are returned as they are.
+// The value of `text`, or nothing if it is not a number (a blank text is
+// not one either). Values outside the field's range are returned as they are.
 std::optional<long double> parseAmount(QStringView text, QChar decimalSeparator);
 
-// The value of `text`; text that is not a number counts as 0.
-long double amountValue(QStringView text, QChar decimalSeparator);
+// The value of an amount field's `text`: 0 for a blank text, nothing for a
+// text that is no number. Not limited to the range.
+std::optional<long double> readAmount(QStringView text, QChar decimalSeparator);
 
 // `value` limited to kAmountMin..kAmountMax; anything not above 0
 // (negative numbers, NaN) gives 0.
@@ -51,8 +48,9 @@ long double clampAmount(long double value);
 // separators. 1000000000 gives "999999999,00", -5 gives "0,00".
 QString formatAmount(long double value, QChar decimalSeparator);
 
-// What a field shows after it is left: formatAmount(amountValue(text)).
-QString normalizeAmountText(QStringView text, QChar decimalSeparator);
+// What a field shows after it is left: formatAmount(readAmount(text)), or
+// nothing if `text` is no number (the field then keeps its text).
+std::optional<QString> normalizeAmountText(QStringView text, QChar decimalSeparator);
 
 // The amount after a cash discount of `percent` per cent, unrounded and
 // unlimited: amount × (100 − percent) / 100, computed in long double in
@@ -62,10 +60,10 @@ long double cashDiscount(long double amount, long double percent);
 // The cash discount as the "Skonto" button applies it: the amount as its
 // field shows it (`amountText` normalised as on leaving the field, so
 // limited and rounded to cents) and the percentage as its field holds it
-// (text that is not a number counts as 0, limited to 0..999999999, not
-// rounded), the discount computed by cashDiscount, and the result as the
-// amount field then shows it. "100,00" and "3" give "97,00".
-QString discountedAmountText(QStringView amountText, QStringView percentText,
-                             QChar decimalSeparator);
+// (blank counts as 0, limited to 0..999999999, not rounded), the discount
+// computed by cashDiscount, and the result as the amount field then shows
+// it. "100,00" and "3" give "97,00". Nothing if either text is no number.
+std::optional<QString> discountedAmountText(QStringView amountText, QStringView percentText,
+                                            QChar decimalSeparator);
 
 } // namespace records

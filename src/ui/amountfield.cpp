@@ -31,9 +31,9 @@ void AmountField::setText(const QString &text)
     lineEdit()->setText(text);
 }
 
-long double AmountField::value() const
+std::optional<long double> AmountField::value() const
 {
-    return records::amountValue(text(), m_separator);
+    return records::readAmount(text(), m_separator);
 }
 
 void AmountField::setValue(long double value)
@@ -41,25 +41,30 @@ void AmountField::setValue(long double value)
     setText(records::formatAmount(value, m_separator));
 }
 
-void AmountField::normalize()
+bool AmountField::normalize()
 {
-    setText(records::normalizeAmountText(text(), m_separator));
+    const auto shown = records::normalizeAmountText(text(), m_separator);
+    if (!shown)
+        return false;
+    setText(*shown);
+    return true;
 }
 
 void AmountField::stepBy(int steps)
 {
-    setValue(records::clampAmount(value() + steps));
+    if (const auto v = value())
+        setValue(records::clampAmount(*v + steps));
 }
 
 QAbstractSpinBox::StepEnabled AmountField::stepEnabled() const
 {
-    if (isReadOnly())
+    const auto v = value();
+    if (isReadOnly() || !v)
         return StepNone;
-    const long double v = value();
     StepEnabled enabled = StepNone;
-    if (v < records::kAmountMax)
+    if (*v < records::kAmountMax)
         enabled |= StepUpEnabled;
-    if (v > records::kAmountMin)
+    if (*v > records::kAmountMin)
         enabled |= StepDownEnabled;
     return enabled;
 }
@@ -67,25 +72,12 @@ QAbstractSpinBox::StepEnabled AmountField::stepEnabled() const
 QValidator::State AmountField::validate(QString &input, int &) const
 {
     for (const QChar c : std::as_const(input)) {
-        const bool allowed = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u' ' || c == m_separator;
+        const bool allowed = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u' ' || c == u'.'
+                             || c == u',' || c == m_separator;
         if (!allowed)
             return QValidator::Invalid;
     }
     return QValidator::Acceptable;
-}
-
-// A decimal key gives the separator in force, whichever of the two it is.
-void AmountField::keyPressEvent(QKeyEvent *event)
-{
-    const QString typed = event->text();
-    if ((typed == u"." || typed == u",") && typed.front() != m_separator) {
-        QKeyEvent separator(event->type(), event->key(), event->modifiers(), QString(m_separator),
-                            event->isAutoRepeat(), ushort(event->count()));
-        QAbstractSpinBox::keyPressEvent(&separator);
-        event->setAccepted(separator.isAccepted());
-        return;
-    }
-    QAbstractSpinBox::keyPressEvent(event);
 }
 
 void AmountField::changeEvent(QEvent *event)
@@ -96,9 +88,10 @@ void AmountField::changeEvent(QEvent *event)
     const QChar separator = separatorOf(locale());
     if (separator == m_separator)
         return;
-    const long double shown = value();
+    const auto shown = value();
     m_separator = separator;
-    setValue(shown);
+    if (shown)
+        setValue(*shown); // a text that is no number stays as it is
 }
 
 // Room for the longest amount, "999999999,00".

@@ -3,13 +3,16 @@
 //
 // The field holds text, not a value. A text set by code stays exactly as it
 // is, so a stored amount comes back as it was saved; typing accepts digits,
-// a sign, spaces and the decimal separator (a typed '.' or ',' becomes the
-// separator in force), and an edit that would bring in anything else is
-// refused whole. When the user leaves the field or presses Enter, the text
-// is normalised: its value (text that is not a number counts as 0) limited
-// to the range and written with two decimals, without thousands separators
-// (records::normalizeAmountText). The up and down keys and the spin buttons
-// add or take 1; Page Up and Page Down 10.
+// a sign, spaces and both decimal separators, '.' and ',' (the number
+// reader of records/decimalnumber.h tells a decimal mark from a thousands
+// separator), and an edit that would bring in anything else is refused
+// whole. When the user leaves the field or presses Enter, the text is
+// normalised: its value (empty counts as 0) limited to the range and
+// written with two decimals, without thousands separators
+// (records::normalizeAmountText). A text that is no number ("12a" taken
+// over from a record, "1,2,3" typed) is left as it is, never turned into
+// 0: the print jobs refuse it. The up and down keys and the spin buttons
+// add or take 1 (Page Up and Page Down 10) to a text that is a number.
 //
 // The decimal separator is that of the widget's locale, which is the
 // program's number format. When the locale changes, the field shows its
@@ -17,6 +20,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <optional>
 
 namespace ui {
 
@@ -30,16 +34,17 @@ public:
     // field.
     void setText(const QString &text);
 
-    // The value of the text; text that is not a number counts as 0. Not
-    // limited to the range.
-    long double value() const;
+    // The value of the text: 0 when it is empty, nothing when it is no
+    // number. Not limited to the range.
+    std::optional<long double> value() const;
     // Shows `value` limited to the range, with two decimals.
     void setValue(long double value);
 
     QChar decimalSeparator() const { return m_separator; }
 
     // What leaving the field does: the text becomes the normalised amount.
-    void normalize();
+    // False, and the text stays, when it is no number.
+    bool normalize();
 
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
@@ -49,7 +54,6 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
-    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

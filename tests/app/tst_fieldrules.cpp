@@ -148,9 +148,11 @@ void TestFieldRules::amountClampedOnLeaving_data()
                                          << u"999999999.00"_qs;
     QTest::newRow("negative") << true << u"RxSpinEdit2"_qs << u"-5"_qs << false << u"0,00"_qs;
     QTest::newRow("letters refused") << true << u"PreisED"_qs << u"abc"_qs << false << u"0,00"_qs;
-    QTest::newRow("stored text not a number") << true << u"RxSpinEdit1"_qs << u"abc"_qs << true << u"0,00"_qs;
+    QTest::newRow("stored text not a number stays") << true << u"RxSpinEdit1"_qs << u"abc"_qs << true << u"abc"_qs;
     QTest::newRow("stored with the other separator") << true << u"RxSpinEdit2"_qs << u"12.50"_qs << true
-                                                     << u"0,00"_qs;
+                                                     << u"12,50"_qs;
+    QTest::newRow("typed with thousands separators") << true << u"PreisED"_qs << u"1.234,5"_qs << false
+                                                     << u"1234,50"_qs;
     QTest::newRow("two decimals") << true << u"PreisED"_qs << u"7,5"_qs << false << u"7,50"_qs;
 }
 

@@ -143,6 +143,10 @@ private slots:
     void twoSepaPrintsInARowPlaceAlike();
     void missingTemplateShowsAnErrorAndPrintsNothing_data();
     void missingTemplateShowsAnErrorAndPrintsNothing();
+    void amountOfEitherFormatIsPrinted_data();
+    void amountOfEitherFormatIsPrinted();
+    void amountThatIsNoNumberPrintsAndStoresNothing_data();
+    void amountThatIsNoNumberPrintsAndStoresNothing();
 };
 
 void PrintJobs::valuesLandWhereTheEnginePlacesThem_data()
@@ -424,6 +428,89 @@ void PrintJobs::missingTemplateShowsAnErrorAndPrintsNothing()
              qPrintable(q.text));
     QVERIFY(!QFile::exists(answer.pdf));
     QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
+}
+
+void PrintJobs::amountOfEitherFormatIsPrinted_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("grouped German") << u"1.234,56"_qs << u"1234,56"_qs;
+    QTest::newRow("saved under a decimal point") << u"123.45"_qs << u"123,45"_qs;
+    QTest::newRow("period before three digits groups") << u"1.234"_qs << u"1234,00"_qs;
+    QTest::newRow("grouped English") << u"1,234.5"_qs << u"1234,50"_qs;
+    QTest::newRow("empty is 0") << QString() << u"0,00"_qs;
+}
+
+// Under the German format an amount in either format (a record saved
+// before the switch, a German user's thousands separator) prints as the
+// number it is, and the field shows it so.
+void PrintJobs::amountOfEitherFormatIsPrinted()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(QString, amount);
+    QFETCH(QString, printed);
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+    p.set("RxSpinEdit1", amount);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    p.click("BitBtnXP3");
+
+    QVERIFY(user.questions.empty());
+    QCOMPARE(p.find<QAbstractSpinBox>(u"RxSpinEdit1"_qs)->text(), printed);
+    QStringList words;
+    for (const Word &w : wordsOf(answer.pdf))
+        words << w.text;
+    QVERIFY2(words.contains(printed), qPrintable(words.join(u' ')));
+}
+
+void PrintJobs::amountThatIsNoNumberPrintsAndStoresNothing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("amountField");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("domestic transfer, letter") << Kind::Domestic << u"PreisED"_qs << u"12a"_qs;
+    QTest::newRow("direct debit, commas") << Kind::Debit << u"RxSpinEdit2"_qs << u"1,2,3"_qs;
+    QTest::newRow("sepa with record step on, two signs") << Kind::Sepa << u"RxSpinEdit1"_qs << u"--5"_qs;
+}
+
+// An amount that is no number (taken over from a record that holds it) is
+// never printed as 0,00: one error box says so, the print dialog is not
+// shown, nothing is printed or stored, and the field keeps the text.
+void PrintJobs::amountThatIsNoNumberPrintsAndStoresNothing()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, amountField);
+    QFETCH(QString, amount);
+    Program p(true, {"Alt1"});
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    p.set(amountField.toLatin1().constData(), amount);
+    p.find<QCheckBox>(u"AutoDataCheck"_qs)->setChecked(true);
+    apptest::FolderLog log(p.sandbox().dataFolder());
+    QVERIFY(log.ok());
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user(QMessageBox::Ok);
+    user.onDialog = std::ref(answer);
+    p.click(printButton(kind));
+
+    QCOMPARE(answer.dialogs, 0);
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    const ui::Question &q = user.questions[0];
+    QCOMPARE(q.caption, u"Fehler: Falsche Eingabe"_qs);
+    QCOMPARE(q.icon, QMessageBox::Critical);
+    QCOMPARE(q.text, QStringLiteral("Der Betrag „%1“ ist keine Zahl.").arg(amount));
+    QVERIFY(!QFile::exists(answer.pdf));
+    QCOMPARE(p.find<QAbstractSpinBox>(amountField)->text(), amount);
+    QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
+    QCOMPARE(log.writes(), QStringList());
 }
 
 QTEST_MAIN(PrintJobs)

@@ -232,6 +232,8 @@ private slots:
     void printDrawsTheStoredScanOnTheSepaFormOnly();
     void printedSepaLandsInTheFormsBoxes_data();
     void printedSepaLandsInTheFormsBoxes();
+    void printReadsAmountsOfEitherFormat_data();
+    void printReadsAmountsOfEitherFormat();
     void refusals_data();
     void refusals();
 
@@ -793,6 +795,71 @@ void TestCli::printedSepaLandsInTheFormsBoxes()
         }
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+#endif
+}
+
+void TestCli::printReadsAmountsOfEitherFormat_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("printed"); // empty: refused
+    // The run's system format is C: a decimal point.
+    QTest::newRow("German format, saved before the switch") << true << QByteArray("123.45") << u"123,45"_qs;
+    QTest::newRow("German format, grouped") << true << QByteArray("1.234,56") << u"1234,56"_qs;
+    QTest::newRow("German format, period before three digits") << true << QByteArray("1.234") << u"1234,00"_qs;
+    QTest::newRow("system format, comma decimals") << false << QByteArray("12,5") << u"12.50"_qs;
+    QTest::newRow("system format, period before three digits") << false << QByteArray("1.234") << u"1.23"_qs;
+    QTest::newRow("system format, grouped") << false << QByteArray("1,234.56") << u"1234.56"_qs;
+    QTest::newRow("empty is 0") << true << QByteArray() << u"0,00"_qs;
+    QTest::newRow("letter") << true << QByteArray("12a") << QString();
+    QTest::newRow("commas not in threes") << false << QByteArray("1,2,3") << QString();
+    QTest::newRow("two signs") << true << QByteArray("--5") << QString();
+}
+
+// A stored amount printed through talonix-cli into a PDF: the number it is
+// under either format, read from the printed page; one that is no number
+// prints nothing and exits 1 with the message.
+void TestCli::printReadsAmountsOfEitherFormat()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    QFETCH(bool, german);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, printed);
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
+                      german ? "[TMainForm]\nGermanFormatCheck_Checked=True\n" : "[TMainForm]\n"));
+    records::SepaFile sepa;
+    records::TSepaRecord r{};
+    const char *texts[] = {"Meier", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", stored.constData(), "Miete",
+                           "", "Hans", "0532013000", "37040044", "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"};
+    for (int i = 0; i < 16; ++i)
+        records::setField(r, i, texts[i]);
+    sepa.records.push_back(r);
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
+    const QByteArray fileBefore = readAll(data() + QStringLiteral("/personen22neu.dat"));
+
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    const Result result = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
+                               QStringLiteral("--pdf"), pdf});
+    QCOMPARE(readAll(data() + QStringLiteral("/personen22neu.dat")), fileBefore); // the record as it was
+    if (printed.isEmpty()) {
+        QCOMPARE(result.status, 1);
+        const QString message =
+            QStringLiteral("talonix-cli: Der Betrag „%1“ ist keine Zahl.\n").arg(QString::fromLatin1(stored));
+        QVERIFY2(QString::fromUtf8(result.err).endsWith(message), result.err.constData());
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QCOMPARE(result.status, 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        QSKIP("pdftotext is not available");
+    const QStringList words =
+        QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")));
+    QVERIFY2(words.contains(printed), qPrintable(words.join(u' ')));
 #endif
 }
 

@@ -61,8 +61,50 @@ TEST(RecordSlots, TransferRecord)
     EXPECT_EQ(transferRecordSlots(kTransfer, german(), false),
               expectedSlots({"Müller", "1234567890", "37040044", "Commerzbank", "EUR", "12,50", "Rechnung", "Kunde", "Meier",
                      "987654", "Testbank", "10020030", "05.03.2024", "", "", ""}));
-    EXPECT_EQ(transferRecordSlots(kTransfer, german(), true)[12], QString());
+    EXPECT_EQ(transferRecordSlots(kTransfer, german(), true)->at(12), QString());
 }
+
+struct RecordAmountCase {
+    const char *name;
+    const char *stored;
+    QChar separator;
+    const char *slot6; // nullptr: no page, the message instead
+};
+void PrintTo(const RecordAmountCase &c, std::ostream *os) { *os << c.name; }
+
+// The stored amount text read by the program's number reader under the
+// separator in force: either format prints as the number it is; a text
+// that is no number gives no slots and the message.
+class RecordSlotsAmount : public testing::TestWithParam<RecordAmountCase> {};
+TEST_P(RecordSlotsAmount, ReadInEitherFormat)
+{
+    const auto &c = GetParam();
+    TTransferRecord r = kTransfer;
+    records::setField(r, 5, c.stored);
+    ScreenFormats f = german();
+    f.decimalSeparator = c.separator;
+    QString error;
+    const auto filled = transferRecordSlots(r, f, false, &error);
+    if (c.slot6) {
+        ASSERT_TRUE(filled.has_value()) << error.toStdString();
+        EXPECT_EQ(filled->at(5), QString::fromLatin1(c.slot6));
+        EXPECT_EQ(error, QString());
+    } else {
+        EXPECT_FALSE(filled.has_value());
+        EXPECT_EQ(error, QStringLiteral("Der Betrag „%1“ ist keine Zahl.").arg(QLatin1String(c.stored)));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(RecordSlots, RecordSlotsAmount, testing::Values(
+    RecordAmountCase{"savedBeforeTheGermanFormat", "123.45", u',', "123,45"},
+    RecordAmountCase{"germanGrouped", "1.234,56", u',', "1234,56"},
+    RecordAmountCase{"periodGroupsUnderComma", "1.234", u',', "1234,00"},
+    RecordAmountCase{"periodDecimalsUnderPeriod", "1.234", u'.', "1.23"},
+    RecordAmountCase{"commaUnderPeriod", "12,5", u'.', "12.50"},
+    RecordAmountCase{"empty", "", u',', "0,00"},
+    RecordAmountCase{"letter", "12a", u',', nullptr},
+    RecordAmountCase{"commasNotInThrees", "1,2,3", u'.', nullptr},
+    RecordAmountCase{"twoSigns", "--5", u',', nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct RecordDateCase {
     const char *name;
@@ -79,7 +121,7 @@ TEST_P(RecordSlotsDate, DateRuleOfTheTakeOver)
     records::setField(r, 12, GetParam().stored);
     ScreenFormats f = german();
     f.alwaysToday = GetParam().alwaysToday;
-    EXPECT_EQ(transferRecordSlots(r, f, false)[12], QString::fromLatin1(GetParam().slot13));
+    EXPECT_EQ(transferRecordSlots(r, f, false)->at(12), QString::fromLatin1(GetParam().slot13));
 }
 INSTANTIATE_TEST_SUITE_P(RecordSlots, RecordSlotsDate, testing::Values(
     RecordDateCase{"stored", "01.02.2025", false, "01.02.2025"},
@@ -129,7 +171,7 @@ TEST(RecordSlots, SepaFieldsToPrint)
     FieldsToPrint fields;
     fields.setPrints(10, false); // "Kontonummer": the bank code part
     fields.setPrints(1, false);
-    const print::PrintTexts t = sepaRecordSlots(kSepa, german(), fields, SepaJobOptions{});
+    const print::PrintTexts t = sepaRecordSlots(kSepa, german(), fields, SepaJobOptions{}).value();
     EXPECT_EQ(t[0], QString());
     EXPECT_EQ(t[13], QStringLiteral("DE890532013000"));
 }

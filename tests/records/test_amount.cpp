@@ -37,7 +37,7 @@ TEST_P(ParseAmount, Value)
     const auto &c = GetParam();
     const QString text = QString::fromUtf16(c.text);
     EXPECT_EQ(parseAmount(text, c.separator), c.value);
-    EXPECT_EQ(amountValue(text, c.separator), c.value.value_or(0.0L));
+    EXPECT_EQ(readAmount(text, c.separator), text.trimmed().isEmpty() ? std::optional(0.0L) : c.value);
 }
 INSTANTIATE_TEST_SUITE_P(
     Amount, ParseAmount,
@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"plusSign", u"+3,5", kComma, 3.5L},
         ParseCase{"surroundingSpaces", u" 7,25 ", kComma, 7.25L},
         ParseCase{"aboveRangeKept", u"1000000000", kComma, 1000000000.0L},
-        ParseCase{"otherSeparator", u"12.34", kComma, std::nullopt},
-        ParseCase{"commaWhilePeriod", u"12,34", kPeriod, std::nullopt},
-        ParseCase{"thousandsSeparator", u"1.234,50", kComma, std::nullopt},
-        ParseCase{"thousandsSeparatorPeriodFormat", u"1,234.50", kPeriod, std::nullopt},
+        ParseCase{"otherSeparator", u"12.34", kComma, 12.34L},
+        ParseCase{"commaWhilePeriod", u"12,34", kPeriod, 12.34L},
+        ParseCase{"thousandsSeparator", u"1.234,50", kComma, 1234.5L},
+        ParseCase{"thousandsSeparatorPeriodFormat", u"1,234.50", kPeriod, 1234.5L},
         ParseCase{"twoSeparators", u"1,2,3", kComma, std::nullopt},
         ParseCase{"exponent", u"1e3", kPeriod, std::nullopt},
         ParseCase{"currency", u"12,00 EUR", kComma, std::nullopt},
@@ -70,14 +70,17 @@ struct ShownCase {
     const char *name;
     const char16_t *typed;
     QChar separator;
-    const char16_t *shown;
+    const char16_t *shown; // nullptr: no number, the field keeps its text
 };
 class NormalizeAmount : public testing::TestWithParam<ShownCase> {};
 TEST_P(NormalizeAmount, ShownText)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(normalizeAmountText(QString::fromUtf16(c.typed), c.separator),
-              QString::fromUtf16(c.shown));
+    const auto shown = normalizeAmountText(QString::fromUtf16(c.typed), c.separator);
+    if (c.shown)
+        EXPECT_EQ(shown, QString::fromUtf16(c.shown));
+    else
+        EXPECT_EQ(shown, std::nullopt);
 }
 INSTANTIATE_TEST_SUITE_P(
     Amount, NormalizeAmount,
@@ -93,8 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"hugeNumber", u"99999999999999999999999999999", kComma, u"999999999,00"},
         ShownCase{"negative", u"-5", kComma, u"0,00"},
         ShownCase{"negativeSmall", u"-0,001", kComma, u"0,00"},
-        ShownCase{"notANumber", u"abc", kComma, u"0,00"},
-        ShownCase{"otherSeparator", u"12,34", kPeriod, u"0.00"},
+        ShownCase{"notANumber", u"abc", kComma, nullptr},
+        ShownCase{"digitsButNoNumber", u"12a", kComma, nullptr},
+        ShownCase{"empty", u"", kComma, u"0,00"},
+        ShownCase{"blank", u"  ", kPeriod, u"0.00"},
+        ShownCase{"grouped", u"1.234,56", kComma, u"1234,56"},
+        ShownCase{"otherSeparator", u"12,34", kPeriod, u"12.34"},
+        ShownCase{"otherSeparatorGroups", u"1.234", kComma, u"1234,00"},
         ShownCase{"roundDown", u"12,0315", kComma, u"12,03"},
         ShownCase{"roundUp", u"0,996", kComma, u"1,00"},
         ShownCase{"halfCentUp", u"0,125", kComma, u"0,13"},
@@ -130,15 +138,18 @@ struct DiscountCase {
     const char16_t *amount;
     const char16_t *percent;
     QChar separator;
-    const char16_t *result;
+    const char16_t *result; // nullptr: no number in one of the fields
 };
 class CashDiscount : public testing::TestWithParam<DiscountCase> {};
 TEST_P(CashDiscount, ShownAmount)
 {
     const auto &c = GetParam();
-    EXPECT_EQ(discountedAmountText(QString::fromUtf16(c.amount), QString::fromUtf16(c.percent),
-                                   c.separator),
-              QString::fromUtf16(c.result));
+    const auto result =
+        discountedAmountText(QString::fromUtf16(c.amount), QString::fromUtf16(c.percent), c.separator);
+    if (c.result)
+        EXPECT_EQ(result, QString::fromUtf16(c.result));
+    else
+        EXPECT_EQ(result, std::nullopt);
 }
 INSTANTIATE_TEST_SUITE_P(
     Amount, CashDiscount,
@@ -152,9 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         DiscountCase{"hundredPercent", u"100,00", u"100", kComma, u"0,00"},
         DiscountCase{"zeroPercent", u"100,00", u"0", kComma, u"100,00"},
         DiscountCase{"emptyPercent", u"100,00", u"", kComma, u"100,00"},
-        DiscountCase{"percentNotANumber", u"100,00", u"drei", kComma, u"100,00"},
+        DiscountCase{"percentNotANumber", u"100,00", u"drei", kComma, nullptr},
+        DiscountCase{"percentDigitsButNoNumber", u"100,00", u"3x", kComma, nullptr},
+        DiscountCase{"percentOtherSeparator", u"100,00", u"2.5", kComma, u"97,50"},
         DiscountCase{"negativePercentIsZero", u"100,00", u"-10", kComma, u"100,00"},
-        DiscountCase{"amountNotANumber", u"zehn", u"3", kComma, u"0,00"},
+        DiscountCase{"amountNotANumber", u"zehn", u"3", kComma, nullptr},
+        DiscountCase{"amountEmpty", u"", u"3", kComma, u"0,00"},
         DiscountCase{"amountAboveRange", u"1000000000", u"0", kComma, u"999999999,00"},
         DiscountCase{"amountAsShownFirst", u"10,005", u"0", kComma, u"10,01"},
         // 10,01 less 2 % is 9,8098; 10,005 less 2 % would be 9,8049
@@ -166,7 +180,7 @@ TEST(CashDiscount, EachPressTakesTheShownAmount)
 {
     QString amount = QStringLiteral("100,00");
     for (const char *expected : {"98,00", "96,04", "94,12", "92,24"}) {
-        amount = discountedAmountText(amount, QStringLiteral("2"), kComma);
+        amount = discountedAmountText(amount, QStringLiteral("2"), kComma).value_or(QString());
         EXPECT_EQ(amount, QLatin1String(expected));
     }
 }

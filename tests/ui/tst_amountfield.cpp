@@ -86,7 +86,12 @@ void TestAmountField::normalisedOnLeaving_data()
     QTest::newRow("two decimals added") << u"comma"_qs << u"12,5"_qs << u"12,50"_qs;
     QTest::newRow("rounded to cents") << u"period"_qs << u"12.345"_qs << u"12.35"_qs;
     QTest::newRow("empty") << u"comma"_qs << QString() << u"0,00"_qs;
-    QTest::newRow("sign only") << u"period"_qs << u"-"_qs << u"0.00"_qs;
+    QTest::newRow("sign only stays") << u"period"_qs << u"-"_qs << u"-"_qs;
+    QTest::newRow("no number stays") << u"comma"_qs << u"1,2,3"_qs << u"1,2,3"_qs;
+    QTest::newRow("other separator") << u"comma"_qs << u"12.5"_qs << u"12,50"_qs;
+    QTest::newRow("thousands grouped, comma") << u"comma"_qs << u"1.234,56"_qs << u"1234,56"_qs;
+    QTest::newRow("thousands grouped, period") << u"period"_qs << u"1,234.56"_qs << u"1234.56"_qs;
+    QTest::newRow("other separator before three digits") << u"comma"_qs << u"1.234"_qs << u"1234,00"_qs;
     QTest::newRow("top of range") << u"period"_qs << u"999999999"_qs << u"999999999.00"_qs;
 }
 
@@ -108,7 +113,8 @@ void TestAmountField::normalisedOnLeaving()
     QCOMPARE(w.field->text(), shown);
 }
 
-// A stored amount comes back as it was saved, even if it is not a number.
+// A stored amount comes back as it was saved, even if it is not a number,
+// and leaving the field does not turn such a text into 0.
 void TestAmountField::textFromCodeKeptUntilLeft()
 {
     QLocale::setDefault(ui::germanNumberLocale());
@@ -119,11 +125,12 @@ void TestAmountField::textFromCodeKeptUntilLeft()
     QCOMPARE(w.field->text(), u"12,5"_qs);
     w.field->setText(u"abc"_qs);
     QCOMPARE(w.field->text(), u"abc"_qs);
-    QCOMPARE(double(w.field->value()), 0.0);
+    QVERIFY(!w.field->value());
 
     w.field->setFocus();
     w.other->setFocus();
-    QCOMPARE(w.field->text(), u"0,00"_qs);
+    QCOMPARE(w.field->text(), u"abc"_qs);
+    QVERIFY(!w.field->normalize());
 }
 
 void TestAmountField::typingAcceptsOnlyNumberCharacters_data()
@@ -133,8 +140,8 @@ void TestAmountField::typingAcceptsOnlyNumberCharacters_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("letters refused") << u"comma"_qs << u"1a2b"_qs << u"12"_qs;
     QTest::newRow("foreign characters refused") << u"comma"_qs << u"Ł5ź"_qs << u"5"_qs;
-    QTest::newRow("period key gives comma") << u"comma"_qs << u"12.5"_qs << u"12,5"_qs;
-    QTest::newRow("comma key gives period") << u"period"_qs << u"12,5"_qs << u"12.5"_qs;
+    QTest::newRow("period kept under comma") << u"comma"_qs << u"1.234,5"_qs << u"1.234,5"_qs;
+    QTest::newRow("comma kept under period") << u"period"_qs << u"1,234.5"_qs << u"1,234.5"_qs;
     QTest::newRow("sign and spaces") << u"period"_qs << u" -3"_qs << u" -3"_qs;
 }
 
@@ -161,7 +168,7 @@ void TestAmountField::stepsOfOne_data()
     QTest::newRow("down stops at zero") << u"0.40"_qs << int(Qt::Key_Down) << u"0.00"_qs;
     QTest::newRow("not below zero") << u"0.00"_qs << int(Qt::Key_Down) << u"0.00"_qs;
     QTest::newRow("up stops at the top") << u"999999998.50"_qs << int(Qt::Key_Up) << u"999999999.00"_qs;
-    QTest::newRow("no number counts as zero") << u"x"_qs << int(Qt::Key_Up) << u"1.00"_qs;
+    QTest::newRow("no number is not stepped") << u"1,2,3"_qs << int(Qt::Key_Up) << u"1,2,3"_qs;
 }
 
 void TestAmountField::stepsOfOne()
@@ -184,6 +191,11 @@ void TestAmountField::followsNumberFormatChange()
     field.setLocale(ui::germanNumberLocale());
     QCOMPARE(field.text(), u"1234,50"_qs);
     QCOMPARE(field.decimalSeparator(), u',');
+
+    field.setLocale(QLocale::c());
+    field.setText(u"12a"_qs);
+    field.setLocale(ui::germanNumberLocale());
+    QCOMPARE(field.text(), u"12a"_qs);
 }
 
 QTEST_MAIN(TestAmountField)

@@ -3,6 +3,7 @@
 #include "decimalfield.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestDecimalField : public QObject {
@@ -16,6 +17,7 @@ private slots:
     void keepsValues();
     void typedText_data();
     void typedText();
+    void noNumberIsRefused();
     void germanFormatShowsComma();
 };
 
@@ -60,24 +62,55 @@ void TestDecimalField::keepsValues()
 
 void TestDecimalField::typedText_data()
 {
+    QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("value");
-    QTest::newRow("whole") << u"7"_qs << 7.0;
-    QTest::newRow("decimal point") << u"7.25"_qs << 7.25;
-    QTest::newRow("negative") << u"-3.5"_qs << -3.5;
+    QTest::newRow("whole") << false << u"7"_qs << 7.0;
+    QTest::newRow("decimal point") << false << u"7.25"_qs << 7.25;
+    QTest::newRow("negative") << false << u"-3.5"_qs << -3.5;
+    QTest::newRow("comma under period format") << false << u"2,5"_qs << 2.5;
+    QTest::newRow("comma under German format") << true << u"2,5"_qs << 2.5;
+    QTest::newRow("period under German format") << true << u"2.5"_qs << 2.5;
+    QTest::newRow("period groups three digits under German format") << true << u"1.234"_qs << 1234.0;
+    QTest::newRow("comma groups three digits under period format") << false << u"1,234"_qs << 1234.0;
+    QTest::newRow("grouped with decimals") << true << u"-1.234,5"_qs << -1234.5;
 }
 
 void TestDecimalField::typedText()
 {
+    QFETCH(bool, german);
     QFETCH(QString, typed);
     QFETCH(double, value);
+    if (german)
+        QLocale::setDefault(ui::germanNumberLocale());
     ui::DecimalField field;
+    QSignalSpy refused(&field, &ui::DecimalField::notANumber);
     field.show();
     field.setFocus();
     field.findChild<QLineEdit *>()->selectAll();
     QTest::keyClicks(&field, typed);
     QTest::keyClick(&field, Qt::Key_Enter);
     QCOMPARE(field.value(), value);
+    QCOMPARE(refused.count(), 0);
+}
+
+// "1,2,3" is no number: the field keeps its value, shows it again and says
+// which text it refused; letters cannot be typed at all.
+void TestDecimalField::noNumberIsRefused()
+{
+    ui::DecimalField field;
+    field.setValue(5);
+    QSignalSpy refused(&field, &ui::DecimalField::notANumber);
+    field.show();
+    field.setFocus();
+    field.findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(&field, u"1,2,3x"_qs);
+    QCOMPARE(field.text(), u"1,2,3"_qs);
+    QTest::keyClick(&field, Qt::Key_Enter);
+    QCOMPARE(field.value(), 5.0);
+    QCOMPARE(field.text(), u"5.00"_qs);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), u"1,2,3"_qs);
 }
 
 void TestDecimalField::germanFormatShowsComma()
