@@ -7,6 +7,7 @@
 #include "recordlistmodel.h"
 #include "windows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -221,5 +222,55 @@ void BM_WindowSearchWrapsAround(benchmark::State &state)
         state.SkipWithError("row 0 not found");
 }
 BENCHMARK(BM_WindowSearchWrapsAround)->Unit(benchmark::kMillisecond);
+
+// "Alte Kontodaten umwandeln..." over 2,000 domestic records with a mix of
+// bank codes (with the shipped bank directory where the build made one):
+// each record taken over, its IBAN and BIC made and appended to the SEPA
+// list; the list rebuilt and the SEPA file written once at the end. From
+// the answered question to the saved file.
+void BM_WindowConvertOldAccountData(benchmark::State &state)
+{
+    constexpr int kConverted = 2000;
+    static const QByteArray domesticBytes = [] {
+        records::DomesticFile file = benchfix::domestic(kConverted);
+        const char *codes[] = {"37040044", "50010517", "12030000", "76026000", "10020030", "12345678"};
+        for (int i = 0; i < kConverted; ++i)
+            records::setField(file.records[std::size_t(i)], 2, codes[i % 6]);
+        return records::serialize(file);
+    }();
+    for (auto _ : state) {
+        state.PauseTiming();
+        application();
+        QTemporaryDir dir;
+        QFile out(dir.filePath(QString::fromLatin1(records::kDomesticFileName)));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(domesticBytes);
+        out.close();
+#ifdef TALONIX_BLZ_DAT
+        QFile::copy(QStringLiteral(TALONIX_BLZ_DAT), dir.filePath(QStringLiteral("blz.dat")));
+#endif
+        app::StartupOptions options;
+        options.arguments = {QStringLiteral("-setpath"), dir.path()};
+        options.programFolder = dir.path();
+        options.dataHome = dir.filePath(QStringLiteral("home"));
+        auto windows = app::createWindows(options);
+        app::TMainForm &form = windows->mainForm();
+        form.findChild<QCheckBox *>(QStringLiteral("GermanFormatCheck"))->setChecked(true);
+        form.show();
+        QCoreApplication::processEvents();
+        ui::setQuestionHandler([](const ui::Question &) { return QMessageBox::Yes; });
+        state.ResumeTiming();
+
+        form.findChild<QAction *>(QStringLiteral("AlteKontodatenumwandeln1"))->trigger();
+
+        state.PauseTiming();
+        ui::setQuestionHandler({});
+        if (form.sepaRecords().records.size() != std::size_t(kConverted))
+            state.SkipWithError("not every record converted");
+        windows.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowConvertOldAccountData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

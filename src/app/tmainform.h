@@ -369,10 +369,15 @@ private:
     // amount that is no number is told in an error box and nothing moves.
     void CreateIBANBtnClick();
     // The domestic payee onto the SEPA screen; false (nothing changed) when
-    // the domestic amount is no number.
-    bool payeeToSepaScreen();
+    // the domestic amount is no number. With `ownBic` the BIC field gets
+    // the BIC of the IBAN's own bank, or is emptied when the directory
+    // knows none.
+    bool payeeToSepaScreen(bool ownBic);
     // "Alte Kontodaten umwandeln...": every domestic record into a new SEPA
-    // record, through take-over, CreateIBANBtnClick and the SEPA append.
+    // record, through take-over, the payee onto the SEPA screen and the
+    // SEPA append; the SEPA list is rebuilt and its file written once, at
+    // the end. A record whose amount is no number is not converted; those
+    // are named in one error box at the end.
     void AlteKontodatenumwandeln1Click();
 
     // BLZList and BICList: the bank code directory, empty until LoadBLZ.
@@ -510,6 +515,9 @@ private:
     Storages m_storages;
 
     bool m_started = false;
+    // Set while a command appends many records: the appends leave the list
+    // and its file to the command, which refreshes and saves them once.
+    bool m_batchAppend = false;
     bool m_askBeforeClosing = true;
     QString m_programFolder;
     QString DataPath;

@@ -111,7 +111,7 @@ void TMainForm::joinOriginatorIban()
 
 void TMainForm::CreateIBANBtnClick()
 {
-    if (!payeeToSepaScreen())
+    if (!payeeToSepaScreen(false))
         ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption),
                 records::amountNotANumberMessage(m_entry.PreisED->text()), QMessageBox::Ok);
 }
@@ -119,7 +119,7 @@ void TMainForm::CreateIBANBtnClick()
 // Edit3 gets the IBAN also when it is empty (an account or bank code that
 // is too long); setting it runs Edit3Change, which fills Edit4 when the
 // directory knows a BIC and the IBAN really changed.
-bool TMainForm::payeeToSepaScreen()
+bool TMainForm::payeeToSepaScreen(bool ownBic)
 {
     const EntryControls &c = m_entry;
     const auto amount = c.PreisED->value();
@@ -128,6 +128,10 @@ bool TMainForm::payeeToSepaScreen()
     const QString account = bank::trimBlanksAndControls(c.KontoED->text());
     const QString code = bank::trimBlanksAndControls(c.BankED->text());
     c.Edit3->setText(bank::MakeIBAN(code, account));
+    if (ownBic) {
+        const auto bic = m_banks.bicFor(codeText(bank::bankCodeOfGermanIban(c.Edit3->text())));
+        c.Edit4->setText(bic ? text::fromCp1252(*bic) : QString());
+    }
     c.Edit2->setText(c.EmpfED->text());
     c.RxSpinEdit1->setValue(*amount);
     c.Edit5->setText(c.Zweck1Ed->text());
@@ -139,7 +143,10 @@ bool TMainForm::payeeToSepaScreen()
 // ---- Conversion of old account data ----
 
 // Each domestic record goes the way a user would take it by hand: select
-// it, take it over, carry it to the SEPA screen, append it there.
+// it, take it over, carry it to the SEPA screen, append it there. Each new
+// record has the BIC of its own bank, never one left on the screen by the
+// record before. The appends only grow the records; the list and its file
+// follow once at the end.
 void TMainForm::AlteKontodatenumwandeln1Click()
 {
     if (!mayChange(FormKind::Sepa))
@@ -150,13 +157,33 @@ void TMainForm::AlteKontodatenumwandeln1Click()
         != QMessageBox::Yes)
         return;
     const int count = ListView1->model()->rowCount();
+    QStringList refused;
+    bool appended = false;
+    m_batchAppend = true;
     for (int row = 0; row < count; ++row) {
         ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         OvertakeBtnClick();
-        CreateIBANBtnClick();
+        if (!payeeToSepaScreen(true)) {
+            refused << QStringLiteral("Eintrag %1 („%2“): %3")
+                           .arg(row + 1)
+                           .arg(m_entry.EmpfED->text(), records::amountNotANumberMessage(m_entry.PreisED->text()));
+            continue;
+        }
         BitBtnXP6Click();
+        appended = true;
     }
+    m_batchAppend = false;
+    if (appended)
+        UpdateList2();
+    if (refused.isEmpty())
+        return;
+    constexpr qsizetype kShown = 10;
+    QString message = QStringLiteral("Nicht umgewandelt:\n") + refused.mid(0, kShown).join(u'\n');
+    if (refused.size() > kShown)
+        message += QStringLiteral("\n… und %1 weitere.").arg(refused.size() - kShown);
+    ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption), message,
+            QMessageBox::Ok);
 }
 
 } // namespace app

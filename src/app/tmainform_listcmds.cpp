@@ -245,7 +245,8 @@ void TMainForm::appendFromScreen(FormKind kind)
         using Record = typename std::decay_t<decltype(records)>::value_type;
         records.push_back(recordFromScreen<Record>(*this, kind));
     });
-    updateList(kind);
+    if (!m_batchAppend)
+        updateList(kind);
 }
 
 void TMainForm::deleteSelected(FormKind kind)

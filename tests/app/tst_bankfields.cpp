@@ -42,6 +42,7 @@ private slots:
     void convertsEveryDomesticRecord();
     void conversionChangesNothing_data();
     void conversionChangesNothing();
+    void conversionReadsAmountsAndSavesOnce();
     void shippedDirectory();
 
 private:
@@ -480,8 +481,9 @@ void TestBankFields::payeeCarriedToSepaScreen()
 
 // Through the menu entry: one question, then one new SEPA record per
 // domestic record, at the end and in list order. Fields the conversion
-// does not set come from the SEPA screen; a code without a BIC keeps the
-// BIC of the record before.
+// does not set come from the SEPA screen; each record gets the BIC of its
+// own bank, none where the directory knows none (never the BIC of the
+// record before).
 void TestBankFields::convertsEveryDomesticRecord()
 {
     writeDirectory(*m_sandbox, testDirectory());
@@ -520,7 +522,7 @@ void TestBankFields::convertsEveryDomesticRecord()
     QCOMPARE(sepaColumn(form, kIban), (QStringList{u"DE02120300000000202051"_qs, u"DE87123456781234567890"_qs,
                                                    u"DE97500105170000000001"_qs, QString()}));
     QCOMPARE(sepaColumn(form, kBic), (QStringList{u"BYLADEM1001"_qs, u"TESTDEFFXXX"_qs, u"INGDDEFFXXX"_qs,
-                                                  u"INGDDEFFXXX"_qs}));
+                                                  QString()}));
     QCOMPARE(sepaColumn(form, kPreis).mid(1), (QStringList{u"12,50"_qs, u"7,00"_qs, u"0,99"_qs}));
     QCOMPARE(sepaColumn(form, kZweck1).mid(1), (QStringList{u"Miete"_qs, u"Strom"_qs, u"Abo"_qs}));
     QCOMPARE(sepaColumn(form, kZweck2).mid(1), (QStringList{u"Januar"_qs, QString(), u"März"_qs}));
@@ -568,6 +570,36 @@ void TestBankFields::conversionChangesNothing()
     QCOMPARE(textOf("EmpfED"), QString());
     QCOMPARE(textOf("Edit3"), u"DE00999999990000000001"_qs);
     QCOMPARE(currentTab(), 0);
+}
+
+// Stored amounts of either format are read as the numbers they are; one
+// that is no number is not converted (never as 0,00) and is named in one
+// error box at the end, while the others are converted. The SEPA file is
+// written once, whatever the number of records.
+void TestBankFields::conversionReadsAmountsAndSavesOnce()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    writeRecordFile(*m_sandbox, Kind::Domestic,
+                    {{"Anna Alt", "1234567890", "12345678", "", "EUR", "1.234,56"},
+                     {"Bernd Bau", "1", "50010517", "", "EUR", "12a"},
+                     {"Carla Conrad", "2", "50010517", "", "EUR", "123.45"},
+                     {"Dora Dorn", "3", "50010517", "", "EUR", ""}});
+    Program &p = start();
+    m_user->answer(QMessageBox::Yes);
+    apptest::FolderLog log(m_sandbox->dataFolder());
+    QVERIFY(log.ok());
+
+    p.form().findChild<QAction *>(u"AlteKontodatenumwandeln1"_qs)->trigger();
+
+    QCOMPARE(m_user->questions.size(), std::size_t(2));
+    const ui::Question &q = m_user->questions.back();
+    QCOMPARE(q.caption, u"Fehler: Falsche Eingabe"_qs);
+    QCOMPARE(q.icon, QMessageBox::Critical);
+    QCOMPARE(q.text, u"Nicht umgewandelt:\nEintrag 2 („Bernd Bau“): Der Betrag „12a“ ist keine Zahl."_qs);
+    QCOMPARE(sepaColumn(p.form(), kEmpf), (QStringList{u"Anna Alt"_qs, u"Carla Conrad"_qs, u"Dora Dorn"_qs}));
+    QCOMPARE(sepaColumn(p.form(), kPreis), (QStringList{u"1234,56"_qs, u"123,45"_qs, u"0,00"_qs}));
+    QCOMPARE(listColumn(p.list(Kind::Sepa), 0), sepaColumn(p.form(), kEmpf));
+    QCOMPARE(log.writes().count(apptest::kSepaName), 1);
 }
 
 // ---- The directory the build ships ----
