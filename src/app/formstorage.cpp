@@ -1,6 +1,7 @@
 #include "formstorage.h"
 
 #include "messageboxes.h"
+#include "settingsfile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -190,10 +192,8 @@ QString FormStorage::currentText(const settings::StoredProperty &property, bool 
     return {};
 }
 
-bool FormStorage::save()
+QList<QPair<QString, QString>> FormStorage::valuesToSave()
 {
-    if (!m_window || m_file.isEmpty())
-        return true;
     // What the window cannot give (a control it does not have, a placement
     // it never had) is carried over from the file.
     const settings::Section stored = settings::readSection(m_file, QLatin1String(m_layout.section));
@@ -232,24 +232,68 @@ bool FormStorage::save()
         else if (const auto old = stored.text(name))
             values.append({name, *old});
     }
+    return values;
+}
 
-    if (const auto error = settings::writeSection(m_file, QLatin1String(m_layout.section), values)) {
-        QString message = QStringLiteral("Die Einstellungen konnten nicht in die Datei \"%1\" geschrieben werden.")
-                              .arg(error->path);
-        if (!error->reason.isEmpty())
-            message += QLatin1Char('\n') + error->reason;
-        ui::ask(m_window, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
-                QMessageBox::Ok);
-        return false;
+void FormStorage::showWriteError(const settings::WriteError &error) const
+{
+    QString message =
+        QStringLiteral("Die Einstellungen konnten nicht in die Datei \"%1\" geschrieben werden.").arg(error.path);
+    if (!error.reason.isEmpty())
+        message += QLatin1Char('\n') + error.reason;
+    ui::ask(m_window, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message, QMessageBox::Ok);
+}
+
+bool FormStorage::save()
+{
+    return saveTogether({this});
+}
+
+bool FormStorage::saveTogether(const QList<FormStorage *> &storages)
+{
+    settings::SectionWrites writes;
+    QList<FormStorage *> saving;
+    for (FormStorage *storage : storages) {
+        if (!storage || !storage->m_window || storage->m_file.isEmpty())
+            continue;
+        writes.add(storage->m_file, QLatin1String(storage->m_layout.section), storage->valuesToSave());
+        saving.append(storage);
     }
-    m_pending = false;
-    return true;
+    const QList<settings::WriteError> errors = writes.commit();
+    for (FormStorage *storage : std::as_const(saving)) {
+        const auto failed = std::find_if(errors.begin(), errors.end(), [storage](const settings::WriteError &e) {
+            return e.path == storage->m_file;
+        });
+        if (failed == errors.end())
+            storage->m_pending = false;
+    }
+    // One message for each file that could not be written, from the first
+    // window that keeps values in it.
+    for (const settings::WriteError &error : errors) {
+        for (FormStorage *storage : std::as_const(saving)) {
+            if (storage->m_file == error.path) {
+                storage->showWriteError(error);
+                break;
+            }
+        }
+    }
+    return errors.isEmpty();
 }
 
 void FormStorage::saveIfPending()
 {
     if (m_pending)
         save();
+}
+
+void FormStorage::saveAllPending(const QList<FormStorage *> &storages)
+{
+    QList<FormStorage *> pending;
+    for (FormStorage *storage : storages)
+        if (storage && storage->m_pending)
+            pending.append(storage);
+    if (!pending.isEmpty())
+        saveTogether(pending);
 }
 
 settings::FontValues fromFont(const QFont &font, settings::FontValues values, int pixelsPerInch)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "printfont.h"
+#include "settingsfile.h"
 #include "storedvalues.h"
 
 #include <QFont>
@@ -51,6 +52,14 @@ public:
     // Saves when restored and not saved since.
     void saveIfPending();
 
+    // Saves several storages at once: each settings file is written at most
+    // once, and only when its text changes. A file that cannot be written is
+    // reported once, by the first of its windows; its storages stay pending.
+    // Returns false when a file could not be written.
+    static bool saveTogether(const QList<FormStorage *> &storages);
+    // saveTogether for those of `storages` that are pending.
+    static void saveAllPending(const QList<FormStorage *> &storages);
+
     bool pending() const { return m_pending; }
     const QString &file() const { return m_file; }
 
@@ -61,6 +70,9 @@ private:
     void applyPlacement(const settings::Section &section);
     void applyProperty(const settings::StoredProperty &property, const settings::Section &section);
     QString currentText(const settings::StoredProperty &property, bool &found) const;
+    // FormVersion, the placement and the stored properties, as written.
+    QList<QPair<QString, QString>> valuesToSave();
+    void showWriteError(const settings::WriteError &error) const;
 
     QPointer<QWidget> m_window;
     const settings::SectionLayout &m_layout;

@@ -509,6 +509,7 @@ private:
     // Settings store (tmainform_settings.cpp): the storages of this window
     // and of the dialogs, made by setDialogs.
     void attachStorages();
+    QList<FormStorage *> storagesInEndOrder() const;
     struct Storages {
         std::unique_ptr<FormStorage> mainForm, toPrint, umbenennen, dataPath, overTake;
     };

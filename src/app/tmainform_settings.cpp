@@ -7,7 +7,9 @@
 // by OK, cancel or the close box; the rename dialog, the data folder dialog
 // and the fields-to-print dialog are also restored during the first show.
 // At the end of the run every storage restored and not saved since saves
-// once more (saveStoredValuesAtEnd).
+// once more (saveStoredValuesAtEnd); when the user confirmed the exit, that
+// happens together with the main window's save. A settings file is written
+// only when its text changes, and once at most for all windows together.
 #include "tmainform.h"
 
 #include "formstorage.h"
@@ -52,10 +54,25 @@ void TMainForm::restoreStoredValues()
         m_storages.mainForm->restore();
 }
 
+// After the exit is confirmed. The storages that would save at the end of
+// the run save with the main window, so that each settings file is written
+// once at most; nothing can change their values between here and the end.
 void TMainForm::saveStoredValues()
 {
-    if (m_storages.mainForm)
-        m_storages.mainForm->save();
+    if (!m_storages.mainForm)
+        return;
+    QList<FormStorage *> storages{m_storages.mainForm.get()};
+    for (FormStorage *storage : storagesInEndOrder())
+        if (storage && storage != m_storages.mainForm.get() && storage->pending())
+            storages.append(storage);
+    FormStorage::saveTogether(storages);
+}
+
+// The dialogs in the order they are destroyed, then the main window.
+QList<FormStorage *> TMainForm::storagesInEndOrder() const
+{
+    return {m_storages.umbenennen.get(), m_storages.dataPath.get(), m_storages.toPrint.get(),
+            m_storages.overTake.get(), m_storages.mainForm.get()};
 }
 
 void TMainForm::restoreRenameDialog()
@@ -78,11 +95,7 @@ void TMainForm::restoreToPrintForm()
 
 void TMainForm::saveStoredValuesAtEnd()
 {
-    // The dialogs in the order they are destroyed, then the main window.
-    for (FormStorage *storage : {m_storages.umbenennen.get(), m_storages.dataPath.get(), m_storages.toPrint.get(),
-                                 m_storages.overTake.get(), m_storages.mainForm.get()})
-        if (storage)
-            storage->saveIfPending();
+    FormStorage::saveAllPending(storagesInEndOrder());
 }
 
 } // namespace app

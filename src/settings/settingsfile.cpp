@@ -154,26 +154,12 @@ Section readSection(const QString &path, const QString &section)
     return {};
 }
 
-std::optional<WriteError> writeSection(const QString &path, const QString &section,
-                                       const QList<QPair<QString, QString>> &values)
+namespace {
+
+// `content` with section `section` replaced by `values` (appended when the
+// text has none); every other line stays as it was.
+QString withSection(const QString &content, const QString &section, const QList<QPair<QString, QString>> &values)
 {
-    if (path.isEmpty())
-        return WriteError{path, QStringLiteral("Kein Ordner für die Einstellungen bekannt")};
-
-    // An existing file that cannot be read is not replaced: its other
-    // sections would be lost. A file too large to be one of ours is.
-    QString content, reason;
-    switch (readText(path, content, &reason)) {
-    case ReadState::Missing:
-    case ReadState::Read:
-        break;
-    case ReadState::TooLarge:
-        content.clear();
-        break;
-    case ReadState::Unreadable:
-        return WriteError{path, reason};
-    }
-
     QStringList ours{QLatin1Char('[') + section + QLatin1Char(']')};
     for (const auto &[name, value] : values)
         ours.append(name + QLatin1Char('=') + oneLine(value));
@@ -201,14 +187,20 @@ std::optional<WriteError> writeSection(const QString &path, const QString &secti
     for (const Block &block : blocks)
         for (const QString &line : block.lines)
             out += line + QLatin1Char('\n');
+    return out;
+}
 
+// Writes `text` as the whole file `path`, through a file beside it that is
+// renamed over it.
+std::optional<WriteError> replaceFile(const QString &path, const QString &text)
+{
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return WriteError{path, QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder)};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return WriteError{path, file.errorString()};
-    const QByteArray bytes = out.toUtf8();
+    const QByteArray bytes = text.toUtf8();
     // A failure while QSaveFile writes out its buffer at commit goes
     // unnoticed there; the checked flush catches it (a full disk at the end).
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -219,6 +211,62 @@ std::optional<WriteError> writeSection(const QString &path, const QString &secti
     if (!file.commit())
         return WriteError{path, file.errorString()};
     return std::nullopt;
+}
+
+} // namespace
+
+void SectionWrites::add(const QString &path, const QString &section, QList<QPair<QString, QString>> values)
+{
+    m_writes.append(Write{path, section, std::move(values)});
+}
+
+QList<WriteError> SectionWrites::commit()
+{
+    QList<WriteError> errors;
+    QStringList done;
+    for (const Write &first : std::as_const(m_writes)) {
+        if (done.contains(first.path))
+            continue;
+        done.append(first.path);
+        if (first.path.isEmpty()) {
+            errors.append(WriteError{first.path, QStringLiteral("Kein Ordner für die Einstellungen bekannt")});
+            continue;
+        }
+
+        // An existing file that cannot be read is not replaced: its other
+        // sections would be lost. A file too large to be one of ours is.
+        QString content, reason;
+        const ReadState state = readText(first.path, content, &reason);
+        if (state == ReadState::Unreadable) {
+            errors.append(WriteError{first.path, reason});
+            continue;
+        }
+        if (state == ReadState::TooLarge)
+            content.clear();
+
+        QString text = content;
+        for (const Write &write : std::as_const(m_writes))
+            if (write.path == first.path)
+                text = withSection(text, write.section, write.values);
+        // A file that already holds this text is left alone.
+        if (state == ReadState::Read && text == content)
+            continue;
+        if (auto error = replaceFile(first.path, text))
+            errors.append(*error);
+    }
+    m_writes.clear();
+    return errors;
+}
+
+std::optional<WriteError> writeSection(const QString &path, const QString &section,
+                                       const QList<QPair<QString, QString>> &values)
+{
+    SectionWrites writes;
+    writes.add(path, section, values);
+    const QList<WriteError> errors = writes.commit();
+    if (errors.isEmpty())
+        return std::nullopt;
+    return errors.first();
 }
 
 } // namespace settings

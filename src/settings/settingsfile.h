@@ -78,9 +78,33 @@ struct WriteError {
 // Replaces section `section` of the settings file `path` by `values`, in
 // the order given (the section is appended when the file has none), creating
 // the file and its folder when missing. Line breaks inside a value are
-// written as blanks. Returns the error when the file could not be written;
+// written as blanks. A file that already holds the resulting text is not
+// written at all. Returns the error when the file could not be written;
 // the old file is then unchanged.
 std::optional<WriteError> writeSection(const QString &path, const QString &section,
                                        const QList<QPair<QString, QString>> &values);
+
+// Several sections written together, as writeSection writes one: each file
+// is read once and written at most once, with all of its sections replaced
+// in the order they were added, and only when its text changes.
+class SectionWrites {
+public:
+    void add(const QString &path, const QString &section, QList<QPair<QString, QString>> values);
+    bool isEmpty() const { return m_writes.isEmpty(); }
+
+    // Writes the files in the order their first section was added. Returns
+    // one error for each file that could not be written (that file is then
+    // unchanged, and none of its sections is stored); the others are written
+    // all the same. Clears what was added.
+    QList<WriteError> commit();
+
+private:
+    struct Write {
+        QString path;
+        QString section;
+        QList<QPair<QString, QString>> values;
+    };
+    QList<Write> m_writes;
+};
 
 } // namespace settings

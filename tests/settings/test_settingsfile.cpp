@@ -1,13 +1,16 @@
-// The settings files: places, tolerant reading, writing one section.
+// The settings files: places, tolerant reading, writing sections.
 #include "settingsfile.h"
 
 #include "qstringprint.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 using namespace settings;
@@ -226,4 +229,55 @@ TEST_F(SettingsFile, DiskFullWhileTheLastBytesAreWrittenChangesNothing)
     EXPECT_EQ(error->path, path());
     EXPECT_EQ(readRaw(), old);
     EXPECT_EQ(QDir(m_dir.filePath(u"talonix"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList{u"talonix.conf"_qs});
+}
+
+// A write that would give the file the text it already has does not touch
+// it: no new file renamed over it, no new modification time.
+TEST_F(SettingsFile, SameTextIsNotWrittenAgain)
+{
+    const QByteArray text = "; by hand\n[S]\na=1\nb=x y\n\n[T]\nc=2\n";
+    writeRaw(text);
+    QFile file(path());
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000, Qt::UTC);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+
+    ASSERT_EQ(writeSection(path(), u"S"_qs, Values{{u"a"_qs, u"1"_qs}, {u"b"_qs, u"x y"_qs}}), std::nullopt);
+    SectionWrites both;
+    both.add(path(), u"T"_qs, Values{{u"c"_qs, u"2"_qs}});
+    both.add(path(), u"S"_qs, Values{{u"a"_qs, u"1"_qs}, {u"b"_qs, u"x y"_qs}});
+    EXPECT_TRUE(both.commit().isEmpty());
+
+    EXPECT_EQ(readRaw(), text);
+    EXPECT_EQ(QFileInfo(path()).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// Sections of several windows written together: each file gets all of its
+// sections in the order added; a file that cannot be written is reported
+// alone and the others are written all the same.
+TEST_F(SettingsFile, WritesTogetherFileByFile)
+{
+    // A folder stands where the second file belongs.
+    QDir(m_dir.path()).mkpath(u"talonix/broken.INI"_qs);
+    SectionWrites writes;
+    writes.add(path(), u"TMainForm"_qs, Values{{u"a"_qs, u"1"_qs}});
+    writes.add(path(u"talonix/broken.INI"_qs), u"TDataPathForm"_qs, Values{{u"b"_qs, u"2"_qs}});
+    writes.add(path(), u"TUmbenennenForm"_qs, Values{{u"Edit1_Text"_qs, u"Bank"_qs}});
+    writes.add(path(), u"TMainForm"_qs, Values{{u"a"_qs, u"3"_qs}});
+    const QList<WriteError> errors = writes.commit();
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().path, path(u"talonix/broken.INI"_qs));
+    EXPECT_EQ(readRaw(), QByteArray("[TMainForm]\n"
+                                    "a=3\n"
+                                    "\n"
+                                    "[TUmbenennenForm]\n"
+                                    "Edit1_Text=Bank\n"));
+    EXPECT_TRUE(writes.isEmpty());
 }
