@@ -120,9 +120,12 @@ void FormStorage::applyPlacement(const settings::Section &section)
     if (m_layout.placement == settings::PlacementKind::PositionAndSize) {
         m_window->setGeometry(placement->normal);
     } else {
-        m_window->move(placement->normal.topLeft());
-        if (m_window->minimumSize() != m_window->maximumSize())
-            m_window->resize(placement->normal.size());
+        // The stored place is that of the window's inside, as saved; move()
+        // would take it for the frame's and shift the window by the frame's
+        // width at every show.
+        const QSize size = m_window->minimumSize() != m_window->maximumSize() ? placement->normal.size()
+                                                                                : m_window->size();
+        m_window->setGeometry(QRect(placement->normal.topLeft(), size));
     }
     m_placementKnown = true;
 }
