@@ -453,6 +453,8 @@ private:
                    records::TFieldOffsets &offsets);
 
     std::shared_ptr<QPrinter> m_printer;
+    QString m_printerSlotToLoad; // the kept choice to apply when the printer is made
+    void applyPrinterChoice(const QString &file, const QString &slot);
 
     // ---- Background scan (tmainform_scan.cpp) ----
     QWidget *buildScanTab();

@@ -18,6 +18,7 @@
 #include "decimalnumber.h"
 #include "formats.h"
 #include "messageboxes.h"
+#include "printerchoice.h"
 #include "printjob.h"
 #include "qtprintdevice.h"
 #include "tbitbtnxp.h"
@@ -179,8 +180,12 @@ bool TMainForm::askForPrinter()
 
 QPrinter &TMainForm::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        // The choice the start-up left to apply (loadprinter).
+        if (const QString slot = std::exchange(m_printerSlotToLoad, QString()); !slot.isEmpty())
+            applyPrinterChoice(print::printerChoiceFile(m_options.configHome), slot);
+    }
     return *m_printer;
 }
 

@@ -23,7 +23,19 @@ void TMainForm::loadprinter(const QString &slot)
     const QString file = print::printerChoiceFile(m_options.configHome);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    QPrinter &p = printer();
+    // Making the printer asks the print system for its printers, which takes
+    // long; nothing shows the printer before its first use, so the choice is
+    // applied when the printer is made (printer()).
+    if (!m_printer) {
+        m_printerSlotToLoad = slot;
+        return;
+    }
+    applyPrinterChoice(file, slot);
+}
+
+void TMainForm::applyPrinterChoice(const QString &file, const QString &slot)
+{
+    QPrinter &p = *m_printer;
     const PrinterSystem &system = printerSystem();
 
     // An index the list no longer has keeps the default printer.
@@ -48,6 +60,9 @@ void TMainForm::saveprinter(const QString &slot)
 {
     const QString file = print::printerChoiceFile(m_options.configHome);
     if (file.isEmpty())
+        return;
+    // A printer never made in this run still has the kept choice.
+    if (!m_printer && QFileInfo::exists(file))
         return;
     const QPrinter &p = printer();
     const PrinterSystem &system = printerSystem();

@@ -118,6 +118,14 @@ bool writePrinterChoice(const QString &file, const QString &slot, const PrinterC
         return false;
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(groupOf(slot));
+    // A file that already holds this choice is left alone.
+    const QVariant stored = choice.deviceName.isEmpty() ? QVariant()
+                                                        : settings.value(deviceValueName(choice.deviceName));
+    if (integerValue(settings, kIndexName) == choice.index
+        && integerValue(settings, kOrientationName) == (choice.landscape ? 0 : 1)
+        && (choice.deviceName.isEmpty()
+            || (stored.typeId() == QMetaType::QByteArray && stored.toByteArray() == choice.deviceMode)))
+        return settings.status() == QSettings::NoError;
     settings.setValue(kIndexName, choice.index);
     settings.setValue(kOrientationName, choice.landscape ? 0 : 1);
     if (!choice.deviceName.isEmpty())

@@ -57,8 +57,9 @@ struct PrinterChoice {
 };
 
 // Writes `choice` into slot `slot` of `file`, creating the file and its
-// folder if needed; the records of other devices stay. False if the file
-// could not be written; it then keeps its previous content.
+// folder if needed; the records of other devices stay. A file that already
+// holds this choice is not written. False if the file could not be written;
+// it then keeps its previous content.
 bool writePrinterChoice(const QString &file, const QString &slot, const PrinterChoice &choice);
 
 } // namespace print

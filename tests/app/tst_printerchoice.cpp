@@ -77,6 +77,7 @@ private slots:
     void printerIndex_data();
     void printerIndex();
     void indexOfCurrentPrinterIsSaved();
+    void unusedPrinterLeavesChoiceAlone();
     void unwritableFileStillWritesRecordFiles();
     void withoutConfigHomeNothingIsStored();
 
@@ -275,9 +276,11 @@ void TestPrinterChoice::printerIndex()
         s.setValue(u"PrinterName"_qs, stored);
     }
     start();
-    QCOMPARE(printers.selected, selected);
+    // The stored choice is applied when the printer is first used.
+    QCOMPARE(printers.selected, QStringList{});
     // Whatever was stored, the window has a printer to print on.
     QCOMPARE(printDialog().dialogs, 1);
+    QCOMPARE(printers.selected, selected);
 }
 
 void TestPrinterChoice::indexOfCurrentPrinterIsSaved()
@@ -289,13 +292,38 @@ void TestPrinterChoice::indexOfCurrentPrinterIsSaved()
     start();
     restart();
     QVERIFY2(readAll(settingsFile()).contains("printer0\\PrinterName=1"), readAll(settingsFile()).constData());
+    printDialog();
     QCOMPARE(printers.selected, QStringList{u"Keller"_qs});
 
     // A printer list that lost printers: the index now lies past its end.
     printers.names = {u"Büro"_qs};
     printers.selected.clear();
     restart();
+    printDialog();
     QCOMPARE(printers.selected, QStringList{});
+}
+
+// A run that never uses the printer leaves the stored choice as it is, even
+// where the printer list changed: no printer is selected and the file is not
+// written.
+void TestPrinterChoice::unusedPrinterLeavesChoiceAlone()
+{
+    FakePrinters &printers = m_printers;
+    printers.names = {u"Büro"_qs, u"Keller"_qs, u"Labor"_qs};
+    printers.current = u"Labor"_qs;
+    app::setPrinterSystem(printers.system());
+    start();
+    restart();
+    const QByteArray stored = readAll(settingsFile());
+    QVERIFY2(stored.contains("printer0\\PrinterName=2"), stored.constData());
+
+    printers.names = {u"Büro"_qs};
+    printers.current.clear();
+    printers.selected.clear();
+    restart();
+    m_windows.reset();
+    QCOMPARE(printers.selected, QStringList{});
+    QCOMPARE(readAll(settingsFile()), stored);
 }
 
 void TestPrinterChoice::unwritableFileStillWritesRecordFiles()
