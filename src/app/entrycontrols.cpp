@@ -6,6 +6,7 @@
 
 #include "amountfield.h"
 #include "formats.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 #include "textfield.h"
 
@@ -128,7 +129,7 @@ QDateEdit *dateField(QWidget *parent, const char *name)
 
 TBitBtnXP *button(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &caption)
 {
-    auto *b = new TBitBtnXP(parent->style()->standardIcon(icon), caption, parent);
+    auto *b = new TBitBtnXP(ui::standardIcon(icon), caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }

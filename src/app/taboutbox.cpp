@@ -2,6 +2,7 @@
 
 #include "homepage.h"
 #include "pictures.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QDate>
@@ -53,7 +54,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     homePage->setObjectName(QStringLiteral("HomePageBtn"));
     connect(homePage, &QPushButton::clicked, this, &openHomePage);
 
-    auto *ok = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    auto *ok = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "tdatapathform.h"
 
 #include "folderedit.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QButtonGroup>
@@ -49,7 +50,7 @@ TDataPathForm::TDataPathForm(QWidget *parent)
     DirectoryEdit1 = named<ui::FolderEdit>("DirectoryEdit1", this);
     Label3 = named<QLabel>("Label3", QStringLiteral("Das neue Verzeichnis wird nach dem Programmneustart aktiviert."),
                            this);
-    BitBtn1 = named<TBitBtnXP>("BitBtn1", style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
+    BitBtn1 = named<TBitBtnXP>("BitBtn1", ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
                                this);
     BitBtn1->setDefault(true);
 

@@ -1,6 +1,7 @@
 #include "tfeldkform.h"
 
 #include "messageboxes.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QGuiApplication>
@@ -57,11 +58,11 @@ TFeldKForm::TFeldKForm(QWidget *parent)
     }
     StringGrid1->setCurrentCell(1, 1);
 
-    OkBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    OkBtn = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setFixedSize(kButtonSize);
     OkBtn->setAutoDefault(false);
-    CancelBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"),
+    CancelBtn = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"),
                               this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setFixedSize(kButtonSize);

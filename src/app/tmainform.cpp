@@ -9,6 +9,7 @@
 #include "pictures.h"
 #include "recordlistmodel.h"
 #include "recordlists.h"
+#include "standardicon.h"
 #include "taboutbox.h"
 #include "tbitbtnxp.h"
 #include "tdatapathform.h"
@@ -153,7 +154,7 @@ QWidget *TMainForm::buildSettingsTab()
 
     const auto command = [tab](TBitBtnXP *&button, const char *name, QStyle::StandardPixmap icon,
                                const QString &caption) {
-        button = new TBitBtnXP(tab->style()->standardIcon(icon), caption, tab);
+        button = new TBitBtnXP(ui::standardIcon(icon), caption, tab);
         button->setObjectName(QLatin1String(name));
     };
     command(KorrektBtn, "KorrektBtn", QStyle::SP_FileDialogDetailedView, QStringLiteral("Felderkorrektur"));

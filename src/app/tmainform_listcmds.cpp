@@ -12,6 +12,7 @@
 #include "formats.h"
 #include "messageboxes.h"
 #include "recordlistmodel.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 #include "tmainform_records.h"
 
@@ -67,7 +68,7 @@ bool isEnter(int key)
 
 TBitBtnXP *commandButton(const char *name, QStyle::StandardPixmap icon, const QString &caption, QWidget *parent)
 {
-    auto *button = new TBitBtnXP(parent->style()->standardIcon(icon), caption, parent);
+    auto *button = new TBitBtnXP(ui::standardIcon(icon), caption, parent);
     button->setObjectName(QLatin1String(name));
     return button;
 }

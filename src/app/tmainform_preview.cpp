@@ -19,6 +19,7 @@
 #include "formats.h"
 #include "messageboxes.h"
 #include "qtprintdevice.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ void TMainForm::buildPreviews()
     // the row says which form the sheet is for.
     const auto besides = [this](TBitBtnXP *&button, const char *name, TBitBtnXP *correction,
                                 const QString &form) {
-        button = new TBitBtnXP(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+        button = new TBitBtnXP(ui::standardIcon(QStyle::SP_FileDialogContentsView),
                                QStringLiteral("Testdruck..."), correction->parentWidget());
         button->setObjectName(QLatin1String(name));
         button->setToolTip(QStringLiteral("Testblatt für %1: Raster, Feldrahmen und Beispieltexte "

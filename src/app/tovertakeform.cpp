@@ -1,5 +1,6 @@
 #include "tovertakeform.h"
 
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QCheckBox>
@@ -33,11 +34,11 @@ TOverTakeForm::TOverTakeForm(QWidget *parent)
     AuftragCheck = check("AuftragCheck", QStringLiteral("Auftraggeber"), false, this);
     DateCheck = check("DateCheck", QStringLiteral("Datum"), false, this);
 
-    m_okButton = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    m_okButton = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     m_okButton->setObjectName(QStringLiteral("OkBtn"));
     m_okButton->setDefault(true);
     m_cancelButton =
-        new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("A&bbrechen"), this);
+        new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("A&bbrechen"), this);
     m_cancelButton->setObjectName(QStringLiteral("CancelBtn"));
 
     auto *buttons = new QHBoxLayout;

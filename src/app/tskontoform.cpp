@@ -1,6 +1,7 @@
 #include "tskontoform.h"
 
 #include "amountfield.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QGuiApplication>
@@ -24,10 +25,10 @@ TSkontoForm::TSkontoForm(QWidget *parent)
     SkontoEd->setObjectName(QStringLiteral("SkontoEd"));
     Label1->setBuddy(SkontoEd);
 
-    BitBtnXP1 = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtnXP1 = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtnXP1->setObjectName(QStringLiteral("BitBtnXP1"));
     BitBtnXP1->setDefault(true);
-    BitBtnXP2 = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+    BitBtnXP2 = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
     BitBtnXP2->setObjectName(QStringLiteral("BitBtnXP2"));
 
     auto *percent = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "ttoprintform.h"
 
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ TToPrintForm::TToPrintForm(QWidget *parent)
         layout->addWidget(m_boxes[i]);
     }
 
-    BitBtn1 = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1 = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     auto *buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "tumbenennenform.h"
 
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 
 #include <QFormLayout>
@@ -32,7 +33,7 @@ TUmbenennenForm::TUmbenennenForm(QWidget *parent)
         m_edits[std::size_t(i)] = edit;
     }
 
-    PrintBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    PrintBtn = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
     PrintBtn->setDefault(true);
     auto *buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "filenameedit.h"
 
 #include "messageboxes.h"
+#include "standardicon.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +14,7 @@ namespace ui {
 FilenameEdit::FilenameEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    m_browse = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition);
+    m_browse = addAction(ui::standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition);
     m_browse->setToolTip(QStringLiteral("Datei auswählen..."));
     connect(m_browse, &QAction::triggered, this, &FilenameEdit::browse);
 }

@@ -1,6 +1,7 @@
 #include "folderedit.h"
 
 #include "messageboxes.h"
+#include "standardicon.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,7 +13,7 @@ namespace ui {
 FolderEdit::FolderEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    m_browse = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition);
+    m_browse = addAction(ui::standardIcon(QStyle::SP_DirOpenIcon), TrailingPosition);
     m_browse->setToolTip(QStringLiteral("Verzeichnis auswählen..."));
     connect(m_browse, &QAction::triggered, this, &FolderEdit::browse);
 }
