@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -372,9 +372,58 @@ SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
     return {true, {}, {}};
 }
 
+namespace {
+
+// A 64-bit hash of a whole record file, eight bytes a step in four
+// independent lanes (the mixing of XXH64); several times faster on files of
+// megabytes than qHash, which the start and the shutdown each ran over every
+// record file.
+std::uint64_t fileHash(QByteArrayView bytes)
+{
+    constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL, p3 = 0x165667B19E3779F9ULL,
+                            p4 = 0x85EBCA77C2B2AE63ULL, p5 = 0x27D4EB2F165667C5ULL;
+    const auto rotl = [](std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
+    const auto round = [&](std::uint64_t acc, std::uint64_t input) { return rotl(acc + input * p2, 31) * p1; };
+    const auto word = [](const char *p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    std::uint64_t h;
+    if (bytes.size() >= 32) {
+        std::uint64_t v1 = p1 + p2, v2 = p2, v3 = 0, v4 = 0 - p1;
+        for (; end - p >= 32; p += 32) {
+            v1 = round(v1, word(p));
+            v2 = round(v2, word(p + 8));
+            v3 = round(v3, word(p + 16));
+            v4 = round(v4, word(p + 24));
+        }
+        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+        for (std::uint64_t v : {v1, v2, v3, v4})
+            h = (h ^ round(0, v)) * p1 + p4;
+    } else {
+        h = p5;
+    }
+    h += std::uint64_t(bytes.size());
+    for (; end - p >= 8; p += 8)
+        h = rotl(h ^ round(0, word(p)), 27) * p1 + p4;
+    for (; p < end; ++p)
+        h = rotl(h ^ (std::uint64_t(std::uint8_t(*p)) * p5), 11) * p1;
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p3;
+    h ^= h >> 32;
+    return h;
+}
+
+} // namespace
+
 RecordFile::DiskState RecordFile::DiskState::of(QByteArrayView bytes)
 {
-    return {Kind::Bytes, bytes.size(), qHash(bytes, 0)};
+    return {Kind::Bytes, bytes.size(), std::size_t(fileHash(bytes))};
 }
 
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
