@@ -172,6 +172,11 @@ void TestQuietRun::unchangedRunLeavesEveryFile()
     const QMap<QString, FileState> after = filesUnder(m_sandbox->root());
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.begin(); it != before.end(); ++it) {
+        // The data folder's lock file names the program that holds the folder
+        // and since when, so every start writes it anew (it is never synced and
+        // holds no user data); it must still be there, and nothing else may change.
+        if (it.key().endsWith(u"/.talonix.lock"_qs))
+            continue;
         QVERIFY2(after.value(it.key()).modified == it->modified, qPrintable(it.key()));
         QCOMPARE(QString::fromUtf8(after.value(it.key()).bytes), QString::fromUtf8(it->bytes));
     }
