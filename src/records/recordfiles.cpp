@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 #include <type_traits>
 
 namespace records {
@@ -426,6 +428,30 @@ RecordFile::DiskState RecordFile::DiskState::of(QByteArrayView bytes)
     return {Kind::Bytes, bytes.size(), std::size_t(fileHash(bytes))};
 }
 
+namespace {
+
+long long nanoseconds(const timespec &t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+} // namespace
+
+// File times move in steps of milliseconds, so a file written in the same
+// step as this stat could be written again without its times changing; a
+// file last changed a second or more before the stat shows every later
+// write in its change time. Too recent a file has no identity to trust.
+std::optional<RecordFile::Identity> RecordFile::identity(int fd) const
+{
+    struct stat info {};
+    timespec now{};
+    const int status = fd >= 0 ? fstat(fd, &info) : stat(QFile::encodeName(m_path).constData(), &info);
+    if (status != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return std::nullopt;
+    const long long changed = nanoseconds(info.st_ctim);
+    if (nanoseconds(now) - changed < 1000000000LL)
+        return std::nullopt;
+    return Identity{(unsigned long long)info.st_dev, (unsigned long long)info.st_ino, (long long)info.st_size,
+                    nanoseconds(info.st_mtim), changed};
+}
+
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
 
 template <class File, class Parse>
@@ -439,11 +465,13 @@ LoadResult RecordFile::loadWith(File &into, Parse parse)
         m_unreadable = QFileInfo::exists(m_path);
         m_keepAside = false;
         m_onDisk = m_unreadable ? DiskState{} : DiskState::missing();
+        m_identity.reset();
         if (m_unreadable)
             return {LoadStatus::Unreadable, reasonOf(systemError, in.errorString())};
         return {LoadStatus::NotOpened, in.errorString()};
     }
     m_unreadable = false;
+    const std::optional<Identity> before = identity(in.handle());
     // Mapping the file spares a copy of it; a file that cannot be mapped
     // (empty, or not a regular file) is read instead.
     const qint64 size = in.size();
@@ -458,6 +486,7 @@ LoadResult RecordFile::loadWith(File &into, Parse parse)
     LoadResult result = parse(bytes, into);
     m_keepAside = result.status != LoadStatus::Loaded && !bytes.empty();
     m_onDisk = m_keepAside ? DiskState{} : DiskState::of(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    m_identity = m_keepAside ? std::nullopt : before;
     return result;
 }
 
@@ -487,6 +516,8 @@ SaveResult RecordFile::keepOutsideChange()
 {
     if (!m_onDisk.known())
         return {true, {}, {}};
+    if (m_identity && identity(-1) == m_identity)
+        return {true, {}, {}};
     QFile in(m_path);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
@@ -498,10 +529,13 @@ SaveResult RecordFile::keepOutsideChange()
                     .arg(m_path, reasonOf(systemError, in.errorString())),
                 {}};
     }
+    const std::optional<Identity> before = identity(in.handle());
     const QByteArray now = in.readAll();
     in.close();
-    if (DiskState::of(now) == m_onDisk)
+    if (DiskState::of(now) == m_onDisk) {
+        m_identity = before;
         return {true, {}, {}};
+    }
     const QString aside = freeName(m_path, QStringLiteral(".fremd"));
     const SaveResult copied = writeFileAtomically(aside, now);
     if (!copied.ok)
@@ -511,6 +545,7 @@ SaveResult RecordFile::keepOutsideChange()
                     .arg(m_path, aside, copied.error),
                 {}};
     m_onDisk = DiskState::of(now);
+    m_identity = before;
     return {true, {}, aside};
 }
 
@@ -528,6 +563,7 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
                     {}};
         m_keptAside = aside;
         m_onDisk = DiskState::missing();
+        m_identity.reset();
     }
     m_keepAside = false;
     const SaveResult outside = keepOutsideChange();
@@ -539,8 +575,10 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
         return {true, {}, outside.outsideCopy};
     SaveResult result = writeFileAtomically(m_path, bytes);
     // A failed write leaves the file as it was.
-    if (result.ok)
+    if (result.ok) {
         m_onDisk = state;
+        m_identity.reset(); // written just now: too recent to trust
+    }
     result.outsideCopy = outside.outsideCopy;
     return result;
 }

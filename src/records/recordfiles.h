@@ -23,6 +23,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -164,6 +165,18 @@ private:
         friend bool operator==(const DiskState &, const DiskState &) = default;
     };
     DiskState m_onDisk;
+    // The file's identity (device, inode, size, change times) when this run
+    // last read it and found m_onDisk, if those times were old enough to be
+    // trusted: a file whose identity is still the same has not been written
+    // since, so a save need not read it again to find an outside change.
+    struct Identity {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified = 0, changed = 0;
+        friend bool operator==(const Identity &, const Identity &) = default;
+    };
+    std::optional<Identity> m_identity;
+    // Of the open file `fd`, or of the path when `fd` is -1.
+    std::optional<Identity> identity(int fd) const;
     SaveResult keepOutsideChange();
 };
 

@@ -11,7 +11,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
 
 using namespace records;
 using testbytes::Bytes;
@@ -698,6 +702,68 @@ TEST_F(RecordFileOnDisk, FileChangedBehindTheProgramsBackIsKeptAside)
     EXPECT_TRUE(again.outsideCopy.isEmpty()) << "the program's own last write is no outside change";
     EXPECT_EQ(entries().size(), 2);
 }
+
+// A file that has not changed for a while is not read again before a save
+// when its inode, size and times are still those of the load; every kind of
+// outside write changes one of them and is still found and kept aside.
+struct OutsideWrite {
+    const char *name;
+    enum { None, InPlaceSameSize, Replaced, Touched } how;
+    bool keptAside;
+};
+class OldFileChangedBehindTheProgramsBack : public RecordFileOnDisk, public testing::WithParamInterface<OutsideWrite> {};
+TEST_P(OldFileChangedBehindTheProgramsBack, IsFoundWithoutRereadingAnUnchangedFile)
+{
+    const std::string mine = domesticImage().str();
+    put(path(kDomesticFileName), mine);
+    // File times are only trusted once they are a second old.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d;
+    ASSERT_EQ(file.load(d).status, LoadStatus::Loaded);
+
+    std::string theirs = mine;
+    theirs[theirs.size() - 1] = char(theirs.back() ^ 0x55); // same size, other bytes
+    switch (GetParam().how) {
+    case OutsideWrite::None:
+        break;
+    case OutsideWrite::InPlaceSameSize: {
+        QFile f(path(kDomesticFileName));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(theirs.size() - 1)));
+        ASSERT_EQ(f.write(theirs.data() + theirs.size() - 1, 1), 1);
+        break;
+    }
+    case OutsideWrite::Replaced:
+        put(path("neu.tmp"), theirs);
+        ASSERT_EQ(std::rename(QFile::encodeName(path("neu.tmp")).constData(),
+                              QFile::encodeName(path(kDomesticFileName)).constData()),
+                  0);
+        break;
+    case OutsideWrite::Touched:
+        theirs = mine;
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path(kDomesticFileName)).constData(), nullptr, 0), 0);
+        break;
+    }
+
+    d.records.push_back(transferRecord(kTransferTexts));
+    const SaveResult saved = file.save(d);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    if (GetParam().keptAside) {
+        EXPECT_EQ(saved.outsideCopy, path("personen21neu.dat.fremd"));
+        EXPECT_EQ(get(path("personen21neu.dat.fremd")), theirs);
+    } else {
+        EXPECT_TRUE(saved.outsideCopy.isEmpty());
+        EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+    }
+    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+}
+INSTANTIATE_TEST_SUITE_P(RecordFileOnDisk, OldFileChangedBehindTheProgramsBack,
+                         testing::Values(OutsideWrite{"unchanged", OutsideWrite::None, false},
+                                         OutsideWrite{"writtenInPlaceSameSize", OutsideWrite::InPlaceSameSize, true},
+                                         OutsideWrite{"replacedByRename", OutsideWrite::Replaced, true},
+                                         OutsideWrite{"touchedOnly", OutsideWrite::Touched, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RecordFileOnDisk, FileMadeByAnotherProgramAfterTheLoadIsKeptAside)
 {
