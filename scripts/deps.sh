@@ -11,6 +11,7 @@ packages=(
   libktoblzcheck1v5
   xvfb xauth poppler-utils imagemagick
   fonts-dejavu-core fonts-liberation2
+  dpkg-dev desktop-file-utils
 )
 
 missing=()
