@@ -11,7 +11,7 @@ packages=(
   libktoblzcheck1v5
   xvfb xauth poppler-utils imagemagick
   fonts-dejavu-core fonts-liberation2
-  dpkg-dev desktop-file-utils
+  libcups2-dev dpkg-dev desktop-file-utils
 )
 # The tests' own print system (tests/printsystem): the scheduler and its
 # admin commands only, without the network services it recommends.

@@ -1,5 +1,7 @@
 #include "printersystem.h"
 
+#include "printqueue.h"
+
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -22,7 +24,7 @@ PrinterSystem systemPrinters()
     s.currentPrinter = [](const QPrinter &printer) {
         return printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
     };
-    s.selectPrinter = [](QPrinter &printer, const QString &name) { printer.setPrinterName(name); };
+    s.selectPrinter = [](QPrinter &printer, const QString &name) { print::selectQueue(printer, name); };
     return s;
 }
 

@@ -20,12 +20,13 @@ struct PrinterSystem {
     // The name of `printer` in that list's terms; empty when it is none of
     // them (the PDF file output).
     std::function<QString(const QPrinter &printer)> currentPrinter;
-    // Makes the printer called `name` the current one of `printer`.
+    // Makes the printer called `name` the current one of `printer`, with
+    // that queue's own defaults.
     std::function<void(QPrinter &printer, const QString &name)> selectPrinter;
 };
 
 // QPrinterInfo::availablePrinterNames(), QPrinter::printerName() of a
-// printer with native output, QPrinter::setPrinterName().
+// printer with native output, print::selectQueue().
 PrinterSystem systemPrinters();
 
 // The system in use: systemPrinters() unless a test set another.

@@ -20,6 +20,7 @@
 #include "messageboxes.h"
 #include "printerchoice.h"
 #include "printjob.h"
+#include "printqueue.h"
 #include "qtprintdevice.h"
 #include "tbitbtnxp.h"
 #include "textfield.h"
@@ -182,6 +183,8 @@ QPrinter &TMainForm::printer()
 {
     if (!m_printer) {
         m_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        // The system's default queue, with its own paper and orientation.
+        print::useQueueDefaults(*m_printer);
         // The choice the start-up left to apply (loadprinter).
         if (const QString slot = std::exchange(m_printerSlotToLoad, QString()); !slot.isEmpty())
             applyPrinterChoice(print::printerChoiceFile(m_options.configHome), slot);

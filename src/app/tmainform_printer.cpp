@@ -4,12 +4,14 @@
 // qtdevmode.h; the list the printer index refers to: printersystem.h.
 //
 // Both follow the last print: the printer, orientation and paper picked in
-// a print job's dialog are the ones saved. Without a config home nothing is
-// read or written.
+// a print job's dialog are the ones saved. A queue without a kept record
+// prints with the queue's own defaults (printqueue.h). Without a config home
+// nothing is read or written.
 #include "tmainform.h"
 
 #include "printerchoice.h"
 #include "printersystem.h"
+#include "printqueue.h"
 #include "qtdevmode.h"
 
 #include <QFileInfo>
@@ -35,23 +37,9 @@ void TMainForm::loadprinter(const QString &slot)
 
 void TMainForm::applyPrinterChoice(const QString &file, const QString &slot)
 {
-    QPrinter &p = *m_printer;
-    const PrinterSystem &system = printerSystem();
-
     // An index the list no longer has keeps the default printer.
-    const print::StoredPrinterChoice stored = print::readPrinterChoice(file, slot);
-    if (stored.index) {
-        const QStringList names = system.printerNames();
-        if (*stored.index >= 0 && *stored.index < names.size())
-            system.selectPrinter(p, names.at(*stored.index));
-    }
-    if (stored.orientation)
-        p.setPageOrientation(*stored.orientation == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-
-    // The now current printer's record, with the stored bytes over its start.
-    const auto record = print::readDeviceMode(file, slot, print::deviceNameOf(p));
-    if (record)
-        print::applyDeviceMode(p, print::overlayDeviceMode(print::deviceModeOf(p), *record));
+    const PrinterSystem &system = printerSystem();
+    print::applyPrinterChoice(*m_printer, file, slot, system.printerNames(), system.selectPrinter);
 }
 
 // A file that cannot be written is passed over: the shutdown goes on and

@@ -1,14 +1,18 @@
 // talonix-cli print KIND ROW: record ROW taken over into its screen as
 // "Alles über&nehmen..." does it, then that form's print job with the stored
-// settings and the offset tables of the record files, on a PDF file or a
-// printer. With --layout the device's capabilities and every text drawn.
+// settings and the offset tables of the record files, on a PDF file, a
+// named print queue with its own defaults, or, with neither, the window's
+// printer choice. With --layout the device's capabilities and every text
+// drawn.
 #include "cli.h"
 
 #include "datafolder.h"
 #include "fieldoffsets.h"
 #include "numberformats.h"
 #include "printfont.h"
+#include "printerchoice.h"
 #include "printjob.h"
+#include "printqueue.h"
 #include "qtprintdevice.h"
 #include "recordfiles.h"
 #include "recordslots.h"
@@ -93,6 +97,18 @@ print::FieldsToPrint fieldsToPrint(const settings::Section &s)
     return fields;
 }
 
+// "Vorhandene Drucker: „A“, „B“." or that there are none.
+QString queueList()
+{
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    if (names.isEmpty())
+        return QStringLiteral("Es gibt keine Drucker.");
+    QStringList quotedNames;
+    for (const QString &name : names)
+        quotedNames << QStringLiteral("„%1“").arg(name);
+    return QStringLiteral("Vorhandene Drucker: %1.").arg(quotedNames.join(QStringLiteral(", ")));
+}
+
 void writeLayout(const print::DeviceCaps &c, const print::PageLayout &layout)
 {
     QString text = QStringLiteral("caps %1 %2 %3 %4 %5 %6 %7 %8\n")
@@ -123,8 +139,8 @@ int printCommand(const CommandLine &c)
     const int row = w[2].toInt(&isNumber);
     if (!isNumber)
         return usageError(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...).").arg(w[2]));
-    if (c.pdf.isEmpty() == c.printer.isEmpty())
-        return usageError(QStringLiteral("Zum Drucken ist genau eines von --pdf DATEI und --printer NAME nötig."));
+    if (!c.pdf.isEmpty() && !c.printer.isEmpty())
+        return usageError(QStringLiteral("Zum Drucken ist höchstens eines von --pdf DATEI und --printer NAME möglich."));
 
     const Folders folders = foldersOf(c, false);
     const Stored stored = readStored();
@@ -244,10 +260,21 @@ int printCommand(const CommandLine &c)
         printer.setResolution(c.dpi);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
-    } else {
+    } else if (!c.printer.isEmpty()) {
+        // A queue named on the command line prints with its own defaults.
         if (QPrinterInfo::printerInfo(c.printer).isNull())
-            return failure(QStringLiteral("Den Drucker „%1“ gibt es nicht.").arg(c.printer));
-        printer.setPrinterName(c.printer);
+            return failure(QStringLiteral("Den Drucker „%1“ gibt es nicht. %2")
+                               .arg(c.printer, queueList()));
+        print::selectQueue(printer, c.printer);
+    } else {
+        // The window's printer: the default queue with its own defaults,
+        // then the kept printer choice.
+        if (printer.outputFormat() != QPrinter::NativeFormat)
+            return failure(QStringLiteral("Es gibt keinen Drucker; mit --pdf DATEI wird in eine PDF-Datei gedruckt."));
+        print::useQueueDefaults(printer);
+        const QString file = print::printerChoiceFile(records::userConfigHome());
+        print::applyPrinterChoice(printer, file, QString::fromUtf16(print::kPrinterSlot),
+                                  QPrinterInfo::availablePrinterNames(), print::selectQueue);
     }
 
     print::QtPrintDevice device(printer, font, background);

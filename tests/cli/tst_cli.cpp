@@ -819,9 +819,10 @@ void TestCli::refusals_data()
     QTest::newRow("row not a number")
         << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("eins"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}
         << 2 << QStringLiteral("„eins“ ist keine Zeilennummer");
-    QTest::newRow("neither PDF nor printer")
-        << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0")} << 2
-        << QStringLiteral("genau eines von --pdf DATEI und --printer NAME");
+    QTest::newRow("both PDF and printer")
+        << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--pdf"),
+                       QStringLiteral("x.pdf"), QStringLiteral("--printer"), QStringLiteral("Buero")}
+        << 2 << QStringLiteral("höchstens eines von --pdf DATEI und --printer NAME möglich");
     QTest::newRow("bad resolution")
         << QStringList{QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--dpi"), QStringLiteral("0")}
         << 2 << QStringLiteral("„0“ ist keine Auflösung");
