@@ -209,6 +209,61 @@ QList<Ink> inkOfTexts(const QImage &page, int dpi, const Layout &layout)
     return inks;
 }
 
+// The lines of ink on `page` (rendered at `dpi`): runs of rows with ink,
+// each with the left and right end of its ink, in millimetres from the
+// page's corner.
+QList<QRectF> inkLines(const QImage &page, int dpi)
+{
+    const auto mm = [dpi](int pixel) { return pixel * 25.4 / dpi; };
+    QList<QRectF> lines;
+    int top = -1, left = page.width(), right = -1;
+    for (int y = 0; y <= page.height(); ++y) {
+        int rowLeft = -1, rowRight = -1;
+        for (int x = 0; y < page.height() && x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                if (rowLeft < 0)
+                    rowLeft = x;
+                rowRight = x;
+            }
+        }
+        if (rowLeft >= 0) {
+            if (top < 0)
+                top = y;
+            left = std::min(left, rowLeft);
+            right = std::max(right, rowRight);
+        } else if (top >= 0) {
+            lines.push_back(QRectF(QPointF(mm(left), mm(top)), QPointF(mm(right + 1), mm(y))));
+            top = -1;
+            left = page.width();
+            right = -1;
+        }
+    }
+    return lines;
+}
+
+// Fills the domestic screen with texts without descenders and prints it
+// with "D&rucken"; `answer` answers the print dialog. The message boxes
+// shown are added to `asked`.
+void printDomesticForm(const apptest::Sandbox &sandbox, const std::function<int(QPrinter &)> &answer,
+                       QStringList &asked)
+{
+    auto windows = app::createWindows(sandbox.optionsWithDataFolder());
+    windows->mainForm().show();
+    ScriptedUser user;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
+        return printDialog ? answer(*printDialog->printer()) : int(QDialog::Rejected);
+    };
+    const std::pair<const char *, const char *> texts[] = {
+        {"EmpfED", "Meier GmbH"}, {"KontoED", "532013000"}, {"BankED", "37040044"}, {"AuftragED", "Hans Schulz"}};
+    for (const auto &[name, text] : texts)
+        if (auto *field = windows->mainForm().findChild<QLineEdit *>(QLatin1String(name)))
+            field->setText(QLatin1String(text));
+    windows->mainForm().findChild<QPushButton *>(QStringLiteral("PrintBtn"))->click();
+    for (const ui::Question &q : user.questions)
+        asked << q.text;
+}
+
 } // namespace
 
 class TestPrintQueues : public QObject {
@@ -224,6 +279,8 @@ private slots:
     void cliUnknownQueueListsTheQueues();
     void cliPrintsOnTheStoredChoice();
     void cliWithoutAnyQueueSaysSo();
+    void windowPrintsAsOnAPdf_data();
+    void windowPrintsAsOnAPdf();
     void windowKeepsTheChosenQueueOverARestart();
 
 private:
@@ -459,6 +516,84 @@ void TestPrintQueues::cliWithoutAnyQueueSaysSo()
     QCOMPARE(r.status, 1);
     QCOMPARE(QString::fromUtf8(r.err).trimmed().section(u'\n', -1),
              QStringLiteral("talonix-cli: Den Drucker „Buero“ gibt es nicht. Es gibt keine Drucker."));
+}
+
+void TestPrintQueues::windowPrintsAsOnAPdf_data()
+{
+    QTest::addColumn<QString>("queue"); // made the default queue
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("Buero, A4") << QStringLiteral("Buero") << QSizeF(210, 297) << 600;
+    QTest::newRow("Empfang, Letter") << QStringLiteral("Empfang") << QSizeF(215.9, 279.4) << 300;
+}
+
+// The window's print job on the default queue, nothing chosen: the page
+// the queue kept has the queue's paper, and every line of ink lies within
+// 0.3 mm of where it lies when the same screen is printed into a PDF file
+// at the printer's resolution.
+void TestPrintQueues::windowPrintsAsOnAPdf()
+{
+    QFETCH(QString, queue);
+    QFETCH(QSizeF, paper);
+    QFETCH(int, dpi);
+    struct Restore {
+        ~Restore() { runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Buero")}); }
+    } restore;
+    QCOMPARE(runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}).status, 0);
+
+    apptest::Sandbox sandbox;
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), sandbox.programFolder() + QStringLiteral("/ueberweisung.fty")));
+    QStringList asked;
+    int resolution = 0;
+    const QStringList before = allJobs();
+    printDomesticForm(
+        sandbox,
+        [&](QPrinter &printer) {
+            resolution = printer.resolution();
+            return int(QDialog::Accepted);
+        },
+        asked);
+    const QString page = newJob(queue, before);
+    QVERIFY(!page.isEmpty());
+    QVERIFY2(sameSize(pageSizeOf(page), paper), qPrintable(sizeText(pageSizeOf(page))));
+    QVERIFY(resolution >= dpi);
+
+    apptest::Sandbox pdfSandbox;
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), pdfSandbox.programFolder() + QStringLiteral("/ueberweisung.fty")));
+    const QString pdf = pdfSandbox.path(QStringLiteral("seite.pdf"));
+    printDomesticForm(
+        pdfSandbox,
+        [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            printer.setResolution(resolution);
+            return int(QDialog::Accepted);
+        },
+        asked);
+    QCOMPARE(asked, QStringList());
+
+    const QList<QRectF> onQueue = inkLines(rendered(page, dpi), dpi);
+    const QList<QRectF> onPdf = inkLines(rendered(pdf, dpi), dpi);
+    QVERIFY(onPdf.size() >= 4);
+    QCOMPARE(onQueue.size(), onPdf.size());
+    QStringList wrong;
+    for (qsizetype i = 0; i < onPdf.size(); ++i) {
+        const QRectF &a = onQueue[i];
+        const QRectF &b = onPdf[i];
+        const double off = std::max({std::abs(a.left() - b.left()), std::abs(a.right() - b.right()),
+                                     std::abs(a.top() - b.top()), std::abs(a.bottom() - b.bottom())});
+        if (off > 0.3)
+            wrong << QStringLiteral("line %1: %2 mm away (from %3, %4 mm against %5, %6 mm)")
+                         .arg(i)
+                         .arg(off, 0, 'f', 2)
+                         .arg(a.left(), 0, 'f', 2)
+                         .arg(a.top(), 0, 'f', 2)
+                         .arg(b.left(), 0, 'f', 2)
+                         .arg(b.top(), 0, 'f', 2);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 // The window: the print dialog shows the default queue with its own paper;
