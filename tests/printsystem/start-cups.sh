@@ -16,7 +16,7 @@
 # without cupsd the script says so, starts nothing and ends with 0; the
 # tests then skip what needs the print system. Stop it with stop-cups.sh $1.
 set -euo pipefail
-dir=$1
+dir=${1:?folder of the print system}
 here=$(cd "$(dirname "$0")" && pwd)
 
 bash "$here/stop-cups.sh" "$dir"

@@ -3,7 +3,11 @@
 # removes its folder. Only the cupsd whose process id start-cups.sh kept is
 # stopped.
 set -euo pipefail
-dir=$1
+dir=${1:?folder of the print system}
+case "$dir" in
+  /*/*) ;;
+  *) echo "stop-cups.sh: kein eigener Ordner: $dir" >&2; exit 2 ;;
+esac
 if [ -f "$dir/cupsd.pid" ]; then
   pid=$(cat "$dir/cupsd.pid")
   # Only while that process is still the cupsd of this folder.
