@@ -223,14 +223,21 @@ QVBoxLayout *screenLayout(QWidget *area)
 void addCommands(QVBoxLayout *layout, QWidget *left, TBitBtnXP *reset, TBitBtnXP *preview,
                  TBitBtnXP *print)
 {
+    layout->addStretch();
+    // A wide command of its own gets a row of its own above the others, so
+    // that the screen stays narrow enough for a small screen.
+    if (left) {
+        auto *first = new QHBoxLayout;
+        first->addWidget(left);
+        first->addStretch();
+        layout->addSpacing(8);
+        layout->addLayout(first);
+    }
     auto *row = new QHBoxLayout;
-    if (left)
-        row->addWidget(left);
     row->addStretch();
     row->addWidget(reset);
     row->addWidget(preview);
     row->addWidget(print);
-    layout->addStretch();
     layout->addSpacing(8);
     layout->addLayout(row);
 }

@@ -244,7 +244,7 @@ void FormStorage::showWriteError(const settings::WriteError &error) const
         QStringLiteral("Die Einstellungen konnten nicht in die Datei \"%1\" geschrieben werden.").arg(error.path);
     if (!error.reason.isEmpty())
         message += QLatin1Char('\n') + error.reason;
-    ui::ask(m_window, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message, QMessageBox::Ok);
+    ui::ask(m_window, QMessageBox::Critical, ui::programName(), message, QMessageBox::Ok);
 }
 
 bool FormStorage::save()

@@ -1,6 +1,7 @@
 #include "tdatapathform.h"
 
 #include "folderedit.h"
+#include "messageboxes.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 
@@ -79,6 +80,7 @@ TDataPathForm::TDataPathForm(QWidget *parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(520, sizeHint().height());
+    ui::leaveRoomForTitle(*this);
 }
 
 records::DataFolderChoice TDataPathForm::choice() const

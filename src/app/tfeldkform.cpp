@@ -29,6 +29,7 @@ TFeldKForm::TFeldKForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("FeldKForm"));
     setWindowTitle(QString::fromUtf16(print::kOffsetDialogCaption));
+    ui::leaveRoomForTitle(*this);
 
     // The header cells are cells of the grid itself, so that (column, row)
     // addresses every cell alike; Qt's own headers stay hidden.

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeView>
@@ -63,6 +64,17 @@ void addMillimetreRow(QFormLayout *form, const QString &caption, ui::DecimalFiel
     form->addRow(label, row);
 }
 
+// A tab's page inside a scroll area: on a screen too small for the page
+// its contents scroll instead of pushing the window off the screen.
+QScrollArea *scrollable(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 } // namespace
 
 TMainForm::TMainForm(StartupOptions options, QWidget *parent)
@@ -70,7 +82,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Kestrova Talonix-Pro 3.0"));
+    setWindowTitle(ui::programName());
 
     m_domesticModel = new records::RecordListModel(&DomesticRecords.records, this);
     m_sepaModel = new records::RecordListModel(&SepaRecords.records, this);
@@ -81,12 +93,14 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(buildEntryTab(ListView1, m_domesticEntry, m_domesticRecordsBox), QStringLiteral("Ausfüllen"));
-    PageControl1->addTab(buildSettingsTab(), QStringLiteral("Einstellungen"));
-    PageControl1->addTab(buildEntryTab(ListView2, m_sepaEntry, m_sepaRecordsBox),
+    PageControl1->addTab(scrollable(buildEntryTab(ListView1, m_domesticEntry, m_domesticRecordsBox)),
+                         QStringLiteral("Ausfüllen"));
+    PageControl1->addTab(scrollable(buildSettingsTab()), QStringLiteral("Einstellungen"));
+    PageControl1->addTab(scrollable(buildEntryTab(ListView2, m_sepaEntry, m_sepaRecordsBox)),
                          QStringLiteral("Sepa/Euro Überweisung"));
-    PageControl1->addTab(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox), QStringLiteral("Lastschrift"));
-    PageControl1->addTab(buildScanTab(), QStringLiteral("Hintergrund/Formular Scan"));
+    PageControl1->addTab(scrollable(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox)),
+                         QStringLiteral("Lastschrift"));
+    PageControl1->addTab(scrollable(buildScanTab()), QStringLiteral("Hintergrund/Formular Scan"));
     PageControl1->setCurrentIndex(2);
 
     buildEntryScreens();
@@ -118,9 +132,12 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
         connect(field, &ui::DecimalField::notANumber, this,
                 [this, field](const QString &text) { millimetreFieldRefused(field, text); });
 
-    // At least as large as the tabs need, so that centring places the
-    // whole window on the screen.
-    resize(QSize(1000, 640).expandedTo(minimumSizeHint()));
+    // The tabs scroll where the window is smaller than they are, so the
+    // window starts at its usual size, or the screen's where that is less.
+    QSize start(1000, 640);
+    if (const QScreen *screen = this->screen())
+        start = start.boundedTo(screen->availableGeometry().size());
+    resize(start);
     centreOnScreen();
 }
 
@@ -230,10 +247,14 @@ QWidget *TMainForm::buildSettingsTab()
         m_settingsOptions->addWidget(box);
     m_settingsOptions->addStretch();
 
+    // Commands above the print position on the left, the options on the
+    // right: narrow enough for a screen 1024 pixels wide.
+    auto *left = new QVBoxLayout;
+    left->addLayout(m_settingsCommands);
+    left->addSpacing(12);
+    left->addLayout(printPosition, 1);
     auto *columns = new QHBoxLayout;
-    columns->addLayout(m_settingsCommands);
-    columns->addSpacing(16);
-    columns->addLayout(printPosition);
+    columns->addLayout(left);
     columns->addSpacing(16);
     columns->addLayout(m_settingsOptions, 1);
 

@@ -241,6 +241,7 @@ private:
     QAction *CSVImportEuroberweisung1 = nullptr;  // "CSV Import EU Überweisungen..."
     QAction *CSVExportalteberweisungen1 = nullptr; // "CSV Export alte Überweisungen..."
     QAction *CSVImportalteberweisungen1 = nullptr; // "CSV Import alte Überweisungen..."
+    QAction *Beenden1 = nullptr; // "Beenden" (Ctrl+Q): ends the program through the exit question
 
     // ---- CSV exchange (tmainform_csv.cpp) ----
     // Save dialog, then ExportToFile / ExportToFilealt; open dialog, then

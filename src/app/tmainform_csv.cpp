@@ -39,7 +39,7 @@ QString askImportFile(QWidget *parent)
 
 void showError(QWidget *parent, const QString &message)
 {
-    ui::ask(parent, QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+    ui::ask(parent, QMessageBox::Critical, ui::programName(), message,
             QMessageBox::Ok);
 }
 

@@ -56,7 +56,7 @@ void TMainForm::takeDataFolder()
         break;
     case records::DataFolderLock::State::Unavailable:
         m_toldUnwritable = true;
-        ui::ask(this, QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        ui::ask(this, QMessageBox::Warning, ui::programName(),
                 QStringLiteral("In den Datenordner %1 kann nicht geschrieben werden (%2).\n\n"
                                "Neue und geänderte Datensätze bleiben nur erhalten, bis das Programm beendet "
                                "wird.")
@@ -86,7 +86,7 @@ void TMainForm::retryDataFolderLock()
     LoadPersons2();
     LoadPersons3();
     showDataFolderNotice();
-    ui::ask(this, QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+    ui::ask(this, QMessageBox::Information, ui::programName(),
             QStringLiteral("Der Datenordner %1 ist wieder frei. Die Datensätze wurden neu gelesen; Sie können sie "
                            "jetzt wieder ändern und speichern.")
                 .arg(folderName(DataPath)),
@@ -132,7 +132,7 @@ bool TMainForm::mayChange(FormKind kind)
                   .arg(quoted(unreadable));
     if (why.isEmpty())
         return true;
-    ui::ask(this, QMessageBox::Information, QGuiApplication::applicationDisplayName(), why, QMessageBox::Ok);
+    ui::ask(this, QMessageBox::Information, ui::programName(), why, QMessageBox::Ok);
     return false;
 }
 
@@ -158,7 +158,7 @@ void TMainForm::loaded(ListIndex list, const records::LoadResult &result, const 
     const bool wasUnreadable = !m_unreadableFile[list].isEmpty();
     m_unreadableFile[list] = unreadable ? file.path() : QString();
     if (unreadable && !wasUnreadable)
-        ui::ask(this, QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        ui::ask(this, QMessageBox::Warning, ui::programName(),
                 QStringLiteral("Die Datei %1 ist vorhanden, kann aber nicht gelesen werden (%2).\n\n"
                                "Sie wird weder als leere Liste gelesen noch ersetzt; ihre Liste bleibt nur zum "
                                "Lesen geöffnet.")
@@ -171,7 +171,7 @@ void TMainForm::loaded(ListIndex list, const records::LoadResult &result, const 
 void TMainForm::saved(ListIndex list, const records::SaveResult &result, const records::RecordFile &file)
 {
     if (!result.outsideCopy.isEmpty())
-        ui::ask(this, QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        ui::ask(this, QMessageBox::Warning, ui::programName(),
                 QStringLiteral("Die Datei %1 war von einem anderen Programm geändert worden. Diese Fassung ist als %2 "
                                "aufbewahrt; gespeichert wurden die Datensätze dieses Fensters.")
                     .arg(quoted(file.path()), quoted(result.outsideCopy)),
@@ -181,7 +181,7 @@ void TMainForm::saved(ListIndex list, const records::SaveResult &result, const r
     if (!result.ok) {
         if (!m_toldUnwritable && m_unreadableFile[list].isEmpty()) {
             m_toldUnwritable = true;
-            ui::ask(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+            ui::ask(this, QMessageBox::Critical, ui::programName(),
                     QStringLiteral("Die Datensätze konnten nicht in den Datenordner %1 gespeichert werden:\n%2\n\n"
                                    "Sie bleiben nur erhalten, bis das Programm beendet wird. Jede weitere "
                                    "Speicherung versucht es erneut.")

@@ -18,7 +18,6 @@
 
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -81,8 +80,9 @@ QLineEdit *searchBox(const char *name, QWidget *parent)
     return edit;
 }
 
-// The search row above the list; below it the editing commands in one row
-// and the two take-over commands in the next, each row in the given order.
+// The search row above the list; below it the editing commands, then the
+// two take-over commands, one under the other in the given order, so that
+// the box stays narrow enough for the window to fit a small screen.
 void arrangeRecordsBox(QGroupBox *box, QLineEdit *search, TBitBtnXP *searchButton,
                        std::initializer_list<TBitBtnXP *> editing, std::initializer_list<TBitBtnXP *> takeOver)
 {
@@ -92,13 +92,13 @@ void arrangeRecordsBox(QGroupBox *box, QLineEdit *search, TBitBtnXP *searchButto
     searchRow->addWidget(searchButton);
     layout->insertLayout(0, searchRow);
 
-    auto *commands = new QGridLayout;
-    int column = 0;
+    auto *commands = new QVBoxLayout;
+    commands->setSpacing(2);
     for (TBitBtnXP *button : editing)
-        commands->addWidget(button, 0, column++);
-    column = 0;
+        commands->addWidget(button);
+    commands->addSpacing(6);
     for (TBitBtnXP *button : takeOver)
-        commands->addWidget(button, 1, column++);
+        commands->addWidget(button);
     layout->addLayout(commands);
 }
 
@@ -145,9 +145,10 @@ void TMainForm::buildRecordCommands()
     BitBtnXP10 = commandButton("BitBtnXP10", QStyle::SP_FileDialogContentsView, find, m_sepaRecordsBox);
     BitBtnXP15 = commandButton("BitBtnXP15", QStyle::SP_FileDialogContentsView, find, m_debitRecordsBox);
 
-    const QString append = QStringLiteral("&Neuer Eintrag");
+    // Each command of a tab has an Alt key of its own ("&Neu" empties the screen).
+    const QString append = QStringLiteral("Neuer &Eintrag");
     const QString remove = QStringLiteral("&Löschen");
-    const QString takeAll = QStringLiteral("Alles über&nehmen...");
+    const QString takeAll = QStringLiteral("&Alles übernehmen...");
     const QString takePart = QStringLiteral("&Teilweise übernehmen");
     const auto add = QStyle::SP_FileDialogNewFolder;
     const auto trash = QStyle::SP_TrashIcon;
@@ -197,6 +198,17 @@ void TMainForm::buildRecordCommands()
 
     new KeyDownFilter(this, &TMainForm::Edit20KeyDown, Edit20);
     new KeyDownFilter(this, &TMainForm::ListView2KeyDown, ListView2);
+
+    // A double click on a record takes it over whole, as "Alles übernehmen..." does.
+    const auto takeOverOnDoubleClick = [this](QTreeView *list, void (TMainForm::*takeOver)()) {
+        connect(list, &QTreeView::doubleClicked, this, [this, takeOver](const QModelIndex &index) {
+            if (index.isValid())
+                (this->*takeOver)();
+        });
+    };
+    takeOverOnDoubleClick(ListView1, &TMainForm::OvertakeBtnClick);
+    takeOverOnDoubleClick(ListView2, &TMainForm::BitBtnXP8Click);
+    takeOverOnDoubleClick(ListView3, &TMainForm::BitBtnXP13Click);
 
     connectColumnClicks(ListView1, this, &TMainForm::ListView1ColumnClick);
     connectColumnClicks(ListView2, this, &TMainForm::ListView2ColumnClick);
@@ -268,7 +280,7 @@ void TMainForm::AktuellBtnClick()
 {
     const int row = firstSelectedRow(ListView2);
     if (row < 0 || row >= static_cast<int>(SepaRecords.records.size())) {
-        ui::ask(this, QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        ui::ask(this, QMessageBox::Critical, ui::programName(),
                 QStringLiteral("Es ist kein Eintrag markiert."), QMessageBox::Ok);
         return;
     }

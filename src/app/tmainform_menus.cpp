@@ -49,6 +49,11 @@ void TMainForm::buildMenus()
     CSVImportalteberweisungen1 = addEntry(DateiMenu, "CSVImportalteberweisungen1",
                                           QStringLiteral("CSV Import alte Überweisungen..."));
     connect(CSVImportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVImportalteberweisungen1Click);
+    DateiMenu->addSeparator();
+    // Ends the program as the exit button does, through the same question.
+    Beenden1 = addEntry(DateiMenu, "Beenden1", QStringLiteral("Beenden"));
+    Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(Beenden1, &QAction::triggered, this, &TMainForm::EndeBtnClick);
     buildFieldCorrection(); // "Felderkorrektur EU", after "Datei"
 }
 

@@ -1,5 +1,6 @@
 #include "tovertakeform.h"
 
+#include "messageboxes.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 
@@ -55,6 +56,7 @@ TOverTakeForm::TOverTakeForm(QWidget *parent)
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(std::max(300, sizeHint().width()), sizeHint().height());
+    ui::leaveRoomForTitle(*this);
 }
 
 records::TakeOverChoice TOverTakeForm::choice() const

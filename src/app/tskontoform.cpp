@@ -1,6 +1,7 @@
 #include "tskontoform.h"
 
 #include "amountfield.h"
+#include "messageboxes.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 
@@ -50,6 +51,7 @@ TSkontoForm::TSkontoForm(QWidget *parent)
     connect(BitBtnXP1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnXP2, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint());
+    ui::leaveRoomForTitle(*this);
 }
 
 QString TSkontoForm::percentText() const

@@ -1,5 +1,6 @@
 #include "ttoprintform.h"
 
+#include "messageboxes.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 
@@ -38,6 +39,7 @@ TToPrintForm::TToPrintForm(QWidget *parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(sizeHint());
+    ui::leaveRoomForTitle(*this);
 }
 
 print::FieldsToPrint TToPrintForm::fieldsToPrint() const

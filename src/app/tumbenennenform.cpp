@@ -1,5 +1,6 @@
 #include "tumbenennenform.h"
 
+#include "messageboxes.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 
@@ -47,6 +48,7 @@ TUmbenennenForm::TUmbenennenForm(QWidget *parent)
 
     connect(PrintBtn, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(sizeHint());
+    ui::leaveRoomForTitle(*this);
 }
 
 QStringList TUmbenennenForm::names() const

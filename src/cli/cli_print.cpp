@@ -1,5 +1,5 @@
 // talonix-cli print KIND ROW: record ROW taken over into its screen as
-// "Alles über&nehmen..." does it, then that form's print job with the stored
+// "&Alles übernehmen..." does it, then that form's print job with the stored
 // settings and the offset tables of the record files, on a PDF file, a
 // named print queue with its own defaults, or, with neither, the window's
 // printer choice. With --layout the device's capabilities and every text

@@ -77,7 +77,7 @@ void placeAccountPartOnIbanLine(TFormTemplate &tmpl);
 
 // What the SEPA job does with the screen once its page is printed (not
 // after a cancelled dialog or an error): with AutoDataCheck it adds the
-// screen as a new record ("&Neuer Eintrag", BitBtnXP6Click) or, with
+// screen as a new record ("Neuer &Eintrag", BitBtnXP6Click) or, with
 // AktualDataCheck as well, updates the selected one ("Eintrag
 // aktualisieren...", AktuellBtnClick), exactly as those buttons do.
 enum class AfterSepaPrint { Nothing, AddRecord, UpdateSelectedRecord };

@@ -1,5 +1,5 @@
 // A saved record printed without the window: the record taken over into its
-// entry screen as "Alles über&nehmen..." does it (records/takeover.h), the
+// entry screen as "&Alles übernehmen..." does it (records/takeover.h), the
 // amount normalised as every print job's first step does it, and the
 // screen's slots filled as the form's job fills them (slotfilling.h). The
 // result is what the window's job would print after that take-over.

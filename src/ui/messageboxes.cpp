@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <utility>
 
 namespace ui {
@@ -96,6 +97,19 @@ DialogHandler setDialogHandler(DialogHandler handler)
 FileHandler setFileHandler(FileHandler handler)
 {
     return std::exchange(fileHandler(), std::move(handler));
+}
+
+void leaveRoomForTitle(QWidget &window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 150;
+    if (window.minimumWidth() == window.maximumWidth()) { // a window of fixed size stays fixed
+        if (window.width() < needed)
+            window.setFixedWidth(needed);
+    } else if (window.minimumWidth() < needed) {
+        window.setMinimumWidth(needed);
+    }
 }
 
 } // namespace ui

@@ -15,6 +15,10 @@ class QDialog;
 
 namespace ui {
 
+// The program's name: the main window's caption and the caption of the
+// program's own message boxes.
+inline QString programName() { return QStringLiteral("Kestrova Talonix-Pro 3.0"); }
+
 // What a message box shows.
 struct Question {
     QWidget *parent = nullptr;
@@ -41,6 +45,11 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon,
 
 // Shows `dialog` modally.
 int exec(QDialog &dialog);
+
+// Makes `window` at least as wide as a title bar needs for its caption (in
+// a bold font) beside the window's icon and buttons, so that the caption is
+// not cut. Call after setting the caption and any fixed size.
+void leaveRoomForTitle(QWidget &window);
 
 // What a file dialog asks for: a file to write (Save) or to read (Open).
 struct FileQuestion {

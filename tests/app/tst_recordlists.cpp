@@ -33,6 +33,8 @@ private slots:
     void updateWithoutSelectionShowsMessage();
     void takeOverAll_data();
     void takeOverAll();
+    void takeOverByDoubleClick_data();
+    void takeOverByDoubleClick();
     void takeOverWithoutSelection_data();
     void takeOverWithoutSelection();
     void takeOverInPart_data();
@@ -149,18 +151,18 @@ void TestRecordLists::commandsAroundEachList_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QStringList>("buttons"); // below the list, in reading order
     QTest::addColumn<QStringList>("captions");
-    const QStringList takeOver{u"Alles über&nehmen..."_qs, u"&Teilweise übernehmen"_qs};
+    const QStringList takeOver{u"&Alles übernehmen..."_qs, u"&Teilweise übernehmen"_qs};
     QTest::newRow("domestic") << Kind::Domestic
                               << QStringList{u"NewEntryBtn"_qs, u"DelEntryBtn"_qs, u"OvertakeBtn"_qs, u"OverPartBtn"_qs}
-                              << QStringList{u"&Neuer Eintrag"_qs, u"&Löschen"_qs} + takeOver;
+                              << QStringList{u"Neuer &Eintrag"_qs, u"&Löschen"_qs} + takeOver;
     QTest::newRow("SEPA") << Kind::Sepa
                           << QStringList{u"BitBtnXP6"_qs, u"AktuellBtn"_qs, u"BitBtnXP7"_qs, u"BitBtnXP8"_qs,
                                          u"BitBtnXP9"_qs}
-                          << QStringList{u"&Neuer Eintrag"_qs, u"Eintrag aktualisieren..."_qs, u"&Löschen"_qs}
+                          << QStringList{u"Neuer &Eintrag"_qs, u"Eintrag aktualisieren..."_qs, u"&Löschen"_qs}
                                  + takeOver;
     QTest::newRow("direct debit") << Kind::Debit
                                   << QStringList{u"BitBtnXP11"_qs, u"BitBtnXP12"_qs, u"BitBtnXP13"_qs, u"BitBtnXP14"_qs}
-                                  << QStringList{u"&Neuer Eintrag"_qs, u"&Löschen"_qs} + takeOver;
+                                  << QStringList{u"Neuer &Eintrag"_qs, u"&Löschen"_qs} + takeOver;
 }
 
 void TestRecordLists::commandsAroundEachList()
@@ -389,7 +391,7 @@ void TestRecordLists::updateWithoutSelectionShowsMessage()
     QCOMPARE(q.text, u"Es ist kein Eintrag markiert."_qs);
     QCOMPARE(q.icon, QMessageBox::Critical);
     QCOMPARE(q.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(q.caption, QGuiApplication::applicationDisplayName()); // no caption of its own
+    QCOMPARE(q.caption, u"Kestrova Talonix-Pro 3.0"_qs);
     QCOMPARE(listColumn(p.list(Kind::Sepa), 0), QStringList{u"Empf 1"_qs});
     QVERIFY(log.changes().isEmpty());
 }
@@ -419,6 +421,38 @@ void TestRecordLists::takeOverAll()
     QCOMPARE(p.screen(kind), asScreen(kind, records[1]));
     QCOMPARE(p.form().datePicker(kind)->date(), QDate(2011, 3, 7));
     QCOMPARE(selectedRows(list), QList<int>({1, 3}));
+    QCOMPARE(list->model()->rowCount(), 5);
+    QVERIFY(user.dialogTitles.isEmpty());
+    QVERIFY(log.changes().isEmpty());
+}
+
+void TestRecordLists::takeOverByDoubleClick_data()
+{
+    addKindRows();
+}
+
+// A double click on a row takes that record over whole, as "Alles
+// übernehmen..." does; the list and its file stay as they are.
+void TestRecordLists::takeOverByDoubleClick()
+{
+    QFETCH(Kind, kind);
+    RecordTexts records;
+    for (int i = 0; i < 5; ++i)
+        records.push_back(fullRecord(kind, i));
+    writeRecordFile(*m_sandbox, kind, records);
+    ScriptedUser user;
+    Program &p = start();
+    p.showTab(kind);
+    QTreeView *list = p.list(kind);
+    FolderLog log(m_sandbox->dataFolder());
+
+    const QPoint at = list->visualRect(list->model()->index(2, 0)).center();
+    // A double click is a press and a release, then the double-click event.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+
+    QCOMPARE(p.screen(kind), asScreen(kind, records[2]));
+    QCOMPARE(selectedRows(list), QList<int>({2}));
     QCOMPARE(list->model()->rowCount(), 5);
     QVERIFY(user.dialogTitles.isEmpty());
     QVERIFY(log.changes().isEmpty());
