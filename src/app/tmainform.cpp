@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -65,14 +66,35 @@ void addMillimetreRow(QFormLayout *form, const QString &caption, ui::DecimalFiel
 }
 
 // A tab's page inside a scroll area: on a screen too small for the page
-// its contents scroll instead of pushing the window off the screen.
+// its contents scroll instead of pushing the window off the screen. The
+// page goes into the scroll area when its tab is first shown, so that a
+// start lays out only the tab it shows.
+class TabScrollArea : public QScrollArea {
+public:
+    explicit TabScrollArea(QWidget *page)
+        : m_page(page)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        page->setParent(this);
+        page->hide();
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (m_page && !widget())
+            setWidget(m_page);
+        QScrollArea::showEvent(event);
+    }
+
+private:
+    QPointer<QWidget> m_page;
+};
+
 QScrollArea *scrollable(QWidget *page)
 {
-    auto *area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(page);
-    return area;
+    return new TabScrollArea(page);
 }
 
 } // namespace

@@ -22,9 +22,11 @@ TMainForm::~TMainForm()
     FormDestroy();
     // The record arrays go before the widgets do, and a window that is still
     // shown hides its lists on the way, which would make them read the
-    // arrays once more. From here on the lists show nothing.
-    for (QTreeView *list : {ListView1, ListView2, ListView3})
-        list->setModel(nullptr);
+    // arrays once more. The lists go first (cheaper than emptying them).
+    for (QTreeView **list : {&ListView1, &ListView2, &ListView3}) {
+        delete *list;
+        *list = nullptr;
+    }
 }
 
 QString TMainForm::GetProgramDir(bool create) const
