@@ -8,17 +8,56 @@
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <memory>
+#include <type_traits>
 
 namespace print {
 
 namespace {
 
+// The functions of libcups this file uses. The library is loaded when a
+// queue's defaults are first asked for: linked into the program it would
+// bring a score of libraries (TLS, Kerberos, service discovery) into every
+// start, printing or not. Qt's own print support loads it the same way.
+struct CupsFunctions {
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&cupsFindDestDefault) findDestDefault = nullptr;
+    decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&ippGetValueTag) getValueTag = nullptr;
+    decltype(&ippGetInteger) getInteger = nullptr;
+    decltype(&ippGetResolution) getResolution = nullptr;
+    bool loaded = false;
+};
+
+// Null when libcups cannot be loaded: then queues have no defaults of their own.
+const CupsFunctions *cups()
+{
+    static const CupsFunctions functions = [] {
+        CupsFunctions f;
+        void *library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return f;
+        const auto load = [library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        f.loaded = load(f.getNamedDest, "cupsGetNamedDest") && load(f.copyDestInfo, "cupsCopyDestInfo")
+                   && load(f.findDestDefault, "cupsFindDestDefault") && load(f.freeDestInfo, "cupsFreeDestInfo")
+                   && load(f.freeDests, "cupsFreeDests") && load(f.getValueTag, "ippGetValueTag")
+                   && load(f.getInteger, "ippGetInteger") && load(f.getResolution, "ippGetResolution");
+        return f;
+    }();
+    return functions.loaded ? &functions : nullptr;
+}
+
 struct DestDeleter {
-    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+    void operator()(cups_dest_t *dest) const { cups()->freeDests(1, dest); }
 };
 struct InfoDeleter {
-    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+    void operator()(cups_dinfo_t *info) const { cups()->freeDestInfo(info); }
 };
 
 } // namespace
@@ -36,17 +75,20 @@ QueueDefaults queueDefaults(const QString &name)
     defaults.pageSize = printerInfo.defaultPageSize();
 
     // Orientation and resolution: the queue's own job defaults.
+    const CupsFunctions *c = cups();
+    if (!c)
+        return defaults;
     const QByteArray queue = name.toUtf8();
     const std::unique_ptr<cups_dest_t, DestDeleter> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr));
+        c->getNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr));
     if (!dest)
         return defaults;
-    const std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    const std::unique_ptr<cups_dinfo_t, InfoDeleter> info(c->copyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
     if (!info)
         return defaults;
-    if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "orientation-requested");
-        a && ippGetValueTag(a) == IPP_TAG_ENUM) {
-        switch (ippGetInteger(a, 0)) {
+    if (ipp_attribute_t *a = c->findDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "orientation-requested");
+        a && c->getValueTag(a) == IPP_TAG_ENUM) {
+        switch (c->getInteger(a, 0)) {
         case IPP_ORIENT_PORTRAIT:
         case IPP_ORIENT_REVERSE_PORTRAIT:
             defaults.orientation = QPageLayout::Portrait;
@@ -59,11 +101,11 @@ QueueDefaults queueDefaults(const QString &name)
             break;
         }
     }
-    if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
-        a && ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
+    if (ipp_attribute_t *a = c->findDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
+        a && c->getValueTag(a) == IPP_TAG_RESOLUTION) {
         int yres = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
-        const int xres = ippGetResolution(a, 0, &yres, &units);
+        const int xres = c->getResolution(a, 0, &yres, &units);
         const int dpi = std::max(xres, yres);
         defaults.resolution = units == IPP_RES_PER_CM ? int(dpi * 2.54 + 0.5) : dpi;
     }
