@@ -1,0 +1,179 @@
+#include "wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+WholeFile failed(WholeFile::Status status, int systemError)
+{
+    WholeFile result;
+    result.status = status;
+    result.reason = reasonOf(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
+    return result;
+}
+
+WholeFile tooLarge(qint64 size, qint64 limit)
+{
+    WholeFile result;
+    result.status = WholeFile::Status::TooLarge;
+    result.size = size;
+    result.limit = limit;
+    result.reason = tooLargeReason(size, limit);
+    return result;
+}
+
+} // namespace
+
+WholeFile readWholeFile(const QString &path, qint64 limit)
+{
+    limit = std::max<qint64>(limit, 0);
+    const QByteArray name = QFile::encodeName(path);
+    Descriptor file;
+    // Not waiting for the writer of a pipe; reads wait again below.
+    do
+        file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (file.fd < 0 && errno == EINTR);
+    if (file.fd < 0) {
+        const int systemError = errno;
+        return failed(systemError == ENOENT || systemError == ENOTDIR ? WholeFile::Status::Missing
+                                                                       : WholeFile::Status::Unreadable,
+                      systemError);
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return failed(WholeFile::Status::Unreadable, errno);
+    if (S_ISDIR(info.st_mode))
+        return failed(WholeFile::Status::Unreadable, EISDIR);
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular && qint64(info.st_size) > limit)
+        return tooLarge(qint64(info.st_size), limit);
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    // A regular file is read in one piece of its size and one byte more
+    // (to notice one that grew); anything else in pieces up to the limit.
+    constexpr qint64 kPiece = 1 << 16;
+    const qint64 wanted = limit + 1;
+    QByteArray bytes;
+    qint64 have = 0;
+    for (;;) {
+        const qint64 room = regular ? std::max<qint64>(qint64(info.st_size) + 1 - have, kPiece) : kPiece;
+        const qint64 step = std::min(room, wanted - have);
+        if (step <= 0)
+            break;
+        if (bytes.capacity() < have + step) // grows by doubling, never past the limit
+            bytes.reserve(std::min(wanted, std::max(have + step, 2 * qint64(bytes.capacity()))));
+        bytes.resize(have + step);
+        ssize_t n;
+        do
+            n = ::read(file.fd, bytes.data() + have, std::size_t(step));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return failed(WholeFile::Status::Unreadable, errno);
+        if (n == 0)
+            break;
+        have += n;
+    }
+    if (have > limit)
+        return tooLarge(regular ? std::max(have, qint64(info.st_size)) : -1, limit);
+    bytes.resize(have);
+    WholeFile result;
+    result.status = WholeFile::Status::Read;
+    result.bytes = std::move(bytes);
+    result.size = have;
+    return result;
+}
+
+QString tooLargeReason(qint64 size, qint64 limit)
+{
+    if (size < 0)
+        return QStringLiteral("zu groß: mehr als %1 Bytes").arg(limit);
+    return QStringLiteral("zu groß: %1 Bytes, höchstens %2 Bytes").arg(size).arg(limit);
+}
+
+QString tooLargeMessage(const QString &path, qint64 size, qint64 limit)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (size < 0)
+        return QStringLiteral("Datei „%1“ ist zu groß (mehr als %2 Bytes).").arg(name).arg(limit);
+    return QStringLiteral("Datei „%1“ ist zu groß (%2 Bytes, höchstens %3 Bytes).").arg(name).arg(size).arg(limit);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const auto fail = [&](const QFileDevice &file, int systemError) {
+        if (error)
+            *error = reasonOf(systemError, file.errorString());
+        return false;
+    };
+    QSaveFile out(path);
+    errno = 0;
+    // Unbuffered, so that a failing write reports itself at once, with the
+    // system's reason (a full disk at the last bytes included), and the
+    // shortened file never replaces the old one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(out, errno);
+    errno = 0;
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        const int systemError = errno;
+        fail(out, systemError);
+        out.cancelWriting();
+        return false;
+    }
+    errno = 0;
+    if (!out.commit())
+        return fail(out, errno);
+    return true;
+}
+
+QString reasonOf(int systemError, const QString &fallback)
+{
+    switch (systemError) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("Kein Platz mehr auf dem Datenträger");
+    case EFBIG:
+        return QStringLiteral("Die Datei wird für den Datenträger zu groß");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Den Ordner gibt es nicht");
+    case EISDIR:
+        return QStringLiteral("Unter diesem Namen gibt es einen Ordner");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers");
+    default:
+        break;
+    }
+    if (!fallback.isEmpty())
+        return fallback;
+    return QStringLiteral("Systemfehler %1").arg(systemError);
+}
+
+} // namespace files

@@ -1,0 +1,55 @@
+// Reading an outside file whole, with a bound on its size, and the German
+// reasons for failed reads and writes.
+//
+// The file is read with plain reads into memory (no mapping), so a file
+// that another program cuts short meanwhile simply gives fewer bytes. A
+// regular file larger than the limit is refused by its size before a byte
+// is read; anything else (a pipe, a device such as /dev/zero) is read up to
+// one byte past the limit and refused then. Opening never waits for the
+// writer of a pipe. Paths are QStrings made from the system's bytes with
+// QFile::decodeName, so names that are not UTF-8 reach the same file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace files {
+
+struct WholeFile {
+    enum class Status {
+        Read,       // `bytes` holds the whole file
+        Missing,    // no file of that name (or a folder on the way is missing)
+        Unreadable, // there, but cannot be read: `reason` says why
+        TooLarge,   // more than the limit: nothing kept, `reason` says so
+    };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    QString reason;  // German, without the file name, e.g. "Keine Berechtigung"
+    qint64 size = -1; // TooLarge: the file's size, or -1 when not known
+    qint64 limit = 0; // TooLarge: the limit it passed
+
+    bool ok() const { return status == Status::Read; }
+};
+
+// Reads the file at `path` whole if it holds at most `limit` bytes.
+WholeFile readWholeFile(const QString &path, qint64 limit);
+
+// "zu groß: 300000000 Bytes, höchstens 281000848 Bytes", or with an unknown
+// size "zu groß: mehr als 281000848 Bytes".
+QString tooLargeReason(qint64 size, qint64 limit);
+
+// "Datei „/pfad/x.csv“ ist zu groß (300000000 Bytes, höchstens 1000 Bytes)."
+QString tooLargeMessage(const QString &path, qint64 size, qint64 limit);
+
+// Writes `bytes` as the whole file `path` through a new file in the same
+// folder that is flushed and renamed over the old one: either the whole new
+// file is there afterwards or the old one is untouched. On failure returns
+// false and sets `error` to the German reason ("Kein Platz mehr auf dem
+// Datenträger" for a full disk).
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
+
+// The German reason for a failed write or read, from the system's error
+// number (errno); `fallback` when the number says nothing specific.
+QString reasonOf(int systemError, const QString &fallback);
+
+} // namespace files
