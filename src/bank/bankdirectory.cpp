@@ -2,6 +2,9 @@
 
 #include "cp1252.h"
 
+#include "inputlimits.h"
+#include "wholefile.h"
+
 #include <QFile>
 #include <algorithm>
 #include <charconv>
@@ -69,13 +72,12 @@ bool isBlank(std::string_view s)
 LoadResult BankDirectory::load(const QString &path)
 {
     clear();
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return {};
-    return take(std::move(bytes));
+    files::WholeFile in = files::readWholeFile(path, files::maxFileBytes(files::kMaxBankDirectoryBytes));
+    if (in.status == files::WholeFile::Status::TooLarge)
+        return {LoadResult::Status::TooLarge, 0, files::tooLargeMessage(path, in.size, in.limit)};
+    if (!in.ok())
+        return {LoadResult::Status::NotOpened, 0, in.reason};
+    return take(std::move(in.bytes));
 }
 
 LoadResult BankDirectory::parse(std::string_view bytes)

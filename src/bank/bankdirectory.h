@@ -89,12 +89,16 @@ private:
 struct LoadResult {
     enum class Status {
         NotOpened, // missing or unreadable: the directory is empty
+        TooLarge,  // larger than files::kMaxBankDirectoryBytes (inputlimits.h):
+                   // not read, the directory is empty
         Loaded,    // read to the end of the file
         CutShort,  // the file ends inside an entry: the entries before it are kept
     };
     Status status = Status::NotOpened;
     std::size_t entries = 0; // entries read whole
-    QString detail;          // for CutShort: which entry and at which byte
+    QString detail;          // for CutShort: which entry and at which byte; for
+                             // TooLarge: the German message naming the file;
+                             // for NotOpened: the system's reason
 };
 
 class BankDirectory {

@@ -165,6 +165,8 @@ int bankCommand(const QStringList &w, const Folders &folders)
     const QString path = folders.program + QLatin1String(bank::kDirectoryFileName);
     bank::BankDirectory banks;
     const bank::LoadResult loaded = banks.load(path);
+    if (loaded.status == bank::LoadResult::Status::TooLarge)
+        return failure(QStringLiteral("Das Bankleitzahlenverzeichnis wurde nicht gelesen: %1").arg(loaded.detail));
     if (loaded.status == bank::LoadResult::Status::NotOpened)
         return failure(QStringLiteral("Das Bankleitzahlenverzeichnis %1 konnte nicht gelesen werden.")
                            .arg(quoted(path)));
@@ -230,7 +232,7 @@ int exportFrom(const List &list, const QString &file, Export exportList)
         return list.unreadableFailure();
     const csv::ExportResult result = csv::writeExport(file, exportList(list.contents.records));
     if (!result.ok)
-        return failure(result.message + QStringLiteral(" ") + result.detail);
+        return failure(result.detail.isEmpty() ? result.message : result.message + QStringLiteral(" ") + result.detail);
     return kOk;
 }
 
@@ -282,7 +284,7 @@ int importInto(const QString &folder, const QString &file, Import import)
         return list.unreadableFailure();
     const csv::ImportResult result = import(file, list.contents.records);
     if (!result.ok)
-        return failure(result.message + QStringLiteral(" ") + result.detail);
+        return failure(result.detail.isEmpty() ? result.message : result.message + QStringLiteral(" ") + result.detail);
     const records::SaveResult saved = list.save();
     if (!saved.outsideCopy.isEmpty())
         err(QStringLiteral("Hinweis: %1 war von einem anderen Programm geändert worden; diese Fassung ist als %2 "

@@ -1,8 +1,10 @@
 #include "csvexchange.h"
 
+#include "inputlimits.h"
 #include "recordfiles.h"
+#include "wholefile.h"
 
-#include <QFile>
+#include <QDir>
 #include <climits>
 #include <new>
 
@@ -147,16 +149,20 @@ QByteArray exportList(std::span<const Record> list)
     return bytes;
 }
 
-template <class Record>
-int importList(std::string_view bytes, std::vector<Record> &into)
+// The records an import of `bytes` appends: its non-empty lines.
+std::size_t recordCount(std::string_view bytes)
 {
     std::size_t lines = 0;
-    {
-        LineReader reader(bytes);
-        std::string_view line;
-        while (reader.next(line))
-            lines += line.empty() ? 0 : 1;
-    }
+    LineReader reader(bytes);
+    std::string_view line;
+    while (reader.next(line))
+        lines += line.empty() ? 0 : 1;
+    return lines;
+}
+
+template <class Record>
+int importList(std::string_view bytes, std::vector<Record> &into, std::size_t lines)
+{
     // The record arrays count in 32 bits.
     if (lines > std::size_t(INT_MAX) - into.size())
         throw std::bad_alloc();
@@ -182,24 +188,37 @@ int importList(std::string_view bytes, std::vector<Record> &into)
 }
 
 template <class Record>
+int importList(std::string_view bytes, std::vector<Record> &into)
+{
+    return importList(bytes, into, recordCount(bytes));
+}
+
+template <class Record>
 ImportResult importFile(const QString &path, std::vector<Record> &into)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return {false, 0, QStringLiteral("Konnte die Datei nicht öffnen!"), in.errorString()};
-
-    const qint64 size = in.size();
-    QByteArray copy;
-    std::string_view bytes;
-    if (uchar *mapped = size > 0 ? in.map(0, size) : nullptr) {
-        bytes = std::string_view(reinterpret_cast<const char *>(mapped), std::size_t(size));
-    } else {
-        copy = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return {false, 0, QStringLiteral("Konnte die Datei nicht öffnen!"), in.errorString()};
-        bytes = std::string_view(copy.constData(), std::size_t(copy.size()));
-    }
-    const int appended = importList(bytes, into);
+    // Read whole, not mapped: a file cut short meanwhile gives fewer lines,
+    // never a fault. No file longer than an export of a full list is read.
+    constexpr int capacity = int(sizeof(Record)) - Record::fieldCount; // text bytes
+    const qint64 maxBytes = files::maxCsvBytes(files::longestCsvLine(Record::fieldCount, capacity));
+    const files::WholeFile in = files::readWholeFile(path, maxBytes);
+    if (in.status == files::WholeFile::Status::TooLarge)
+        return {false, 0, files::tooLargeMessage(path, in.size, in.limit) + QStringLiteral(" Es wurde nichts eingelesen."),
+                {}};
+    if (!in.ok())
+        return {false, 0, QStringLiteral("Konnte die Datei nicht öffnen!"), in.reason};
+    const std::string_view bytes(in.bytes.constData(), std::size_t(in.bytes.size()));
+    const std::size_t lines = recordCount(bytes);
+    const qint64 maxRecords = files::maxRecordsPerList();
+    if (qint64(into.size()) > maxRecords || qint64(lines) > maxRecords - qint64(into.size()))
+        return {false, 0,
+                QStringLiteral("Die Datei „%1“ enthält %2 Datensätze; mit den %3 der Liste wären es mehr als %4, "
+                               "so viele fasst eine Liste nicht. Es wurde nichts eingelesen.")
+                    .arg(QDir::toNativeSeparators(path))
+                    .arg(lines)
+                    .arg(into.size())
+                    .arg(maxRecords),
+                {}};
+    const int appended = importList(bytes, into, lines);
     return {true, appended, {}, {}};
 }
 

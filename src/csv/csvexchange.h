@@ -72,8 +72,11 @@ ExportResult writeExport(const QString &path, const QByteArray &bytes);
 struct ImportResult {
     bool ok = false;
     int appended = 0; // records appended to the list
-    QString message;  // when !ok: "Konnte die Datei nicht öffnen!"
-    QString detail;   // when !ok: the system's reason
+    // when !ok: "Konnte die Datei nicht öffnen!", or the German sentence
+    // that says why nothing was imported (a file too large, or more records
+    // than a list may hold)
+    QString message;
+    QString detail; // when !ok and the file could not be read: the system's reason
 };
 
 // Appends one record per non-empty line of `bytes` to `into` and returns
@@ -83,7 +86,10 @@ int importSepa(std::string_view bytes, std::vector<records::TSepaRecord> &into);
 int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord> &into);
 
 // Reads the file `path` whole and imports it as above. A file that cannot
-// be opened or read adds nothing and fails with the message.
+// be opened or read adds nothing and fails with the message. So does a file
+// larger than an export of a full list could be, and one whose records
+// would take the list past files::maxRecordsPerList() (inputlimits.h):
+// either is refused whole, and `into` is unchanged.
 ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into);
 ImportResult importDomesticFile(const QString &path,
                                 std::vector<records::TTransferRecord> &into);

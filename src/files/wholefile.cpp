@@ -43,7 +43,7 @@ WholeFile tooLarge(qint64 size, qint64 limit)
 
 } // namespace
 
-WholeFile readWholeFile(const QString &path, qint64 limit)
+WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened)
 {
     limit = std::max<qint64>(limit, 0);
     const QByteArray name = QFile::encodeName(path);
@@ -69,6 +69,8 @@ WholeFile readWholeFile(const QString &path, qint64 limit)
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags != -1)
         ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (opened)
+        opened(file.fd);
 
     // A regular file is read in one piece of its size and one byte more
     // (to notice one that grew); anything else in pieces up to the limit.

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace files {
 
@@ -32,7 +33,9 @@ struct WholeFile {
 };
 
 // Reads the file at `path` whole if it holds at most `limit` bytes.
-WholeFile readWholeFile(const QString &path, qint64 limit);
+// `opened`, if given, is called with the open descriptor before the first
+// byte is read (to note the file's identity, say); it must not read.
+WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened = {});
 
 // "zu groß: 300000000 Bytes, höchstens 281000848 Bytes", or with an unknown
 // size "zu groß: mehr als 281000848 Bytes".

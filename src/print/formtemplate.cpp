@@ -2,6 +2,9 @@
 
 #include "cp1252.h"
 
+#include "inputlimits.h"
+#include "wholefile.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -119,6 +122,8 @@ QString FtyError::message() const
         return detail.isEmpty()
             ? QStringLiteral("Die Datei lässt sich nicht öffnen.")
             : QStringLiteral("Die Datei lässt sich nicht öffnen (%1).").arg(detail);
+    case Kind::TooLarge:
+        return QStringLiteral("Die Datei ist %1.").arg(detail);
     case Kind::WrongMagic:
         return QStringLiteral("Die Datei ist keine Formularvorlage (falsche Kennung am Dateianfang).");
     case Kind::UnsupportedSubFormat:
@@ -182,13 +187,12 @@ bool OpenFTY(const QString &path, TFormTemplate &tmpl, FtyError *error)
 {
     ReleaseTemplate(tmpl);
     tmpl = TFormTemplate{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, FtyError::Kind::NotOpened, 0, 0, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, FtyError::Kind::NotOpened, 0, 0, file.errorString());
-    return ReadFTY(bytes, tmpl, error);
+    const files::WholeFile file = files::readWholeFile(path, files::maxFileBytes(files::kMaxTemplateBytes));
+    if (file.status == files::WholeFile::Status::TooLarge)
+        return fail(error, FtyError::Kind::TooLarge, 0, 0, file.reason);
+    if (!file.ok())
+        return fail(error, FtyError::Kind::NotOpened, 0, 0, file.reason);
+    return ReadFTY(file.bytes, tmpl, error);
 }
 
 void ReleaseTemplate(TFormTemplate &tmpl)

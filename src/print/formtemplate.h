@@ -83,6 +83,7 @@ struct TFormTemplate {
 struct FtyError {
     enum class Kind {
         NotOpened,            // missing or unreadable file
+        TooLarge,             // larger than files::kMaxTemplateBytes: not read
         WrongMagic,           // not a template file (or shorter than the magic)
         UnsupportedSubFormat, // SubFormat byte 0
         EndedEarly,           // the data ended inside the header, a field record or the trailer
@@ -90,7 +91,7 @@ struct FtyError {
     Kind kind = Kind::NotOpened;
     qsizetype offset = 0; // byte position where reading stopped
     int field = 0;        // EndedEarly inside a field record: its number, from 1; else 0
-    QString detail;       // NotOpened: the system's reason
+    QString detail;       // NotOpened: the system's reason; TooLarge: "zu groß: …"
 
     // A German sentence that says what is wrong and where, e.g.
     // "Die Datei endet vorzeitig bei Byte 90, in Feld 2."

@@ -1,8 +1,9 @@
 #include "recordfiles.h"
 
+#include "inputlimits.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -271,7 +272,7 @@ LoadResult parseSepa(std::string_view bytes, SepaFile &into)
 
 QByteArray serialize(const DomesticFile &file)
 {
-    Writer out(352 + 259 * file.records.size());
+    Writer out(kDomesticFixedBytes + sizeof(TTransferRecord) * file.records.size());
     out.int32(kRecordFileMagic);
     out.int32(std::int32_t(file.records.size()));
     out.recordsOf(file.records);
@@ -287,7 +288,7 @@ QByteArray serialize(const DomesticFile &file)
 
 QByteArray serializeDebit(const DebitFile &file)
 {
-    Writer out(320 + 259 * file.records.size());
+    Writer out(kDebitFixedBytes + sizeof(TTransferRecord) * file.records.size());
     out.int32(kRecordFileMagic);
     out.int32(std::int32_t(file.records.size()));
     out.recordsOf(file.records);
@@ -299,7 +300,7 @@ QByteArray serializeDebit(const DebitFile &file)
 
 QByteArray serialize(const SepaFile &file)
 {
-    Writer out(848 + 281 * file.records.size());
+    Writer out(kSepaFixedBytes + sizeof(TSepaRecord) * file.records.size());
     const auto count = std::int32_t(file.records.size());
     out.int32(kRecordFileMagic);
     out.int32(count);
@@ -313,64 +314,11 @@ QByteArray serialize(const SepaFile &file)
     return out.take();
 }
 
-QString reasonOf(int systemError, const QString &fallback)
-{
-    switch (systemError) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return QStringLiteral("Kein Platz mehr auf dem Datenträger");
-    case EFBIG:
-        return QStringLiteral("Die Datei wird für den Datenträger zu groß");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Keine Berechtigung");
-    case EROFS:
-        return QStringLiteral("Der Datenträger ist schreibgeschützt");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Den Ordner gibt es nicht");
-    case EISDIR:
-        return QStringLiteral("Unter diesem Namen gibt es einen Ordner");
-    case EIO:
-        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers");
-    default:
-        break;
-    }
-    if (!fallback.isEmpty())
-        return fallback;
-    return QStringLiteral("Systemfehler %1").arg(systemError);
-}
-
-namespace {
-
-QString failedWrite(const QFileDevice &file, int systemError)
-{
-    return reasonOf(systemError, file.errorString());
-}
-
-} // namespace
-
 SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile out(path);
-    errno = 0;
-    // Unbuffered, so that a failing write reports itself at once, with the
-    // system's reason (a full disk at the last bytes included), and the
-    // shortened file never replaces the old one.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, failedWrite(out, errno), {}};
-    errno = 0;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const int systemError = errno;
-        const QString error = failedWrite(out, systemError);
-        out.cancelWriting();
+    QString error;
+    if (!files::writeFileAtomically(path, bytes, &error))
         return {false, error, {}};
-    }
-    errno = 0;
-    if (!out.commit())
-        return {false, failedWrite(out, errno), {}};
     return {true, {}, {}};
 }
 
@@ -455,34 +403,24 @@ std::optional<RecordFile::Identity> RecordFile::identity(int fd) const
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
 
 template <class File, class Parse>
-LoadResult RecordFile::loadWith(File &into, Parse parse)
+LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
 {
-    QFile in(m_path);
-    errno = 0;
-    if (!in.open(QIODevice::ReadOnly)) {
-        const int systemError = errno;
-        // An existing file that cannot be read is never replaced unseen.
-        m_unreadable = QFileInfo::exists(m_path);
+    // Read whole, not mapped: a file cut short meanwhile gives fewer bytes
+    // (and a message as damaged), never a fault.
+    m_limit = limit;
+    std::optional<Identity> before;
+    files::WholeFile in = files::readWholeFile(m_path, limit, [&](int fd) { before = identity(fd); });
+    if (!in.ok()) {
+        // An existing file that cannot be read, or is too large for a
+        // list, is never replaced unseen.
+        m_unreadable = in.status != files::WholeFile::Status::Missing;
         m_keepAside = false;
         m_onDisk = m_unreadable ? DiskState{} : DiskState::missing();
         m_identity.reset();
-        if (m_unreadable)
-            return {LoadStatus::Unreadable, reasonOf(systemError, in.errorString())};
-        return {LoadStatus::NotOpened, in.errorString()};
+        return {m_unreadable ? LoadStatus::Unreadable : LoadStatus::NotOpened, in.reason};
     }
     m_unreadable = false;
-    const std::optional<Identity> before = identity(in.handle());
-    // Mapping the file spares a copy of it; a file that cannot be mapped
-    // (empty, or not a regular file) is read instead.
-    const qint64 size = in.size();
-    QByteArray copy;
-    std::string_view bytes;
-    if (uchar *mapped = size > 0 ? in.map(0, size) : nullptr) {
-        bytes = std::string_view(reinterpret_cast<const char *>(mapped), std::size_t(size));
-    } else {
-        copy = in.readAll();
-        bytes = std::string_view(copy.constData(), std::size_t(copy.size()));
-    }
+    const std::string_view bytes(in.bytes.constData(), std::size_t(in.bytes.size()));
     LoadResult result = parse(bytes, into);
     m_keepAside = result.status != LoadStatus::Loaded && !bytes.empty();
     m_onDisk = m_keepAside ? DiskState{} : DiskState::of(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
@@ -490,9 +428,19 @@ LoadResult RecordFile::loadWith(File &into, Parse parse)
     return result;
 }
 
-LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomestic); }
-LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepa); }
-LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebit); }
+namespace {
+
+// The largest file of each kind: its fixed part and the most records a
+// list may hold.
+qint64 domesticLimit() { return files::maxRecordFileBytes(kDomesticFixedBytes, sizeof(TTransferRecord)); }
+qint64 sepaLimit() { return files::maxRecordFileBytes(kSepaFixedBytes, sizeof(TSepaRecord)); }
+qint64 debitLimit() { return files::maxRecordFileBytes(kDebitFixedBytes, sizeof(TTransferRecord)); }
+
+} // namespace
+
+LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomestic, domesticLimit()); }
+LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepa, sepaLimit()); }
+LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebit, debitLimit()); }
 
 namespace {
 
@@ -518,20 +466,16 @@ SaveResult RecordFile::keepOutsideChange()
         return {true, {}, {}};
     if (m_identity && identity(-1) == m_identity)
         return {true, {}, {}};
-    QFile in(m_path);
-    errno = 0;
-    if (!in.open(QIODevice::ReadOnly)) {
-        const int systemError = errno;
-        if (!QFileInfo::exists(m_path)) // removed meanwhile: nothing to keep
-            return {true, {}, {}};
+    std::optional<Identity> before;
+    const files::WholeFile in = files::readWholeFile(m_path, m_limit, [&](int fd) { before = identity(fd); });
+    if (in.status == files::WholeFile::Status::Missing) // removed meanwhile: nothing to keep
+        return {true, {}, {}};
+    if (!in.ok())
         return {false,
                 QStringLiteral("Die Datei %1 kann nicht mehr gelesen werden (%2); sie wird nicht ersetzt.")
-                    .arg(m_path, reasonOf(systemError, in.errorString())),
+                    .arg(m_path, in.reason),
                 {}};
-    }
-    const std::optional<Identity> before = identity(in.handle());
-    const QByteArray now = in.readAll();
-    in.close();
+    const QByteArray &now = in.bytes;
     if (DiskState::of(now) == m_onDisk) {
         m_identity = before;
         return {true, {}, {}};
@@ -583,8 +527,22 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
     return result;
 }
 
-SaveResult RecordFile::save(const DomesticFile &file) { return saveBytes(serialize(file)); }
-SaveResult RecordFile::save(const SepaFile &file) { return saveBytes(serialize(file)); }
-SaveResult RecordFile::saveDebit(const DebitFile &file) { return saveBytes(serializeDebit(file)); }
+// A save without a load before it reads the file on disk with the same
+// limit as a load.
+SaveResult RecordFile::save(const DomesticFile &file)
+{
+    m_limit = domesticLimit();
+    return saveBytes(serialize(file));
+}
+SaveResult RecordFile::save(const SepaFile &file)
+{
+    m_limit = sepaLimit();
+    return saveBytes(serialize(file));
+}
+SaveResult RecordFile::saveDebit(const DebitFile &file)
+{
+    m_limit = debitLimit();
+    return saveBytes(serializeDebit(file));
+}
 
 } // namespace records

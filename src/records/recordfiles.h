@@ -17,6 +17,7 @@
 #pragma once
 
 #include "records.h"
+#include "wholefile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,6 +31,11 @@
 namespace records {
 
 inline constexpr std::int32_t kRecordFileMagic = 10952265; // 0x00A71E49
+
+// Bytes of each record file besides its records.
+inline constexpr qint64 kDomesticFixedBytes = 352;
+inline constexpr qint64 kSepaFixedBytes = 848;
+inline constexpr qint64 kDebitFixedBytes = 320;
 
 inline constexpr const char *kDomesticFileName = "personen21neu.dat";
 inline constexpr const char *kSepaFileName = "personen22neu.dat";
@@ -76,8 +82,10 @@ struct SepaFile {
 enum class LoadStatus {
     NotOpened,  // missing: nothing read, nothing changed
     Unreadable, // there, but cannot be read (a folder of that name, no
-                // permission): nothing read, nothing changed, and the file
-                // is never replaced through this RecordFile
+                // permission, or larger than a file of the most records a
+                // list may hold, see inputlimits.h): nothing read, nothing
+                // changed, and the file is never replaced through this
+                // RecordFile
     WrongMagic, // not a record file: nothing read, nothing changed
     Loaded,     // read to its end (a shorter, older file included)
     Damaged,    // ended inside an item or held an impossible count:
@@ -115,9 +123,8 @@ struct SaveResult {
 // German ("Kein Platz mehr auf dem Datenträger" for a full disk).
 SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes);
 
-// The German reason for a failed write or read, from the system's error
-// number (errno); `fallback` when the number says nothing specific.
-QString reasonOf(int systemError, const QString &fallback);
+// The German reason for a failed write or read (see wholefile.h).
+using files::reasonOf;
 
 // One record file in the data folder: loads it, remembers whether what is on
 // disk must be kept aside before it is replaced, and saves it.
@@ -146,13 +153,14 @@ public:
 
 private:
     template <class File, class Parse>
-    LoadResult loadWith(File &into, Parse parse);
+    LoadResult loadWith(File &into, Parse parse, qint64 limit);
     SaveResult saveBytes(const QByteArray &bytes);
 
     QString m_path;
     bool m_keepAside = false;
     bool m_unreadable = false;
     QString m_keptAside;
+    qint64 m_limit = 0; // bytes the file may hold, set by the load
     // What the file holds as far as this run knows: nothing known, no file,
     // or its size and a 64-bit hash of its bytes.
     struct DiskState {

@@ -3,9 +3,10 @@
 #include "storedvalues.h"
 
 #include <QDir>
+#include "wholefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace settings {
@@ -197,19 +198,9 @@ std::optional<WriteError> replaceFile(const QString &path, const QString &text)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return WriteError{path, QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder)};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteError{path, file.errorString()};
-    const QByteArray bytes = text.toUtf8();
-    // A failure while QSaveFile writes out its buffer at commit goes
-    // unnoticed there; the checked flush catches it (a full disk at the end).
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!files::writeFileAtomically(path, text.toUtf8(), &reason))
         return WriteError{path, reason};
-    }
-    if (!file.commit())
-        return WriteError{path, file.errorString()};
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <csignal>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -555,5 +556,73 @@ TEST(ImportFile, UnopenableFileChangesNothing)
         EXPECT_TRUE(domestic.empty());
     }
 }
+
+// With at most 3 records a list: an import that would take the list past
+// 3 records, or a file longer than an export of 3 records (3 * 579 bytes
+// for SEPA, 3 * 532 for domestic), is refused whole.
+struct ImportLimitCase {
+    const char *name;
+    int before;        // records in the list
+    std::string bytes; // the file
+    bool sepa;
+    const char *message; // empty: imported; %1 the path
+};
+
+class ImportLimit : public testing::TestWithParam<ImportLimitCase> {
+protected:
+    void SetUp() override { ::setenv("TALONIX_MAX_RECORDS", "3", 1); }
+    void TearDown() override { ::unsetenv("TALONIX_MAX_RECORDS"); }
+};
+
+TEST_P(ImportLimit, RefusesWholeWhatAListCannotHold)
+{
+    const ImportLimitCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("liste.csv");
+    ASSERT_TRUE(writeBytes(path, c.bytes));
+    std::vector<TSepaRecord> sepa(std::size_t(c.before), recordOf<TSepaRecord>({"Alt"}));
+    std::vector<TTransferRecord> domestic(std::size_t(c.before), recordOf<TTransferRecord>({"Alt"}));
+    const csv::ImportResult result = c.sepa ? csv::importSepaFile(path, sepa) : csv::importDomesticFile(path, domestic);
+    const std::size_t after = c.sepa ? sepa.size() : domestic.size();
+    if (*c.message) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.appended, 0);
+        EXPECT_EQ(result.message, QString::fromUtf8(c.message).arg(path));
+        EXPECT_EQ(after, std::size_t(c.before));
+    } else {
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(after, 3u);
+    }
+}
+
+std::string fullSepaLines(int count)
+{
+    std::vector<std::string> full;
+    for (const int capacity : {27, 34, 11, 27, 3, 10, 27, 27, 27, 12, 8, 27, 10, 2, 2, 11})
+        full.push_back(std::string(std::size_t(capacity), '"'));
+    const std::vector<TSepaRecord> list(std::size_t(count), recordOf<TSepaRecord>(full));
+    return std::string(view(csv::ExportToFile(list)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, ImportLimit,
+    testing::Values(
+        ImportLimitCase{"fillsTheList", 1, "a\rb\r\r", true, ""},
+        ImportLimitCase{"oneRecordTooMany", 1, "a\rb\rc", true,
+                        "Die Datei \u201e%1\u201c enth\u00e4lt 3 Datens\u00e4tze; mit den 1 der Liste w\u00e4ren es "
+                        "mehr als 3, so viele fasst eine Liste nicht. Es wurde nichts eingelesen."},
+        ImportLimitCase{"domesticOneRecordTooMany", 3, "a", false,
+                        "Die Datei \u201e%1\u201c enth\u00e4lt 1 Datens\u00e4tze; mit den 3 der Liste w\u00e4ren es "
+                        "mehr als 3, so viele fasst eine Liste nicht. Es wurde nichts eingelesen."},
+        // Three records with every field full of quotes: 1737 bytes, the
+        // largest export of a full list, is read back.
+        ImportLimitCase{"largestExportOfAFullList", 0, fullSepaLines(3), true, ""},
+        ImportLimitCase{"oneByteLonger", 0, fullSepaLines(3) + "\r", true,
+                        "Datei \u201e%1\u201c ist zu gro\u00df (1738 Bytes, h\u00f6chstens 1737 Bytes). Es wurde "
+                        "nichts eingelesen."},
+        ImportLimitCase{"domesticOneByteLonger", 0, std::string(1597, 'x'), false,
+                        "Datei \u201e%1\u201c ist zu gro\u00df (1597 Bytes, h\u00f6chstens 1596 Bytes). Es wurde "
+                        "nichts eingelesen."}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

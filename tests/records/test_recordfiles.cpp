@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <thread>
 
@@ -508,6 +509,34 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// A file of more records than a list may hold (here: 2) is not read at
+// all, and never replaced: a save fails and leaves its bytes as they were.
+TEST_F(RecordFileOnDisk, FileOfMoreRecordsThanAListHoldsIsNeverReplaced)
+{
+    DomesticFile three = domesticFixture();
+    three.records.resize(3);
+    const QByteArray image = serialize(three);
+    ASSERT_EQ(image.size(), 352 + 3 * 259);
+    put(path(kDomesticFileName), str(image));
+    ::setenv("TALONIX_MAX_RECORDS", "2", 1);
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile into;
+    const LoadResult loaded = file.load(into);
+    const SaveResult saved = file.save(domesticFixture());
+    ::unsetenv("TALONIX_MAX_RECORDS");
+
+    EXPECT_EQ(loaded.status, LoadStatus::Unreadable);
+    EXPECT_EQ(loaded.detail, QString::fromUtf8("zu gro\u00df: 1129 Bytes, h\u00f6chstens 870 Bytes"));
+    EXPECT_TRUE(into.records.empty());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(get(path(kDomesticFileName)), str(image));
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+
+    RecordFile again(path(kDomesticFileName));
+    EXPECT_EQ(again.load(into).status, LoadStatus::Loaded) << "read with the limit of a million";
+    EXPECT_EQ(into.records.size(), 3u);
+}
 
 // A missing file, or an empty one (nothing in it to keep), loads nothing
 // and is created by the first save with no copy kept aside.

@@ -1,7 +1,8 @@
 #include "bundesbankfile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "inputlimits.h"
+#include "wholefile.h"
+
 #include <cstdint>
 
 namespace bank {
@@ -115,16 +116,16 @@ std::size_t buildDirectory(std::string_view input, std::string &out,
 BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPath)
 {
     BuildResult result;
-    QFile in(inputPath);
-    if (!in.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(inputPath, in.errorString());
+    const files::WholeFile in = files::readWholeFile(inputPath, files::maxFileBytes(files::kMaxBundesbankBytes));
+    if (in.status == files::WholeFile::Status::TooLarge) {
+        result.error = files::tooLargeMessage(inputPath, in.size, in.limit);
         return result;
     }
-    const QByteArray input = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("%1: %2").arg(inputPath, in.errorString());
+    if (!in.ok()) {
+        result.error = QStringLiteral("%1: %2").arg(inputPath, in.reason);
         return result;
     }
+    const QByteArray &input = in.bytes;
 
     std::string bytes;
     result.entries = buildDirectory(std::string_view(input.constData(), std::size_t(input.size())),
@@ -135,20 +136,9 @@ BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPa
         return result;
     }
 
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
-        return result;
-    }
-    // The checked flush catches a disk that fills up while the buffer is
-    // written out, which QSaveFile's commit does not notice.
-    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.flush()) {
-        result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
-        out.cancelWriting();
-        return result;
-    }
-    if (!out.commit()) {
-        result.error = QStringLiteral("%1: %2").arg(outputPath, out.errorString());
+    QString reason;
+    if (!files::writeFileAtomically(outputPath, QByteArray(bytes.data(), qsizetype(bytes.size())), &reason)) {
+        result.error = QStringLiteral("%1: %2").arg(outputPath, reason);
         return result;
     }
     result.ok = true;

@@ -10,10 +10,10 @@
 // or a failed write.
 #include "formtemplate.h"
 #include "templatesource.h"
+#include "inputlimits.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cstdio>
 
@@ -47,13 +47,18 @@ int dump(const QString &path)
 
 int build(const QString &sourcePath, const QString &outputPath)
 {
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        say(QStringLiteral("%1: %2").arg(sourcePath, source.errorString()));
+    const files::WholeFile source =
+        files::readWholeFile(sourcePath, files::maxFileBytes(files::kMaxTemplateSourceBytes));
+    if (source.status == files::WholeFile::Status::TooLarge) {
+        say(files::tooLargeMessage(sourcePath, source.size, source.limit));
+        return 1;
+    }
+    if (!source.ok()) {
+        say(QStringLiteral("%1: %2").arg(sourcePath, source.reason));
         return 2;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(source.readAll());
+    const QString text = utf8(source.bytes);
     if (utf8.hasError()) {
         say(QStringLiteral("%1: die Datei ist nicht in UTF-8 geschrieben").arg(sourcePath));
         return 1;
@@ -66,10 +71,9 @@ int build(const QString &sourcePath, const QString &outputPath)
         return 1;
     }
 
-    QSaveFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(print::WriteFTY(tmpl)) < 0 || !out.flush()
-        || !out.commit()) {
-        say(QStringLiteral("%1: %2").arg(outputPath, out.errorString()));
+    QString reason;
+    if (!files::writeFileAtomically(outputPath, print::WriteFTY(tmpl), &reason)) {
+        say(QStringLiteral("%1: %2").arg(outputPath, reason));
         return 2;
     }
     return 0;
