@@ -1,10 +1,9 @@
+#include "application.h"
 #include "windows.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    app::Application application(argc, argv);
     app::setUpApplication(application);
     return app::run(application, app::StartupOptions::fromProcess());
 }

@@ -1,12 +1,15 @@
 // The CSV entries of the menu "Datei": their dialogs, the export of a list
 // in the order it shows, the import that appends and saves, and the error
 // boxes of a file that cannot be read or written.
+#include "application.h"
 #include "listtestsupport.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <new>
+#include <stdexcept>
 
 using namespace apptest;
 using namespace listtest;
@@ -71,6 +74,10 @@ private slots:
     void unreadableImportFile();
     void unwritableExportTarget_data();
     void unwritableExportTarget();
+    void refusedImportShowsTheErrorBox_data();
+    void refusedImportShowsTheErrorBox();
+    void escapedErrorIsShownAndTheProgramGoesOn_data();
+    void escapedErrorIsShownAndTheProgramGoesOn();
 
 private:
     Program &start();
@@ -87,6 +94,7 @@ void TestCsvMenu::init()
 
 void TestCsvMenu::cleanup()
 {
+    qunsetenv("TALONIX_MAX_RECORDS");
     m_program.reset();
     m_sandbox.reset();
 }
@@ -336,5 +344,125 @@ void TestCsvMenu::unwritableExportTarget()
     QCOMPARE(entries(m_sandbox->dataFolder()), dataBefore);
 }
 
-QTEST_MAIN(TestCsvMenu)
+void TestCsvMenu::refusedImportShowsTheErrorBox_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("file"); // "/dev/zero": a link to it
+    QTest::addColumn<QString>("message"); // %1: the file's path
+    // With at most 3 records a list: a SEPA CSV may hold 3 * 579 bytes, a
+    // domestic one 3 * 532 (every field full of doubled quotes).
+    QTest::newRow("SEPA, more records than a list holds")
+        << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << QByteArray("a\rb\r\rc\r")
+        << u"Die Datei „%1“ enthält 3 Datensätze; mit den 1 der Liste wären es mehr als 3, so viele fasst eine "
+           u"Liste nicht. Es wurde nichts eingelesen."_qs;
+    QTest::newRow("domestic, more records than a list holds")
+        << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << QByteArray("a\rb\rc\rd")
+        << u"Die Datei „%1“ enthält 4 Datensätze; mit den 1 der Liste wären es mehr als 3, so viele fasst eine "
+           u"Liste nicht. Es wurde nichts eingelesen."_qs;
+    QTest::newRow("SEPA, larger than a full list's export")
+        << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << QByteArray(1738, 'x')
+        << u"Datei „%1“ ist zu groß (1738 Bytes, höchstens 1737 Bytes). Es wurde nichts eingelesen."_qs;
+    QTest::newRow("domestic, larger than a full list's export")
+        << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << QByteArray(1597, 'x')
+        << u"Datei „%1“ ist zu groß (1597 Bytes, höchstens 1596 Bytes). Es wurde nichts eingelesen."_qs;
+    QTest::newRow("SEPA, endless device")
+        << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << QByteArray("/dev/zero")
+        << u"Datei „%1“ ist zu groß (mehr als 1737 Bytes). Es wurde nichts eingelesen."_qs;
+}
+
+// An import that would be too much is refused whole: the error box says
+// why, the list and its file stay as they were, and the next import works.
+void TestCsvMenu::refusedImportShowsTheErrorBox()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    qputenv("TALONIX_MAX_RECORDS", "3");
+    writeRecordFile(*m_sandbox, kind,
+                    kind == Kind::Sepa ? RecordTexts{sepaRecord("Alt", "", "")} : RecordTexts{domesticRecord("Alt", "")});
+    start();
+    const QString source = m_sandbox->path(u"import.csv"_qs);
+    if (file == "/dev/zero")
+        QVERIFY(QFile::link(u"/dev/zero"_qs, source));
+    else
+        m_sandbox->write(source, file.toStdString());
+    FolderLog log(m_sandbox->dataFolder());
+    {
+        ScriptedUser user(QMessageBox::Ok);
+        FileAnswer answer{source};
+        trigger(entry.toLatin1().constData());
+        QCOMPARE(user.questions.size(), std::size_t(1));
+        QCOMPARE(user.questions[0].icon, QMessageBox::Critical);
+        QCOMPARE(user.questions[0].text, message.arg(source));
+    }
+    QCOMPARE(listColumn(m_program->list(kind), 0), QStringList{u"Alt"_qs});
+    QCOMPARE(log.changes(), QStringList());
+
+    const QString good = m_sandbox->path(u"gut.csv"_qs);
+    m_sandbox->write(good, "Neu\r\n");
+    ScriptedUser user(QMessageBox::Ok);
+    FileAnswer answer{good};
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(user.questions.size(), std::size_t(0));
+    QCOMPARE(listColumn(m_program->list(kind), 0), (QStringList{u"Alt"_qs, u"Neu"_qs}));
+    QCOMPARE(fileColumn(*m_sandbox, kind, 0), (QStringList{u"Alt"_qs, u"Neu"_qs}));
+}
+
+void TestCsvMenu::escapedErrorIsShownAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("out of memory") << true << u"Nicht genug Arbeitsspeicher: die Aktion wurde abgebrochen."_qs;
+    QTest::newRow("another exception")
+        << false << u"Unerwarteter Fehler: Testfehler. Die Aktion wurde abgebrochen."_qs;
+}
+
+// Whatever a handler lets escape ends that handler only: the error box
+// says so, nothing is lost or written, and the next command works.
+void TestCsvMenu::escapedErrorIsShownAndTheProgramGoesOn()
+{
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, message);
+    writeRecordFile(*m_sandbox, Kind::Sepa, {sepaRecord("Alt", "", "")});
+    start();
+    FolderLog log(m_sandbox->dataFolder());
+    ScriptedUser user(QMessageBox::Ok);
+    ui::setFileHandler([outOfMemory](const ui::FileQuestion &) -> QString {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("Testfehler");
+    });
+    auto *action = m_program->form().findChild<QAction *>(u"CSVImportEuroberweisung1"_qs);
+    QVERIFY(action);
+    // As a click would: the handler runs from an event of the event loop.
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ui::setFileHandler({});
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].icon, QMessageBox::Critical);
+    QCOMPARE(user.questions[0].caption, ui::programName());
+    QCOMPARE(user.questions[0].text, message);
+    QCOMPARE(listColumn(m_program->list(Kind::Sepa), 0), QStringList{u"Alt"_qs});
+    QCOMPARE(log.changes(), QStringList());
+
+    const QString good = m_sandbox->path(u"gut.csv"_qs);
+    m_sandbox->write(good, "Neu\r\n");
+    FileAnswer answer{good};
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(listColumn(m_program->list(Kind::Sepa), 0), (QStringList{u"Alt"_qs, u"Neu"_qs}));
+}
+
+// The program's own application object, so that what escapes a handler
+// meets the program's catch-all as it would in a run.
+int main(int argc, char **argv)
+{
+    app::Application application(argc, argv);
+    TestCsvMenu test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_csvmenu.moc"
