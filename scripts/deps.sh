@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libktoblzcheck1v5
+  libktoblzcheck1v5 libktoblzcheck1-dev
   xvfb xauth poppler-utils imagemagick
   fonts-dejavu-core fonts-liberation2
   libcups2-dev dpkg-dev desktop-file-utils
