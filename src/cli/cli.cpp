@@ -7,6 +7,7 @@
 #include "datafolder.h"
 #include "folderlock.h"
 #include "iban.h"
+#include "ibancheck.h"
 #include "recordfiles.h"
 #include "recordlistmodel.h"
 #include "settingsfile.h"
@@ -198,6 +199,53 @@ int blzBuildCommand(const QStringList &w)
     return kOk;
 }
 
+// The directory for the checks; without one, bank codes are not judged.
+bank::BankDirectory checkDirectory(const Folders &folders)
+{
+    const QString path = folders.program + QLatin1String(bank::kDirectoryFileName);
+    bank::BankDirectory banks;
+    if (banks.load(path).status == bank::LoadResult::Status::NotOpened)
+        err(QStringLiteral("Hinweis: Das Bankleitzahlenverzeichnis %1 konnte nicht gelesen werden; "
+                           "Bankleitzahlen werden nicht geprüft.\n")
+                .arg(quoted(path)));
+    return banks;
+}
+
+// One line, the verdict and its reason; exit status 1 only for "ungültig".
+int verdictLine(const bank::CheckResult &result)
+{
+    switch (result.verdict) {
+    case bank::Verdict::Valid:
+        out(QStringLiteral("gültig: %1\n").arg(result.reason));
+        return kOk;
+    case bank::Verdict::Invalid:
+        out(QStringLiteral("ungültig: %1\n").arg(result.reason));
+        return kFailed;
+    case bank::Verdict::None:
+        break;
+    }
+    out(QStringLiteral("nicht geprüft: %1\n").arg(result.reason));
+    return kOk;
+}
+
+// check iban TEXT (also in groups: the words after "iban" are one IBAN),
+// check konto BANKLEITZAHL KONTONUMMER.
+int checkCommand(const QStringList &w, const Folders &folders)
+{
+    if (w.size() >= 3 && w[1] == QLatin1String("iban")) {
+        const QString iban = w.mid(2).join(u' ');
+        if (iban.trimmed().isEmpty())
+            return verdictLine({bank::Verdict::Invalid, QStringLiteral("keine IBAN angegeben")});
+        return verdictLine(bank::checkIban(iban, checkDirectory(folders)));
+    }
+    if (w.size() == 4 && w[1] == QLatin1String("konto")) {
+        if (w[3].trimmed().isEmpty())
+            return verdictLine({bank::Verdict::Invalid, QStringLiteral("keine Kontonummer angegeben")});
+        return verdictLine(bank::checkAccount(w[2], w[3], checkDirectory(folders)));
+    }
+    return wrongArguments(w[0]);
+}
+
 template <class List>
 int listRecords(const List &list)
 {
@@ -320,6 +368,11 @@ QString usage()
         "  iban BANKLEITZAHL KONTONUMMER   die IBAN dieses Kontos\n"
         "  bank BANKLEITZAHL               Namen der Bank und ihr BIC\n"
         "  blz-build BUNDESBANK.txt BLZ.DAT  Bankleitzahlenverzeichnis erstellen\n"
+        "  check iban IBAN                 IBAN prüfen (Land, Länge, Aufbau, Prüfziffer, bei\n"
+        "                                  deutschen IBANs Bankleitzahl und Kontonummer)\n"
+        "  check konto BANKLEITZAHL KONTONUMMER\n"
+        "                                  Kontonummer mit dem Prüfverfahren der Bank prüfen\n"
+        "                                  (Ende mit Status 0 gültig oder nicht prüfbar, 1 ungültig)\n"
         "  list domestic|sepa|debit        Datensätze einer Liste, Felder durch TAB getrennt\n"
         "  csv-export domestic|sepa DATEI  Liste als CSV-Datei schreiben\n"
         "  csv-import domestic|sepa DATEI  CSV-Datei an die Liste anfügen und speichern\n"
@@ -482,6 +535,8 @@ int run(const CommandLine &c)
         return bankCommand(c.words, foldersOf(c, false));
     if (command == QLatin1String("blz-build"))
         return blzBuildCommand(c.words);
+    if (command == QLatin1String("check"))
+        return checkCommand(c.words, foldersOf(c, false));
     if (command == QLatin1String("list"))
         return listCommand(c.words, foldersOf(c, false));
     if (command == QLatin1String("csv-export"))

@@ -156,6 +156,8 @@ private slots:
     void bankNamesAndBic_data();
     void bankNamesAndBic();
     void bankWithShippedDirectory();
+    void check_data();
+    void check();
     void listPrintsUtf8WithTabs();
     void listEscapesControlCharacters_data();
     void listEscapesControlCharacters();
@@ -300,6 +302,78 @@ void TestCli::bankNamesAndBic()
     QCOMPARE(r.out, out);
     if (status != 0)
         QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("steht nicht im Bankleitzahlenverzeichnis")), r.err);
+}
+
+void TestCli::check_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("withDirectory");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    const QString iban = QStringLiteral("iban");
+    const QString konto = QStringLiteral("konto");
+    // Account verdicts as the KtoBLZCheck library's command ktoblzcheck gives
+    // them: 37040044 532013000 "Ok", 20041155 1234567 "ERROR", 45050001
+    // 1234567890 "Validation algorithm unknown".
+    QTest::newRow("valid IBAN") << QStringList{iban, QStringLiteral("DE89370400440532013000")} << true << 0
+                                << QByteArray("gültig: IBAN gültig\n");
+    QTest::newRow("IBAN in groups, several words") << QStringList{iban, QStringLiteral("DE89"), QStringLiteral("3704"),
+                                                                  QStringLiteral("0044 0532 0130 00")}
+                                                   << true << 0 << QByteArray("gültig: IBAN gültig\n");
+    QTest::newRow("wrong check digits") << QStringList{iban, QStringLiteral("DE88370400440532013000")} << true << 1
+                                        << QByteArray("ungültig: Prüfziffer falsch\n");
+    QTest::newRow("German IBAN of 34 characters")
+        << QStringList{iban, QStringLiteral("DE89370400440532013000123456789012")} << true << 1
+        << QByteArray("ungültig: Länge für DE: 22 Zeichen\n");
+    QTest::newRow("bank code not in blz.dat") << QStringList{iban, QStringLiteral("DE87123456781234567890")} << true << 1
+                                              << QByteArray("ungültig: Bankleitzahl 12345678 unbekannt\n");
+    QTest::newRow("account fails its method") << QStringList{iban, QStringLiteral("DE58200411550001234567")} << true << 1
+                                              << QByteArray("ungültig: Kontonummer passt nicht zur Bankleitzahl\n");
+    QTest::newRow("foreign IBAN") << QStringList{iban, QStringLiteral("GB29NWBK60161331926819")} << true << 0
+                                  << QByteArray("gültig: IBAN gültig\n");
+    QTest::newRow("empty IBAN") << QStringList{iban, QString()} << true << 1
+                                << QByteArray("ungültig: keine IBAN angegeben\n");
+    QTest::newRow("account matches") << QStringList{konto, QStringLiteral("37040044"), QStringLiteral("532013000")}
+                                     << true << 0 << QByteArray("gültig: Kontonummer passt zur Bankleitzahl\n");
+    QTest::newRow("account does not match") << QStringList{konto, QStringLiteral("20041155"), QStringLiteral("1234567")}
+                                            << true << 1
+                                            << QByteArray("ungültig: Kontonummer passt nicht zur Bankleitzahl\n");
+    QTest::newRow("method unknown: no verdict")
+        << QStringList{konto, QStringLiteral("45050001"), QStringLiteral("1234567890")} << true << 0
+        << QByteArray("nicht geprüft: Kontonummer nicht prüfbar (Prüfverfahren unbekannt)\n");
+    QTest::newRow("bank code unknown") << QStringList{konto, QStringLiteral("12345678"), QStringLiteral("1")} << true << 1
+                                       << QByteArray("ungültig: Bankleitzahl 12345678 unbekannt\n");
+    QTest::newRow("short bank code") << QStringList{konto, QStringLiteral("3704004"), QStringLiteral("1")} << true << 1
+                                     << QByteArray("ungültig: Bankleitzahl hat nicht 8 Ziffern\n");
+    QTest::newRow("without blz.dat the library still checks")
+        << QStringList{konto, QStringLiteral("20041155"), QStringLiteral("1234567")} << false << 1
+        << QByteArray("ungültig: Kontonummer passt nicht zur Bankleitzahl\n");
+    QTest::newRow("konto without account") << QStringList{konto, QStringLiteral("37040044")} << true << 2 << QByteArray();
+    QTest::newRow("iban without text") << QStringList{iban} << true << 2 << QByteArray();
+    QTest::newRow("unknown check") << QStringList{QStringLiteral("bic"), QStringLiteral("COBADEFFXXX")} << true << 2
+                                   << QByteArray();
+    QTest::newRow("nothing to check") << QStringList{} << true << 2 << QByteArray();
+}
+
+void TestCli::check()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withDirectory);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    if (withDirectory) {
+        const std::string blz = blzEntry(37040044, "Commerzbank", "COBADEFFXXX")
+                                + blzEntry(20041155, "comdirect bank", "COBADEHD055")
+                                + blzEntry(45050001, "Sparkasse HagenHerdecke", "WELADE3HXXX");
+        QVERIFY(writeFile(program() + QStringLiteral("/blz.dat"), QByteArray::fromStdString(blz)));
+    }
+    const Result r = run(QStringList{QStringLiteral("check")} + arguments);
+    QCOMPARE(r.status, status);
+    QCOMPARE(QString::fromUtf8(r.out), QString::fromUtf8(out));
+    if (status == 2)
+        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Falsche Argumente für „check“")), r.err.constData());
+    else if (withDirectory)
+        QCOMPARE(r.err, QByteArray());
 }
 
 void TestCli::bankWithShippedDirectory()
