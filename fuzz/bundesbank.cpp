@@ -1,20 +1,25 @@
-// The Bundesbank's bank code file: every line gives either one blz.dat entry
-// or one reported problem, in file order; what is written reads back as a
-// whole blz.dat with one entry per good line, and each entry carries its
-// line's code, short name and BIC without trailing blanks.
+// The Bundesbank's bank code file: every line gives either a good line or
+// one reported problem, in file order; what is written reads back as a
+// whole blz.dat. Every entry carries the code, short name and BIC of a good
+// line without trailing blanks; every good line's name is among its code's
+// entries; the entries of a code stand together, each name once, and the
+// last of them is the code's own line (feature "1") where it has one.
 #include "bankdirectory.h"
 #include "bundesbankfile.h"
 #include "fuzzsupport.h"
 
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-std::string_view trimmed(std::string_view s)
+std::string trimmed(std::string_view s)
 {
     const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
 }
 
 } // namespace
@@ -33,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(read.entries == entries);
 
     // The lines, by LF; a CR before the LF belongs to the line end.
-    std::size_t line = 0, entry = 0, problem = 0;
+    using Entry = std::tuple<std::int32_t, std::string, std::string>;
+    std::set<Entry> goodLines;
+    std::map<std::int32_t, std::set<std::string>> namesOfCode;
+    std::map<std::int32_t, std::set<std::string>> ownNames;
+    std::size_t line = 0, good = 0, problem = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
         const std::size_t lf = bytes.find('\n', pos);
         std::string_view text = bytes.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
@@ -53,12 +62,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ++problem;
             continue;
         }
-        FUZZ_CHECK(entry < dir.size());
-        FUZZ_CHECK(dir.code(entry) == std::stoi(std::string(text.substr(0, 8))));
-        FUZZ_CHECK(dir.name(entry) == trimmed(text.substr(107, 27)));
-        FUZZ_CHECK(dir.bicEntry(entry) == trimmed(text.substr(139, 11)));
-        ++entry;
+        const std::int32_t code = std::stoi(std::string(text.substr(0, 8)));
+        const std::string name = trimmed(text.substr(107, 27));
+        goodLines.insert({code, name, trimmed(text.substr(139, 11))});
+        namesOfCode[code].insert(name);
+        if (text[8] == '1')
+            ownNames[code].insert(name);
+        ++good;
     }
-    FUZZ_CHECK(entry == entries && problem == problems.size() + unlisted);
+    FUZZ_CHECK(problem == problems.size() + unlisted);
+    FUZZ_CHECK(entries <= good);
+
+    std::set<std::int32_t> finished;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < dir.size(); ++i) {
+        const std::int32_t code = dir.code(i);
+        const std::string name(dir.name(i));
+        FUZZ_CHECK(goodLines.contains({code, name, std::string(dir.bicEntry(i))}));
+        if (i == 0 || dir.code(i - 1) != code) {
+            FUZZ_CHECK(!finished.contains(code));
+            finished.insert(code);
+            seen.clear();
+        }
+        FUZZ_CHECK(seen.insert(name).second);
+        const bool lastOfCode = i + 1 == dir.size() || dir.code(i + 1) != code;
+        if (lastOfCode) {
+            FUZZ_CHECK(seen.size() == namesOfCode[code].size());
+            if (!ownNames[code].empty())
+                FUZZ_CHECK(ownNames[code].contains(name));
+        }
+    }
+    FUZZ_CHECK(finished.size() == namesOfCode.size());
     return 0;
 }

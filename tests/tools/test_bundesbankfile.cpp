@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 using bank::LineProblem;
 using testbytes::Bytes;
@@ -79,7 +82,9 @@ TEST(BuildDirectory, LineHelperMakesFullLines)
     ASSERT_EQ(line("37040044", "Commerzbank K\xF6ln", "COBADEFFXXX").size(), 168u);
 }
 
-TEST(BuildDirectory, OneEntryPerLineInFileOrder)
+// The codes in the order they first appear; within a code the branches
+// first and the bank's own line last.
+TEST(BuildDirectory, CodesInFileOrderOwnLineLast)
 {
     const std::string input = line("37040044", "Commerzbank K\xF6ln", "COBADEFFXXX") + "\r\n"
                               + line("10000000", "BBk Berlin", "MARKDEF1100") + "\r\n"
@@ -88,10 +93,50 @@ TEST(BuildDirectory, OneEntryPerLineInFileOrder)
     const Built b = build(input);
     EXPECT_EQ(b.entries, 4u);
     EXPECT_TRUE(b.problems.empty());
-    EXPECT_EQ(b.bytes, entry(37040044, "Commerzbank K\xF6ln", "COBADEFFXXX")
+    EXPECT_EQ(b.bytes, entry(37040044, "Commerzbank Dormagen", "")
+                           + entry(37040044, "Commerzbank K\xF6ln", "COBADEFFXXX")
                            + entry(10000000, "BBk Berlin", "MARKDEF1100")
-                           + entry(37040044, "Commerzbank Dormagen", "")
                            + entry(1234567, "Mit Null", "NULLDEFFXXX"));
+}
+
+// A bank as the Bundesbank lists it: its own line first, then its branches,
+// some of them under one name, one under the bank's own name.
+TEST(BuildDirectory, BankWithBranchesGivesItsOwnNameAndBicOnce)
+{
+    const std::string input = line("37040044", "Commerzbank K\xF6ln", "COBADEFFXXX", "1") + "\r\n"
+                              + line("37040044", "Commerzbank Erftstadt", "", "2") + "\r\n"
+                              + line("37040044", "Commerzbank Dormagen", "", "2") + "\r\n"
+                              + line("37040044", "Commerzbank Erftstadt", "", "2") + "\r\n"
+                              + line("37040044", "Commerzbank K\xF6ln", "", "2") + "\r\n"
+                              + line("37040044", "Commerzbank Br\xFChl", "COBADEFF371", "2") + "\r\n"
+                              + line("37040044", "Commerzbank Erftstadt", "COBADEFF372", "2") + "\r\n"
+                              + line("38040007", "Commerzbank Bonn", "COBADEFFXXX", "1") + "\r\n"
+                              + line("38040007", "Commerzbank Bonn", "", "2") + "\r\n";
+    const Built b = build(input);
+    EXPECT_EQ(b.entries, 5u);
+    EXPECT_EQ(b.bytes, entry(37040044, "Commerzbank Erftstadt", "")
+                           + entry(37040044, "Commerzbank Dormagen", "")
+                           + entry(37040044, "Commerzbank Br\xFChl", "COBADEFF371")
+                           + entry(37040044, "Commerzbank K\xF6ln", "COBADEFFXXX")
+                           + entry(38040007, "Commerzbank Bonn", "COBADEFFXXX"));
+
+    bank::BankDirectory dir;
+    ASSERT_EQ(dir.parse(b.bytes).status, bank::LoadResult::Status::Loaded);
+    EXPECT_EQ(dir.lastNameFor("37040044"), std::optional<std::string_view>("Commerzbank K\xF6ln"));
+    EXPECT_EQ(dir.bicFor("37040044"), std::optional<std::string_view>("COBADEFFXXX"));
+    const auto names = dir.namesFor("37040044");
+    EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()),
+              (std::vector<std::string_view>{"Commerzbank Erftstadt", "Commerzbank Dormagen",
+                                             "Commerzbank Br\xFChl", "Commerzbank K\xF6ln"}));
+    EXPECT_EQ(dir.namesFor("38040007").size(), 1u);
+}
+
+// Without an own line the branches keep their order, each name once.
+TEST(BuildDirectory, CodeWithoutOwnLineKeepsItsBranches)
+{
+    const Built b = build(line("20020020", "Filiale B", "", "2") + "\n" + line("20020020", "Filiale A", "FILADEFFXXX", "2")
+                          + "\n" + line("20020020", "Filiale B", "", "2") + "\n");
+    EXPECT_EQ(b.bytes, entry(20020020, "Filiale B", "") + entry(20020020, "Filiale A", "FILADEFFXXX"));
 }
 
 TEST(BuildDirectory, TrailingBlanksGoInnerBlanksStay)
@@ -170,8 +215,8 @@ TEST(BuildDirectory, OutputReadsBackAsTheDirectory)
     EXPECT_EQ(dir.parse(b.bytes).status, bank::LoadResult::Status::Loaded);
     const auto names = dir.namesFor("37040044");
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], "Commerzbank K\xF6ln");
-    EXPECT_EQ(names[1], "Commerzbank Dormagen");
+    EXPECT_EQ(names[0], "Commerzbank Dormagen");
+    EXPECT_EQ(names[1], "Commerzbank K\xF6ln");
     EXPECT_EQ(dir.bicFor("37040044"), std::optional<std::string_view>("COBADEFFXXX"));
 }
 
@@ -265,21 +310,51 @@ TEST_F(BuildDirectoryFile, ToolReportsLinesAndExitStatus)
 }
 
 #ifdef TALONIX_BLZ_DAT
-// The directory that the build ships beside the program: every line of the
-// Bundesbank's file became an entry, and a well-known bank code shows its
-// bank and BIC.
-TEST(ShippedDirectory, HoldsTheBundesbankFile)
+// The directory that the build ships beside the program, against the
+// Bundesbank's file it was made from, read here column by column: every
+// code of the file is there, shows its bank's own name (the line with
+// feature 1) and BIC, and offers each name once.
+TEST(ShippedDirectory, ShowsEachBanksOwnNameAndBic)
 {
     bank::BankDirectory dir;
     EXPECT_EQ(dir.load(QStringLiteral(TALONIX_BLZ_DAT)).status, bank::LoadResult::Status::Loaded);
 
     QFile source(QStringLiteral(TALONIX_BUNDESBANK_SOURCE));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(qsizetype(dir.size()), source.readAll().count('\n'));
+    struct Own {
+        std::string name, bic;
+    };
+    std::map<std::string, Own> own; // code text -> the bank's own line
+    std::set<std::string> codes;
+    for (const QByteArray &raw : source.readAll().split('\n')) {
+        const std::string l = raw.toStdString();
+        if (l.size() < 150)
+            continue;
+        const auto trimmed = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+        codes.insert(l.substr(0, 8));
+        if (l[8] == '1')
+            own[l.substr(0, 8)] = {trimmed(l.substr(107, 27)), trimmed(l.substr(139, 11))};
+    }
+    ASSERT_GT(codes.size(), 1000u);
 
-    const auto names = dir.namesFor("37040044");
-    ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(names[0].starts_with("Commerzbank")) << names[0];
+    std::size_t branchNameShown = 0, branchBicFound = 0, repeatedNames = 0;
+    for (const std::string &code : codes) {
+        const auto names = dir.namesFor(code);
+        ASSERT_FALSE(names.empty()) << code;
+        std::set<std::string_view> distinct(names.begin(), names.end());
+        repeatedNames += names.size() - distinct.size();
+        const auto it = own.find(code);
+        if (it == own.end())
+            continue;
+        branchNameShown += names.back() != it->second.name;
+        if (!it->second.bic.empty())
+            branchBicFound += dir.bicFor(code) != std::optional<std::string_view>(it->second.bic);
+    }
+    EXPECT_EQ(branchNameShown, 0u);
+    EXPECT_EQ(branchBicFound, 0u);
+    EXPECT_EQ(repeatedNames, 0u);
+
+    EXPECT_EQ(dir.lastNameFor("37040044"), std::optional<std::string_view>("Commerzbank K\xF6ln"));
     EXPECT_EQ(dir.bicFor("37040044"), std::optional<std::string_view>("COBADEFFXXX"));
     EXPECT_TRUE(dir.namesFor("00000000").empty());
 }

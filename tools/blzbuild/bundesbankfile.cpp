@@ -4,12 +4,16 @@
 #include "wholefile.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace bank {
 namespace {
 
 // Columns of a line, counted from 0.
 constexpr std::size_t kCodeAt = 0, kCodeLength = 8;
+constexpr std::size_t kFeatureAt = 8; // '1' on the bank's own line
 constexpr std::size_t kShortNameAt = 107, kShortNameLength = 27;
 constexpr std::size_t kBicAt = 139, kBicLength = 11;
 
@@ -39,6 +43,42 @@ void appendEntry(std::string &out, std::int32_t code, std::string_view name, std
     out.append(name);
     out.push_back(char(bic.size()));
     out.append(bic);
+}
+
+// One good line, as views into the input.
+struct Line {
+    std::int32_t code;
+    bool ownLine;
+    std::string_view name;
+    std::string_view bic;
+};
+
+// Appends the entries of one bank code: its branches' distinct names in the
+// order they first appear, each with its first line, then the bank's own
+// line(s), so that the last name and the last non-blank BIC of the code are
+// the bank's own. A branch named like the bank itself is left out. Returns
+// the number of entries appended.
+std::size_t appendCode(std::string &out, const std::vector<Line> &lines, const std::vector<std::size_t> &ofCode)
+{
+    std::unordered_set<std::string_view> ownNames;
+    for (const std::size_t i : ofCode)
+        if (lines[i].ownLine)
+            ownNames.insert(lines[i].name);
+    std::unordered_set<std::string_view> written;
+    std::size_t entries = 0;
+    const auto append = [&](const Line &line) {
+        if (!written.insert(line.name).second)
+            return;
+        appendEntry(out, line.code, line.name, line.bic);
+        ++entries;
+    };
+    for (const std::size_t i : ofCode)
+        if (!lines[i].ownLine && !ownNames.contains(lines[i].name))
+            append(lines[i]);
+    for (const std::size_t i : ofCode)
+        if (lines[i].ownLine)
+            append(lines[i]);
+    return entries;
 }
 
 } // namespace
@@ -82,7 +122,7 @@ std::size_t buildDirectory(std::string_view input, std::string &out,
         else
             ++unlisted;
     };
-    std::size_t entries = 0;
+    std::vector<Line> lines;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
     while (pos < input.size()) {
@@ -105,11 +145,23 @@ std::size_t buildDirectory(std::string_view input, std::string &out,
             report({lineNumber, LineProblem::Kind::CodeNotDigits, line.size()});
             continue;
         }
-        appendEntry(out, code,
-                    withoutTrailingBlanks(line.substr(kShortNameAt, kShortNameLength)),
-                    withoutTrailingBlanks(line.substr(kBicAt, kBicLength)));
-        ++entries;
+        lines.push_back({code, line[kFeatureAt] == '1',
+                         withoutTrailingBlanks(line.substr(kShortNameAt, kShortNameLength)),
+                         withoutTrailingBlanks(line.substr(kBicAt, kBicLength))});
     }
+
+    // The codes in the order they first appear, each with its lines.
+    std::vector<std::vector<std::size_t>> codes;
+    std::unordered_map<std::int32_t, std::size_t> codeIndex;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto [it, added] = codeIndex.try_emplace(lines[i].code, codes.size());
+        if (added)
+            codes.emplace_back();
+        codes[it->second].push_back(i);
+    }
+    std::size_t entries = 0;
+    for (const std::vector<std::size_t> &ofCode : codes)
+        entries += appendCode(out, lines, ofCode);
     return entries;
 }
 

@@ -6,12 +6,19 @@
 // Columns used, counted from 1:
 //
 //     1-8     bank code, 8 digits
+//      9      feature: "1" on the bank's own line, "2" on a branch's
 //   108-134   short name (27 characters, made for forms)
 //   140-150   BIC, blank where there is none
 //
-// Every line becomes one blz.dat entry, in file order: the code as a number,
-// the short name and the BIC with their trailing blanks removed (an empty
-// BIC where the columns are blank). The text bytes are kept as they are:
+// A good line gives a blz.dat entry of the code as a number, the short name
+// and the BIC with their trailing blanks removed (an empty BIC where the
+// columns are blank). The codes follow in the order they first appear; the
+// entries of one code are its branches' distinct names, each once with the
+// first line of that name, in the order they first appear, and last the
+// bank's own line. A branch that bears the bank's own name is left out.
+// The directory's lookups (the last name, the last non-blank BIC of a code)
+// so give the bank's own name and BIC, and a drop-down of a code's names
+// shows each name once. The text bytes are kept as they are:
 // ISO 8859-1 letters are the same bytes in Windows-1252. A line of another
 // length, or whose code is not 8 digits, is reported and skipped: the first
 // kListedLineProblems of them one by one, the rest only as a count, so that
@@ -46,8 +53,8 @@ struct LineProblem {
     friend bool operator==(const LineProblem &, const LineProblem &) = default;
 };
 
-// Appends to `out` one blz.dat entry per good line of `input`, in file order,
-// and to `problems` one item per line that was skipped while it holds fewer
+// Appends to `out` the blz.dat entries of the good lines of `input`, in the
+// order above, and to `problems` one item per line that was skipped while it holds fewer
 // than kListedLineProblems items; each further skipped line only adds 1 to
 // `unlisted`. Returns the number of entries written.
 std::size_t buildDirectory(std::string_view input, std::string &out,
