@@ -6,6 +6,7 @@
 
 #include "amountfield.h"
 #include "formats.h"
+#include "hintlabel.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 #include "textfield.h"
@@ -100,6 +101,13 @@ QComboBox *comboBox(QWidget *parent, const char *name, int limit, Shade colour)
     return box;
 }
 
+ui::HintLabel *hintLabel(QWidget *parent, const char *name)
+{
+    auto *label = new ui::HintLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
 QComboBox *bankNameBox(QWidget *parent, const char *name)
 {
     return comboBox(parent, name, 0, Shade::Recipient);
@@ -181,6 +189,23 @@ public:
         }
         m_grid->addWidget(label, m_row, column, 1, span, Qt::AlignBottom);
         m_grid->addWidget(field, m_row + 1, column, 1, span);
+        m_caption = label;
+        return *this;
+    }
+
+    // A hint in the caption row of the last field, after its caption, in
+    // whatever width the caption leaves.
+    FormGrid &hint(ui::HintLabel *hint)
+    {
+        const int index = m_grid->indexOf(m_caption);
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        m_grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        delete m_grid->takeAt(index);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addWidget(m_caption, 0, Qt::AlignBottom);
+        line->addWidget(hint, 1, Qt::AlignBottom);
+        m_grid->addLayout(line, row, column, rowSpan, columnSpan);
         return *this;
     }
 
@@ -208,6 +233,7 @@ public:
 
 private:
     QGridLayout *m_grid;
+    QLabel *m_caption = nullptr;
     int m_row = 0;
 };
 
@@ -282,12 +308,15 @@ void buildDomesticScreen(QWidget *area, EntryControls &c)
     c.NewBtn = newButton(area, "NewBtn");
     c.PrintBtn = printButton(area, "PrintBtn");
     c.PreviewBtn = previewButton(area, "PreviewBtn");
+    c.KontoEDHint = hintLabel(area, "KontoEDHint");
+    c.Konto2EDHint = hintLabel(area, "Konto2EDHint");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
     form.field(kRecipientCaption, c.EmpfED, 0, 4, true).nextLine();
     form.field(QStringLiteral("Kontonummer des Empfängers"), c.KontoED, 0, 2)
         .field(QStringLiteral("Bankleitzahl"), c.BankED, 2, 2)
+        .hint(c.KontoEDHint)
         .nextLine();
     form.field(kBankNameCaption, c.KreditED, 0, 4).nextLine().gap();
     form.field(kCurrencyCaption, c.WaehrED, 0, 1).field(kAmountCaption, c.PreisED, 1, 1).widget(c.BitBtnXP16, 2, 1);
@@ -295,7 +324,10 @@ void buildDomesticScreen(QWidget *area, EntryControls &c)
     form.field(kPurpose1Caption, c.Zweck1Ed, 0, 4).nextLine();
     form.field(kPurpose2Caption, c.Zweck2ED, 0, 4).nextLine().gap();
     form.field(kSenderCaption, c.AuftragED, 0, 4, true).nextLine();
-    form.field(kSenderAccountCaption, c.Konto2ED, 0, 2).field(kSenderBankCodeCaption, c.BLZ2ED, 2, 2).nextLine();
+    form.field(kSenderAccountCaption, c.Konto2ED, 0, 2)
+        .field(kSenderBankCodeCaption, c.BLZ2ED, 2, 2)
+        .hint(c.Konto2EDHint)
+        .nextLine();
     form.field(kSenderBankNameCaption, c.Kredit2Ed, 0, 3).field(kDateCaption, c.DateEd, 3, 1);
     addCommands(layout, c.CreateIBANBtn, c.NewBtn, c.PreviewBtn, c.PrintBtn);
 }
@@ -322,11 +354,14 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
     c.BitBtnXP2 = newButton(area, "BitBtnXP2");
     c.BitBtnXP3 = printButton(area, "BitBtnXP3");
     c.SepaPreviewBtn = previewButton(area, "SepaPreviewBtn");
+    c.Edit3Hint = hintLabel(area, "Edit3Hint");
+    c.IBANAufEDHint = hintLabel(area, "IBANAufEDHint");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
     form.field(kRecipientCaption, c.Edit2, 0, 4, true).nextLine();
     form.field(QStringLiteral("IBAN des Empfängers"), c.Edit3, 0, 3)
+        .hint(c.Edit3Hint)
         .field(QStringLiteral("BIC (Swift-Code) "), c.Edit4, 3, 1)
         .nextLine()
         .gap();
@@ -335,7 +370,7 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
     form.field(kPurpose1Caption, c.Edit5, 0, 4).nextLine();
     form.field(kPurpose2Caption, c.Edit6, 0, 4).nextLine().gap();
     form.field(kSenderCaption, c.Edit7, 0, 4, true).nextLine();
-    form.field(QStringLiteral("Auftraggeber komplette IBAN:"), c.IBANAufED, 0, 4).nextLine();
+    form.field(QStringLiteral("Auftraggeber komplette IBAN:"), c.IBANAufED, 0, 4).hint(c.IBANAufEDHint).nextLine();
     form.field(QStringLiteral("Ländercode IBAN:"), c.Edit22, 0, 1)
         .field(QStringLiteral("Prüfziffern IBAN:"), c.Edit23, 1, 1)
         .field(kSenderBankCodeCaption, c.Edit9, 2, 1)
@@ -366,12 +401,15 @@ void buildDebitScreen(QWidget *area, EntryControls &c)
     c.BitBtnXP4 = newButton(area, "BitBtnXP4");
     c.BitBtnXP5 = printButton(area, "BitBtnXP5");
     c.DebitPreviewBtn = previewButton(area, "DebitPreviewBtn");
+    c.Edit12Hint = hintLabel(area, "Edit12Hint");
+    c.Edit17Hint = hintLabel(area, "Edit17Hint");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
     form.field(QStringLiteral("Zahlungspflichtiger: Name, Vorname/Firma "), c.Edit11, 0, 4, true).nextLine();
     form.field(QStringLiteral("Kontonummer des Zahlungspfl."), c.Edit12, 0, 2)
         .field(QStringLiteral("Bankleitzahl"), c.Edit13, 2, 2)
+        .hint(c.Edit12Hint)
         .nextLine();
     form.field(kBankNameCaption, c.ComboBox4, 0, 4).nextLine().gap();
     form.field(kCurrencyCaption, c.ComboBox3, 0, 1).field(kAmountCaption, c.RxSpinEdit2, 1, 1);
@@ -381,6 +419,7 @@ void buildDebitScreen(QWidget *area, EntryControls &c)
     form.field(QStringLiteral("Zahlungsempfänger"), c.Edit16, 0, 4, true).nextLine();
     form.field(QStringLiteral("Kontonummer des Zahlungsempf."), c.Edit17, 0, 2)
         .field(QStringLiteral("Bankleitzahl des Zahlungsempf."), c.Edit18, 2, 2)
+        .hint(c.Edit17Hint)
         .nextLine();
     form.field(QStringLiteral("Kreditinstitut des Zahlungsempfängers"), c.Edit19, 0, 3)
         .field(kDateCaption, c.DateEdit2, 3, 1);

@@ -11,6 +11,7 @@ class TBitBtnXP;
 
 namespace ui {
 class AmountField;
+class HintLabel;
 class TextField;
 } // namespace ui
 
@@ -36,6 +37,10 @@ struct EntryControls {
     TBitBtnXP *NewBtn = nullptr;
     TBitBtnXP *PrintBtn = nullptr;
     TBitBtnXP *PreviewBtn = nullptr; // "Druckvorschau..."
+    // The checks of the account numbers against their bank codes, beside
+    // the bank code captions.
+    ui::HintLabel *KontoEDHint = nullptr;  // KontoED with BankED
+    ui::HintLabel *Konto2EDHint = nullptr; // Konto2ED with BLZ2ED
 
     // SEPA transfer, tab "Sepa/Euro Überweisung".
     ui::TextField *Edit2 = nullptr;
@@ -58,6 +63,9 @@ struct EntryControls {
     TBitBtnXP *BitBtnXP2 = nullptr;  // "&Neu"
     TBitBtnXP *BitBtnXP3 = nullptr;  // "D&rucken"
     TBitBtnXP *SepaPreviewBtn = nullptr; // "Druckvorschau..."
+    // The checks of the two IBANs, beside their captions.
+    ui::HintLabel *Edit3Hint = nullptr;
+    ui::HintLabel *IBANAufEDHint = nullptr;
 
     // Direct debit, tab "Lastschrift".
     ui::TextField *Edit11 = nullptr;
@@ -77,6 +85,8 @@ struct EntryControls {
     TBitBtnXP *BitBtnXP4 = nullptr;  // "&Neu"
     TBitBtnXP *BitBtnXP5 = nullptr;  // "D&rucken"
     TBitBtnXP *DebitPreviewBtn = nullptr; // "Druckvorschau..."
+    ui::HintLabel *Edit12Hint = nullptr; // Edit12 with Edit13
+    ui::HintLabel *Edit17Hint = nullptr; // Edit17 with Edit18
 };
 
 // Fill `area` (the left part of an entry tab) with the fields and buttons of

@@ -365,6 +365,13 @@ private:
     void Edit23Change();
     void Edit8Change();
     void joinOriginatorIban();
+    // The hints beside the IBAN fields and the account numbers with their
+    // bank codes: each check again, after any change of the fields it reads
+    // and once the directory is loaded. They only show; nothing is refused.
+    void refreshCheckHints();
+    // Before a SEPA print: when an IBAN on the screen is invalid, asks once
+    // whether to print anyway ("Nein" is the default). True to go on.
+    bool mayPrintIbans();
     // "Empfänger in IBAN umwandeln und in EU Überw. übernehmen...": the
     // domestic payee onto the SEPA screen with the IBAN of its account. An
     // amount that is no number is told in an error box and nothing moves.

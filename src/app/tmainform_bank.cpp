@@ -13,7 +13,9 @@
 #include "amountfield.h"
 #include "cp1252.h"
 #include "decimalnumber.h"
+#include "hintlabel.h"
 #include "iban.h"
+#include "ibancheck.h"
 #include "messageboxes.h"
 #include "textfield.h"
 
@@ -42,11 +44,59 @@ void fillBankNames(QComboBox *box, const bank::BankDirectory &banks, const QStri
         box->setEditText(text::fromCp1252(names.back()));
 }
 
+ui::HintLabel::Tone toneOf(bank::Verdict verdict)
+{
+    switch (verdict) {
+    case bank::Verdict::Valid:
+        return ui::HintLabel::Tone::Good;
+    case bank::Verdict::Invalid:
+        return ui::HintLabel::Tone::Bad;
+    case bank::Verdict::None:
+        break;
+    }
+    return ui::HintLabel::Tone::Neutral;
+}
+
+void showVerdict(ui::HintLabel *hint, const bank::CheckResult &result)
+{
+    hint->setHint(toneOf(result.verdict), result.reason);
+}
+
 } // namespace
 
 void TMainForm::LoadBLZ()
 {
     m_banks.load(m_programFolder + QLatin1String(bank::kDirectoryFileName));
+    refreshCheckHints();
+}
+
+// ---- Checks while typing ----
+
+void TMainForm::refreshCheckHints()
+{
+    const EntryControls &c = m_entry;
+    showVerdict(c.Edit3Hint, bank::checkIban(c.Edit3->text(), m_banks));
+    showVerdict(c.IBANAufEDHint, bank::checkIban(c.IBANAufED->text(), m_banks));
+    showVerdict(c.KontoEDHint, bank::checkAccount(c.BankED->text(), c.KontoED->text(), m_banks));
+    showVerdict(c.Konto2EDHint, bank::checkAccount(c.BLZ2ED->text(), c.Konto2ED->text(), m_banks));
+    showVerdict(c.Edit12Hint, bank::checkAccount(c.Edit13->text(), c.Edit12->text(), m_banks));
+    showVerdict(c.Edit17Hint, bank::checkAccount(c.Edit18->text(), c.Edit17->text(), m_banks));
+}
+
+bool TMainForm::mayPrintIbans()
+{
+    QStringList faults;
+    for (const ui::TextField *field : {m_entry.Edit3, m_entry.IBANAufED}) {
+        const bank::CheckResult result = bank::checkIban(field->text(), m_banks);
+        if (result.verdict == bank::Verdict::Invalid)
+            faults << QStringLiteral("Die IBAN %1 ist ungültig (%2).").arg(field->text().trimmed(), result.reason);
+    }
+    if (faults.isEmpty())
+        return true;
+    return ui::ask(this, QMessageBox::Warning, QStringLiteral("Kestrova Talonix-Pro 3.0"),
+                   faults.join(u' ') + QStringLiteral(" Trotzdem drucken?"), QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 // ---- Bank name lookups ----

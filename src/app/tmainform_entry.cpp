@@ -53,6 +53,9 @@ void TMainForm::connectEntryScreens()
     connect(c.Edit22, &QLineEdit::textChanged, this, &TMainForm::Edit22Change);
     connect(c.Edit23, &QLineEdit::textChanged, this, &TMainForm::Edit23Change);
     connect(c.Edit8, &QLineEdit::textChanged, this, &TMainForm::Edit8Change);
+    for (QLineEdit *checked : {c.Edit3, c.IBANAufED, c.KontoED, c.BankED, c.Konto2ED, c.BLZ2ED, c.Edit12, c.Edit13,
+                               c.Edit17, c.Edit18})
+        connect(checked, &QLineEdit::textChanged, this, &TMainForm::refreshCheckHints);
 
     connect(GrenzeCheck, &QCheckBox::toggled, this, &TMainForm::GrenzeCheckClick);
     connect(FontBtn, &QPushButton::clicked, this, &TMainForm::FontBtnClick);

@@ -84,9 +84,13 @@ void TMainForm::BitBtnXP5Click()
 // SEPA transfer, tab "Sepa/Euro Überweisung", and "Drucken EU
 // Überweisung...". The working table is refreshed from the selected bank
 // form's table before every print, so the SEPA adjustments never add up.
+// An invalid IBAN on the screen is named in one question before the print
+// dialog; the preview asks nothing.
 void TMainForm::BitBtnXP3Click()
 {
     if (!normaliseAmountOrSay(m_entry.RxSpinEdit1))
+        return;
+    if (!mayPrintIbans())
         return;
     if (!askForPrinter())
         return;

@@ -13,8 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "hintlabel.h"
+
 using namespace apptest;
 using namespace listtest;
+
+Q_DECLARE_METATYPE(ui::HintLabel::Tone)
 
 class TestBankFields : public QObject {
     Q_OBJECT
@@ -43,12 +47,17 @@ private slots:
     void conversionChangesNothing_data();
     void conversionChangesNothing();
     void conversionReadsAmountsAndSavesOnce();
+    void checkHints_data();
+    void checkHints();
+    void hintFollowsTheTextAndStaysPassive();
+    void longHintDoesNotWidenTheWindow();
     void shippedDirectory();
 
 private:
     Program &start();
     QLineEdit *edit(const char *name) const { return m_program->control<QLineEdit>(name); }
     QComboBox *combo(const char *name) const { return m_program->control<QComboBox>(name); }
+    ui::HintLabel *hint(const char *name) const { return m_program->control<ui::HintLabel>(name); }
     QString textOf(const char *name) const { return edit(name)->text(); }
     void showTab(int index) const { m_program->control<QTabWidget>("PageControl1")->setCurrentIndex(index); }
     int currentTab() const { return m_program->control<QTabWidget>("PageControl1")->currentIndex(); }
@@ -602,6 +611,121 @@ void TestBankFields::conversionReadsAmountsAndSavesOnce()
     QCOMPARE(log.writes().count(apptest::kSepaName), 1);
 }
 
+// ---- Checks while typing ----
+
+using Tone = ui::HintLabel::Tone;
+
+void TestBankFields::checkHints_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("typed"); // field, text, field, text...
+    QTest::addColumn<QString>("hintName");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Tone>("tone");
+    // Account verdicts as KtoBLZCheck's command ktoblzcheck gives them:
+    // 50010517 0648489890 "Ok", 50010517 5320130 "ERROR", 12345678 "Bank is
+    // unknown".
+    QTest::newRow("payee IBAN valid") << 2 << QStringList{u"Edit3"_qs, u"DE12500105170648489890"_qs} << u"Edit3Hint"_qs
+                                      << u"IBAN gültig"_qs << Tone::Good;
+    QTest::newRow("payee IBAN wrong check digit")
+        << 2 << QStringList{u"Edit3"_qs, u"DE13500105170648489890"_qs} << u"Edit3Hint"_qs << u"Prüfziffer falsch"_qs
+        << Tone::Bad;
+    QTest::newRow("payee IBAN too short") << 2 << QStringList{u"Edit3"_qs, u"DE1250010517064848989"_qs}
+                                          << u"Edit3Hint"_qs << u"Länge für DE: 22 Zeichen"_qs << Tone::Bad;
+    QTest::newRow("payee IBAN of a country without IBANs")
+        << 2 << QStringList{u"Edit3"_qs, u"XX12500105170648489890"_qs} << u"Edit3Hint"_qs
+        << u"Land „XX“ kennt keine IBAN"_qs << Tone::Bad;
+    QTest::newRow("payee IBAN, bank unknown to the library")
+        << 2 << QStringList{u"Edit3"_qs, u"DE87123456781234567890"_qs} << u"Edit3Hint"_qs
+        << u"IBAN-Prüfziffer stimmt, Kontonummer nicht prüfbar (Bank nicht im Prüfverzeichnis)"_qs << Tone::Neutral;
+    QTest::newRow("originator IBAN in groups")
+        << 2 << QStringList{u"IBANAufED"_qs, u"DE12 5001 0517 0648 4898 90"_qs} << u"IBANAufEDHint"_qs
+        << u"IBAN gültig"_qs << Tone::Good;
+    QTest::newRow("originator IBAN from its parts")
+        << 2 << QStringList{u"Edit22"_qs, u"DE"_qs, u"Edit23"_qs, u"12"_qs, u"Edit9"_qs, u"50010517"_qs, u"Edit8"_qs, u"0648489891"_qs}
+        << u"IBANAufEDHint"_qs << u"Prüfziffer falsch"_qs << Tone::Bad;
+    QTest::newRow("payee account matches") << 0 << QStringList{u"BankED"_qs, u"50010517"_qs, u"KontoED"_qs, u"0648489890"_qs}
+                                           << u"KontoEDHint"_qs << u"Kontonummer passt zur Bankleitzahl"_qs << Tone::Good;
+    QTest::newRow("payee account does not match")
+        << 0 << QStringList{u"KontoED"_qs, u"5320130"_qs, u"BankED"_qs, u"50010517"_qs} << u"KontoEDHint"_qs
+        << u"Kontonummer passt nicht zur Bankleitzahl"_qs << Tone::Bad;
+    QTest::newRow("originator bank code unknown")
+        << 0 << QStringList{u"Konto2ED"_qs, u"1234"_qs, u"BLZ2ED"_qs, u"99999999"_qs} << u"Konto2EDHint"_qs
+        << u"Bankleitzahl 99999999 unbekannt"_qs << Tone::Bad;
+    QTest::newRow("payer account, bank unknown to the library")
+        << 3 << QStringList{u"Edit13"_qs, u"12345678"_qs, u"Edit12"_qs, u"1234567890"_qs} << u"Edit12Hint"_qs
+        << u"Kontonummer nicht prüfbar (Bank nicht im Prüfverzeichnis)"_qs << Tone::Neutral;
+    QTest::newRow("payee account with a letter")
+        << 3 << QStringList{u"Edit18"_qs, u"50010517"_qs, u"Edit17"_qs, u"12a"_qs} << u"Edit17Hint"_qs
+        << u"Kontonummer nur aus Ziffern"_qs << Tone::Bad;
+    QTest::newRow("account without bank code") << 3 << QStringList{u"Edit17"_qs, u"0648489890"_qs} << u"Edit17Hint"_qs
+                                               << u"Bankleitzahl fehlt"_qs << Tone::Neutral;
+}
+
+// The hint beside a field says what the check makes of what was typed, in
+// the colour of its verdict.
+void TestBankFields::checkHints()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, hintName);
+    QFETCH(QString, expected);
+    QFETCH(Tone, tone);
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    showTab(tab);
+    for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+        retype(edit(typed[i].toLatin1().constData()), typed[i + 1]);
+
+    const ui::HintLabel *label = hint(hintName.toLatin1().constData());
+    QCOMPARE(label->text(), expected);
+    QCOMPARE(label->tone(), tone);
+    QCOMPARE(label->palette().color(QPalette::WindowText), ui::HintLabel::colour(tone));
+    for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+        QCOMPARE(textOf(typed[i].toLatin1().constData()), typed[i + 1]);
+}
+
+// The hint follows every change, typed or set by code, and never changes
+// the field: a wrong IBAN is kept as typed and can be stored.
+void TestBankFields::hintFollowsTheTextAndStaysPassive()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    showTab(2);
+    QCOMPARE(hint("Edit3Hint")->text(), QString());
+
+    typeText(edit("Edit3"), u"DE12 5001"_qs);
+    QCOMPARE(hint("Edit3Hint")->text(), u"Länge für DE: 22 Zeichen"_qs);
+    typeText(edit("Edit3"), u" 0517 0648 4898 90"_qs);
+    QCOMPARE(hint("Edit3Hint")->text(), u"IBAN gültig"_qs);
+    QCOMPARE(hint("Edit3Hint")->tone(), Tone::Good);
+    backspace(edit("Edit3"), 1);
+    typeText(edit("Edit3"), u"1"_qs);
+    QCOMPARE(hint("Edit3Hint")->text(), u"Prüfziffer falsch"_qs);
+    QCOMPARE(textOf("Edit3"), u"DE12 5001 0517 0648 4898 91"_qs);
+
+    m_program->click("BitBtnXP6"); // "Eintrag hinzufügen": stored as typed
+    QCOMPARE(sepaColumn(m_program->form(), kIban).back(), u"DE12 5001 0517 0648 4898 91"_qs);
+
+    m_program->click("BitBtnXP2"); // "&Neu"
+    QCOMPARE(hint("Edit3Hint")->text(), QString());
+    QCOMPARE(hint("Edit3Hint")->tone(), Tone::Neutral);
+}
+
+// However long its text, a hint takes no width from the window: it is cut
+// to the room the caption leaves.
+void TestBankFields::longHintDoesNotWidenTheWindow()
+{
+    start();
+    showTab(2);
+    app::TMainForm &form = m_program->form();
+    const int before = form.minimumSizeHint().width();
+    hint("Edit3Hint")->setHint(Tone::Bad, QString(200, u'W'));
+    hint("IBANAufEDHint")->setHint(Tone::Bad, QString(200, u'W'));
+    QCOMPARE(form.minimumSizeHint().width(), before);
+    QCOMPARE(hint("Edit3Hint")->toolTip(), QString(200, u'W'));
+}
+
 // ---- The directory the build ships ----
 
 void TestBankFields::shippedDirectory()
@@ -615,15 +739,18 @@ void TestBankFields::shippedDirectory()
 
     typeText(edit("BankED"), u"37040044"_qs);
 
-    QVERIFY2(combo("KreditED")->currentText().startsWith(u"Commerzbank"),
-             qPrintable(combo("KreditED")->currentText()));
-    for (const QString &name : items(combo("KreditED")))
+    // The bank's own name, not its last branch's; each name offered once.
+    QCOMPARE(combo("KreditED")->currentText(), u"Commerzbank Köln"_qs);
+    const QStringList names = items(combo("KreditED"));
+    for (const QString &name : names)
         QVERIFY2(name.startsWith(u"Commerzbank"), qPrintable(name));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
 
     showTab(2);
     typeText(edit("Edit3"), u"DE89370400440532013000"_qs);
 
     QCOMPARE(textOf("Edit4"), u"COBADEFFXXX"_qs);
+    QCOMPARE(hint("Edit3Hint")->text(), u"IBAN gültig"_qs);
 }
 
 QTEST_MAIN(TestBankFields)

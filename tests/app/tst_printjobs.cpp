@@ -147,6 +147,8 @@ private slots:
     void amountOfEitherFormatIsPrinted();
     void amountThatIsNoNumberPrintsAndStoresNothing_data();
     void amountThatIsNoNumberPrintsAndStoresNothing();
+    void invalidIbanAsksOnceBeforePrinting_data();
+    void invalidIbanAsksOnceBeforePrinting();
 };
 
 void PrintJobs::valuesLandWhereTheEnginePlacesThem_data()
@@ -511,6 +513,70 @@ void PrintJobs::amountThatIsNoNumberPrintsAndStoresNothing()
     QCOMPARE(p.find<QAbstractSpinBox>(amountField)->text(), amount);
     QCOMPARE(sepaNames(p.form()), QStringList{u"Alt1"_qs});
     QCOMPARE(log.writes(), QStringList());
+}
+
+void PrintJobs::invalidIbanAsksOnceBeforePrinting_data()
+{
+    QTest::addColumn<QString>("payeeIban");
+    QTest::addColumn<QString>("originatorCheck"); // Edit23
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question");        // empty: no question
+    QTest::addColumn<bool>("printed");
+    const QString noAnswer;
+    QTest::newRow("valid IBANs: no question") << u"DE02120300000000202051"_qs << u"89"_qs << QMessageBox::No
+                                              << noAnswer << true;
+    QTest::newRow("wrong check digit, Nein") << u"DE03120300000000202051"_qs << u"89"_qs << QMessageBox::No
+                                             << u"Die IBAN DE03120300000000202051 ist ungültig (Prüfziffer falsch). "
+                                                "Trotzdem drucken?"_qs
+                                             << false;
+    QTest::newRow("wrong check digit, Ja") << u"DE03120300000000202051"_qs << u"89"_qs << QMessageBox::Yes
+                                           << u"Die IBAN DE03120300000000202051 ist ungültig (Prüfziffer falsch). "
+                                              "Trotzdem drucken?"_qs
+                                           << true;
+    QTest::newRow("box closed without a choice") << u"DE0212030000000020205"_qs << u"89"_qs << QMessageBox::Cancel
+                                                 << u"Die IBAN DE0212030000000020205 ist ungültig (Länge für DE: 22 "
+                                                    "Zeichen). Trotzdem drucken?"_qs
+                                                 << false;
+    QTest::newRow("both invalid, one question")
+        << u"DE02 1203 0000 0000 2020 52"_qs << u"88"_qs << QMessageBox::Yes
+        << u"Die IBAN DE02 1203 0000 0000 2020 52 ist ungültig (Prüfziffer falsch). Die IBAN "
+           "DE88370400440532013000 ist ungültig (Prüfziffer falsch). Trotzdem drucken?"_qs
+        << true;
+}
+
+// A SEPA print with an invalid IBAN on the screen asks once, before the
+// print dialog, "Nein" being the default; only "Ja" prints.
+void PrintJobs::invalidIbanAsksOnceBeforePrinting()
+{
+    QFETCH(QString, payeeIban);
+    QFETCH(QString, originatorCheck);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, printed);
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, Kind::Sepa);
+    p.set("Edit3", payeeIban);
+    p.set("Edit23", originatorCheck);
+
+    QTemporaryDir out;
+    PrintDialogAnswer dialog{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user(answer);
+    user.onDialog = std::ref(dialog);
+    p.click("BitBtnXP3");
+
+    if (question.isEmpty()) {
+        QVERIFY(user.questions.empty());
+    } else {
+        QCOMPARE(user.questions.size(), std::size_t(1));
+        const ui::Question &q = user.questions.front();
+        QCOMPARE(q.text, question);
+        QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(q.defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(dialog.dialogs, printed ? 1 : 0);
+    QCOMPARE(QFile::exists(dialog.pdf), printed);
+    QCOMPARE(p.find<QLineEdit>(u"Edit3"_qs)->text(), payeeIban);
 }
 
 QTEST_MAIN(PrintJobs)
