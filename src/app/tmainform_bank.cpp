@@ -93,7 +93,7 @@ bool TMainForm::mayPrintIbans()
     }
     if (faults.isEmpty())
         return true;
-    return ui::ask(this, QMessageBox::Warning, QStringLiteral("Kestrova Talonix-Pro 3.0"),
+    return ui::ask(this, QMessageBox::Warning, ui::programName(),
                    faults.join(u' ') + QStringLiteral(" Trotzdem drucken?"), QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::No)
            == QMessageBox::Yes;

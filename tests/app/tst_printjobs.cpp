@@ -571,6 +571,7 @@ void PrintJobs::invalidIbanAsksOnceBeforePrinting()
         QCOMPARE(user.questions.size(), std::size_t(1));
         const ui::Question &q = user.questions.front();
         QCOMPARE(q.text, question);
+        QCOMPARE(q.caption, u"Kestrova Talonix-Pro 3.0"_qs);
         QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(q.defaultButton, QMessageBox::No);
     }
