@@ -1,4 +1,5 @@
 // talonix-cli BEFEHL [ARGUMENTE] [OPTIONEN]: see cli.h and `talonix-cli --help`.
+#include "bigbuffers.h"
 #include "cli.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ int runCommandLine(int argc, char *argv[])
 // interrupted command leaves the previous file in place.
 int main(int argc, char *argv[])
 {
+    records::mapLargeBuffers();
     try {
         return runCommandLine(argc, argv);
     } catch (const std::bad_alloc &) {

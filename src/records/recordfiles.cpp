@@ -1,5 +1,6 @@
 #include "recordfiles.h"
 
+#include "bigbuffers.h"
 #include "inputlimits.h"
 
 #include <QFile>
@@ -91,7 +92,7 @@ public:
             return false;
         }
         const std::size_t whole = std::min<std::size_t>(std::size_t(count), left() / sizeof(Record));
-        out.resize(whole);
+        resizeFresh(out, whole);
         if (whole > 0)
             bytes(out.data(), whole * sizeof(Record), "Datensätze");
         if (whole < std::size_t(count)) {
@@ -168,7 +169,11 @@ bool readBothOrNone(Reader &in, double &form1, double &form2)
 // Little-endian writing of a file image.
 class Writer {
 public:
-    explicit Writer(std::size_t size) { m_out.reserve(qsizetype(size)); }
+    explicit Writer(std::size_t size)
+    {
+        m_out.reserve(qsizetype(bigCapacity(size, 1)));
+        preferHugePages(m_out.constData(), std::size_t(m_out.capacity()));
+    }
 
     void int32(std::int32_t v)
     {
