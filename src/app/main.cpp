@@ -4,7 +4,7 @@
 
 int main(int argc, char *argv[])
 {
-    records::mapLargeBuffers();
+    files::mapLargeBuffers();
     app::Application application(argc, argv);
     app::setUpApplication(application);
     return app::run(application, app::StartupOptions::fromProcess());

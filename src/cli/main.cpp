@@ -42,7 +42,7 @@ int runCommandLine(int argc, char *argv[])
 // interrupted command leaves the previous file in place.
 int main(int argc, char *argv[])
 {
-    records::mapLargeBuffers();
+    files::mapLargeBuffers();
     try {
         return runCommandLine(argc, argv);
     } catch (const std::bad_alloc &) {

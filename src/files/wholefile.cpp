@@ -1,5 +1,7 @@
 #include "wholefile.h"
 
+#include "bigbuffers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -83,8 +85,11 @@ WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<v
         const qint64 step = std::min(room, wanted - have);
         if (step <= 0)
             break;
-        if (bytes.capacity() < have + step) // grows by doubling, never past the limit
-            bytes.reserve(std::min(wanted, std::max(have + step, 2 * qint64(bytes.capacity()))));
+        if (bytes.capacity() < have + step) { // grows by doubling, never far past the limit
+            const qint64 capacity = std::max(have + step, 2 * qint64(bytes.capacity()));
+            bytes.reserve(std::min(wanted, qint64(bigCapacity(std::size_t(capacity), 1))));
+            preferHugePages(bytes.constData() + have, std::size_t(bytes.capacity() - have));
+        }
         bytes.resize(have + step);
         ssize_t n;
         do

@@ -92,7 +92,7 @@ public:
             return false;
         }
         const std::size_t whole = std::min<std::size_t>(std::size_t(count), left() / sizeof(Record));
-        resizeFresh(out, whole);
+        files::resizeFresh(out, whole);
         if (whole > 0)
             bytes(out.data(), whole * sizeof(Record), "Datensätze");
         if (whole < std::size_t(count)) {
@@ -171,8 +171,8 @@ class Writer {
 public:
     explicit Writer(std::size_t size)
     {
-        m_out.reserve(qsizetype(bigCapacity(size, 1)));
-        preferHugePages(m_out.constData(), std::size_t(m_out.capacity()));
+        m_out.reserve(qsizetype(files::bigCapacity(size, 1)));
+        files::preferHugePages(m_out.constData(), std::size_t(m_out.capacity()));
     }
 
     void int32(std::int32_t v)

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace records;
+using namespace files;
+using records::TTransferRecord;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace records {
+namespace files {
 
 // The size of a huge page: large buffers are made to fill whole ones.
 inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
@@ -58,4 +58,4 @@ void resizeFresh(std::vector<T> &out, std::size_t count)
     out.resize(count);
 }
 
-} // namespace records
+} // namespace files

@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace records {
+namespace files {
 
 void preferHugePages(const void *data, std::size_t bytes)
 {
@@ -38,4 +38,4 @@ void mapLargeBuffers()
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
-} // namespace records
+} // namespace files
