@@ -12,6 +12,7 @@ packages=(
   xvfb xauth poppler-utils imagemagick
   fonts-dejavu-core fonts-liberation2
   libcups2-dev dpkg-dev desktop-file-utils
+  libxml2-utils
 )
 # The tests' own print system (tests/printsystem): the scheduler and its
 # admin commands only, without the network services it recommends.

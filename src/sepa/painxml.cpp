@@ -1,0 +1,341 @@
+#include "painxml.h"
+
+#include "amount.h"
+#include "bankdirectory.h"
+#include "cp1252.h"
+#include "iban.h"
+#include "ibancheck.h"
+#include "sepatext.h"
+#include "wholefile.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+#include <map>
+
+namespace sepa {
+namespace {
+
+constexpr const char *kNamespace = "urn:iso:std:iso:20022:tech:xsd:pain.001.001.09";
+constexpr qsizetype kNameLength = 70;
+constexpr qsizetype kRemittanceLength = 140;
+constexpr const char16_t *kNotProvided = u"NOTPROVIDED";
+
+QString stored(std::string_view bytes)
+{
+    return text::fromCp1252(bytes).trimmed();
+}
+
+// A text for the file: in the SEPA set, without blanks at either end, cut.
+QString fileText(const QString &text, qsizetype length)
+{
+    return toSepaText(text).trimmed().left(length).trimmed();
+}
+
+// An IBAN or BIC as typed, without blanks, in capitals.
+QString compact(const QString &text)
+{
+    QString s;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            s += c.toUpper();
+    return s;
+}
+
+bool isBic(const QString &bic)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[A-Z0-9]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
+    return form.match(bic).hasMatch();
+}
+
+// One record as it goes into the file.
+struct Transfer {
+    std::int64_t cents = 0;
+    QString payeeName, payeeIban, payeeBic, remittance;
+    QString originatorName, originatorIban, originatorBic;
+};
+
+// Checks an IBAN; adds the reason to `reasons` when it is missing or
+// invalid. `whose` is "des Empfängers" or "des Auftraggebers".
+void checkIbanOf(const QString &iban, const QString &whose, const bank::BankDirectory &banks,
+                 QStringList &reasons)
+{
+    if (iban.isEmpty()) {
+        reasons << QStringLiteral("keine IBAN %1").arg(whose);
+        return;
+    }
+    const bank::CheckResult check = bank::checkIban(iban, banks);
+    if (check.verdict == bank::Verdict::Invalid)
+        reasons << QStringLiteral("IBAN %1 „%2“ ungültig: %3").arg(whose, iban, check.reason);
+}
+
+// The amount in cents, or a reason.
+std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList &reasons)
+{
+    const auto value = records::readAmount(amount, decimalSeparator);
+    if (!value) {
+        reasons << QStringLiteral("Betrag „%1“ ist keine Zahl").arg(amount);
+        return 0;
+    }
+    if (*value > records::kAmountMax) {
+        reasons << QStringLiteral("Betrag „%1“ ist größer als 999999999").arg(amount);
+        return 0;
+    }
+    // Rounded to cents as the program shows every amount; the text is
+    // digits, a point and two digits.
+    const QString shown = records::formatAmount(*value, QLatin1Char('.'));
+    const std::int64_t cents = QString(shown).remove(QLatin1Char('.')).toLongLong();
+    if (!(*value > 0) || cents <= 0) {
+        reasons << (amount.isEmpty() ? QStringLiteral("kein Betrag")
+                                     : QStringLiteral("Betrag „%1“ ist nicht größer als 0").arg(amount));
+        return 0;
+    }
+    return cents;
+}
+
+// The record as a transfer of the file, or its faults in `reasons`.
+Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &options,
+                    const bank::BankDirectory &banks, QStringList &reasons)
+{
+    Transfer t;
+    const QString currency = stored(r.Waehr.view());
+    if (currency.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
+        reasons << (currency.isEmpty() ? QStringLiteral("keine Währung (nur EUR ist möglich)")
+                                       : QStringLiteral("Währung „%1“ (nur EUR ist möglich)").arg(currency));
+    t.cents = centsOf(stored(r.Preis.view()), options.decimalSeparator, reasons);
+
+    t.payeeName = fileText(stored(r.Empf.view()), kNameLength);
+    if (t.payeeName.isEmpty())
+        reasons << QStringLiteral("kein Name des Empfängers");
+    t.payeeIban = compact(stored(r.IBAN.view()));
+    checkIbanOf(t.payeeIban, QStringLiteral("des Empfängers"), banks, reasons);
+    t.payeeBic = compact(stored(r.BIC.view()));
+    if (!t.payeeBic.isEmpty() && !isBic(t.payeeBic))
+        reasons << QStringLiteral("BIC des Empfängers „%1“ ungültig").arg(t.payeeBic);
+
+    const QString line1 = stored(r.Zweck1.view());
+    const QString line2 = stored(r.Zweck2.view());
+    const QString joined = line1.isEmpty() || line2.isEmpty() ? line1 + line2 : line1 + QLatin1Char(' ') + line2;
+    t.remittance = fileText(joined, kRemittanceLength);
+
+    t.originatorName = fileText(stored(r.Auftrag.view()), kNameLength);
+    if (t.originatorName.isEmpty())
+        reasons << QStringLiteral("kein Name des Auftraggebers");
+    const bank::IbanParts parts{text::fromCp1252(r.Laendercode.view()), text::fromCp1252(r.Pruefziffer.view()),
+                                text::fromCp1252(r.BLZ2.view()), text::fromCp1252(r.Konto2.view())};
+    t.originatorIban = compact(bank::joinIban(parts));
+    checkIbanOf(t.originatorIban, QStringLiteral("des Auftraggebers"), banks, reasons);
+    t.originatorBic = compact(stored(r.BIC2.view()));
+    if (!t.originatorBic.isEmpty() && !isBic(t.originatorBic)) {
+        reasons << QStringLiteral("BIC des Auftraggebers „%1“ ungültig").arg(t.originatorBic);
+    } else if (t.originatorBic.isEmpty() && t.originatorIban.startsWith(QLatin1String("DE"))
+               && t.originatorIban.size() == 22) {
+        // The bank's BIC from the directory, where it has a usable one.
+        if (const auto bic = banks.bicFor(text::toCp1252Lossy(t.originatorIban.mid(4, 8)))) {
+            const QString found = compact(text::fromCp1252(*bic));
+            if (isBic(found))
+                t.originatorBic = found;
+        }
+    }
+    return t;
+}
+
+void writeAgent(QXmlStreamWriter &w, const char *element, const QString &bic)
+{
+    w.writeStartElement(QLatin1String(element));
+    w.writeStartElement(QStringLiteral("FinInstnId"));
+    if (bic.isEmpty()) {
+        w.writeStartElement(QStringLiteral("Othr"));
+        w.writeTextElement(QStringLiteral("Id"), QString::fromUtf16(kNotProvided));
+        w.writeEndElement();
+    } else {
+        w.writeTextElement(QStringLiteral("BICFI"), bic);
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void writeAccount(QXmlStreamWriter &w, const char *element, const QString &iban)
+{
+    w.writeStartElement(QLatin1String(element));
+    w.writeStartElement(QStringLiteral("Id"));
+    w.writeTextElement(QStringLiteral("IBAN"), iban);
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void writeName(QXmlStreamWriter &w, const char *element, const QString &name)
+{
+    w.writeStartElement(QLatin1String(element));
+    w.writeTextElement(QStringLiteral("Nm"), name);
+    w.writeEndElement();
+}
+
+void writeTransaction(QXmlStreamWriter &w, const Transfer &t)
+{
+    w.writeStartElement(QStringLiteral("CdtTrfTxInf"));
+    w.writeStartElement(QStringLiteral("PmtId"));
+    w.writeTextElement(QStringLiteral("EndToEndId"), QString::fromUtf16(kNotProvided));
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("Amt"));
+    w.writeStartElement(QStringLiteral("InstdAmt"));
+    w.writeAttribute(QStringLiteral("Ccy"), QStringLiteral("EUR"));
+    w.writeCharacters(centsText(t.cents));
+    w.writeEndElement();
+    w.writeEndElement();
+    if (!t.payeeBic.isEmpty()) {
+        w.writeStartElement(QStringLiteral("CdtrAgt"));
+        w.writeStartElement(QStringLiteral("FinInstnId"));
+        w.writeTextElement(QStringLiteral("BICFI"), t.payeeBic);
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    writeName(w, "Cdtr", t.payeeName);
+    writeAccount(w, "CdtrAcct", t.payeeIban);
+    if (!t.remittance.isEmpty()) {
+        w.writeStartElement(QStringLiteral("RmtInf"));
+        w.writeTextElement(QStringLiteral("Ustrd"), t.remittance);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+} // namespace
+
+QString centsText(std::int64_t cents)
+{
+    const std::int64_t whole = cents / 100;
+    const int fraction = int(cents % 100);
+    return QStringLiteral("%1.%2").arg(whole).arg(fraction, 2, 10, QLatin1Char('0'));
+}
+
+TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
+                                 const TransferFileOptions &options)
+{
+    TransferFile file;
+    const bank::BankDirectory noBanks;
+    const bank::BankDirectory &banks = options.banks ? *options.banks : noBanks;
+
+    std::vector<Transfer> transfers;
+    transfers.reserve(rows.size());
+    for (const std::size_t row : rows) {
+        const records::TSepaRecord &record = list[row];
+        QStringList reasons;
+        Transfer t = transferOf(record, options, banks, reasons);
+        if (!reasons.isEmpty()) {
+            file.refused.push_back({row, stored(record.Empf.view()), reasons});
+            continue;
+        }
+        transfers.push_back(std::move(t));
+    }
+    if (!file.refused.empty() || transfers.empty())
+        return file;
+
+    // Payment blocks by originator account, in the order they first appear;
+    // each takes the name and BIC of its first transfer.
+    std::vector<std::vector<const Transfer *>> blocks;
+    std::map<QString, std::size_t> blockOf;
+    for (const Transfer &t : transfers) {
+        const auto [it, added] = blockOf.try_emplace(t.originatorIban, blocks.size());
+        if (added)
+            blocks.emplace_back();
+        blocks[it->second].push_back(&t);
+        file.totalCents += t.cents;
+    }
+    file.transactions = int(transfers.size());
+    file.paymentBlocks = int(blocks.size());
+
+    QXmlStreamWriter w(&file.xml);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeDefaultNamespace(QLatin1String(kNamespace));
+    w.writeStartElement(QLatin1String(kNamespace), QStringLiteral("Document"));
+    w.writeStartElement(QStringLiteral("CstmrCdtTrfInitn"));
+
+    w.writeStartElement(QStringLiteral("GrpHdr"));
+    w.writeTextElement(QStringLiteral("MsgId"), options.messageId);
+    w.writeTextElement(QStringLiteral("CreDtTm"), options.created.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    w.writeTextElement(QStringLiteral("NbOfTxs"), QString::number(file.transactions));
+    w.writeTextElement(QStringLiteral("CtrlSum"), centsText(file.totalCents));
+    writeName(w, "InitgPty", transfers.front().originatorName);
+    w.writeEndElement();
+
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<const Transfer *> &block = blocks[b];
+        const Transfer &first = *block.front();
+        std::int64_t cents = 0;
+        for (const Transfer *t : block)
+            cents += t->cents;
+        w.writeStartElement(QStringLiteral("PmtInf"));
+        w.writeTextElement(QStringLiteral("PmtInfId"), QStringLiteral("%1-%2").arg(options.messageId).arg(b + 1));
+        w.writeTextElement(QStringLiteral("PmtMtd"), QStringLiteral("TRF"));
+        w.writeTextElement(QStringLiteral("NbOfTxs"), QString::number(block.size()));
+        w.writeTextElement(QStringLiteral("CtrlSum"), centsText(cents));
+        w.writeStartElement(QStringLiteral("PmtTpInf"));
+        w.writeStartElement(QStringLiteral("SvcLvl"));
+        w.writeTextElement(QStringLiteral("Cd"), QStringLiteral("SEPA"));
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeStartElement(QStringLiteral("ReqdExctnDt"));
+        w.writeTextElement(QStringLiteral("Dt"), options.executionDate.toString(Qt::ISODate));
+        w.writeEndElement();
+        writeName(w, "Dbtr", first.originatorName);
+        writeAccount(w, "DbtrAcct", first.originatorIban);
+        writeAgent(w, "DbtrAgt", first.originatorBic);
+        w.writeTextElement(QStringLiteral("ChrgBr"), QStringLiteral("SLEV"));
+        for (const Transfer *t : block)
+            writeTransaction(w, *t);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return file;
+}
+
+QString makeMessageId(const QDateTime &created, std::uint32_t random)
+{
+    return QStringLiteral("TX%1-%2")
+        .arg(created.toString(QStringLiteral("yyyyMMddHHmmsszzz")))
+        .arg(random, 8, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString refusalMessage(std::span<const Refusal> refused, int firstRowNumber)
+{
+    QString text = QStringLiteral("Die SEPA-XML-Datei wurde nicht geschrieben. Diese Überweisungen können so nicht "
+                                  "hinein:");
+    for (const Refusal &r : refused)
+        text += QStringLiteral("\nZeile %1 (%2): %3")
+                    .arg(qint64(r.row) + firstRowNumber)
+                    .arg(r.payee.isEmpty() ? QStringLiteral("ohne Namen") : r.payee, r.reasons.join(QStringLiteral("; ")));
+    return text;
+}
+
+QString noTransfersMessage()
+{
+    return QStringLiteral("Die Liste der EU Überweisungen ist leer; es wurde keine SEPA-XML-Datei geschrieben.");
+}
+
+QString executionDateError(QDate date, QDate today)
+{
+    if (!date.isValid())
+        return QStringLiteral("Das Ausführungsdatum fehlt.");
+    if (date < today)
+        return QStringLiteral("Das Ausführungsdatum %1 liegt in der Vergangenheit.")
+            .arg(date.toString(QStringLiteral("dd.MM.yyyy")));
+    return {};
+}
+
+QString writeTransferFile(const QString &path, const QByteArray &xml)
+{
+    QString error;
+    if (files::writeFileAtomically(path, xml, &error))
+        return {};
+    return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.")
+        .arg(QDir::toNativeSeparators(path), error);
+}
+
+} // namespace sepa

@@ -1,0 +1,106 @@
+// SEPA-XML: one credit transfer initiation (ISO 20022 pain.001.001.09, as
+// the customer-to-bank guidelines of the European Payments Council of 2023
+// lay it out) from chosen records of the SEPA list, for upload to a bank.
+//
+// The file holds a group header (a unique message id, the creation time,
+// the number of transfers and their sum), then one payment block per
+// originator account, in the order the accounts first appear: the
+// originator's name, full IBAN and BIC (the record's; else the bank code
+// directory's for a German IBAN; else "NOTPROVIDED"), the requested
+// execution date, charges shared (SLEV), and per transfer, in list order,
+// the end-to-end id "NOTPROVIDED" (the records keep none), the amount in
+// EUR, the payee's BIC where the record has one, name and IBAN, and both
+// purpose lines joined by a blank as unstructured remittance text. Texts
+// are put into the character set of sepatext.h; names are cut to 70
+// characters, the remittance text to 140.
+//
+// A record goes into the file only when its currency is EUR, its amount is
+// a number above 0 (read with the decimal separator in force, as the
+// program reads every amount) and at most 999999999, and its payee name,
+// payee IBAN, originator name and originator IBAN are there, the IBANs
+// valid by the program's IBAN check (ibancheck.h), a BIC given in the
+// record of the form of a BIC. If any chosen record fails, no file is
+// made and every failing record is named with all its faults.
+//
+// Sums are added up in cents. Nothing here reads the clock or shows
+// anything: the caller passes the creation time, the message id and the
+// execution date.
+#pragma once
+
+#include "records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace bank {
+class BankDirectory;
+}
+
+namespace sepa {
+
+// A chosen record that cannot go into the file.
+struct Refusal {
+    std::size_t row = 0; // its place in the list, from 0
+    QString payee;       // its payee name as stored, blanks around it dropped
+    QStringList reasons; // German, e.g. "Währung „USD“ statt EUR"
+};
+
+struct TransferFileOptions {
+    QDate executionDate;   // ReqdExctnDt of every payment block
+    QDateTime created;     // CreDtTm, written as local time to the second
+    QString messageId;     // MsgId, at most 35 characters (makeMessageId)
+    QChar decimalSeparator = QLatin1Char(','); // the separator in force
+    // For the IBAN checks and the originator's BIC; may be null or empty,
+    // then bank codes are not looked up.
+    const bank::BankDirectory *banks = nullptr;
+};
+
+struct TransferFile {
+    QByteArray xml;                // UTF-8; empty unless every record went in
+    std::vector<Refusal> refused;  // in list order
+    int transactions = 0;          // NbOfTxs
+    std::int64_t totalCents = 0;   // CtrlSum in cents
+    int paymentBlocks = 0;         // one per originator account
+    bool ok() const { return refused.empty() && transactions > 0; }
+};
+
+// The file for the records `rows` (places in `list`, from 0, each at most
+// once, all inside the list) in the order given. An empty `rows` makes no
+// file (transactions 0, nothing refused).
+TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
+                                 const TransferFileOptions &options);
+
+// A message id unique for every file: "TX", the creation time to the
+// millisecond (yyyyMMddHHmmsszzz), "-" and `random` as 8 hexadecimal digits;
+// 28 characters of the SEPA set.
+QString makeMessageId(const QDateTime &created, std::uint32_t random);
+
+// The one German message that names every refused record: a first line
+// that no file was written, then one line per record, "Zeile N (Name): "
+// and its reasons joined by "; ". Rows are counted from `firstRowNumber`
+// (1 in the window, 0 on the command line).
+QString refusalMessage(std::span<const Refusal> refused, int firstRowNumber);
+
+// The message when no record was chosen and the list is empty.
+QString noTransfersMessage();
+
+// Empty when `date` may be asked for as the execution date of a file made
+// `today`; else why not, in German ("… liegt in der Vergangenheit.").
+QString executionDateError(QDate date, QDate today);
+
+// Writes `xml` as the file `path` whole or not at all (through a new file
+// beside it that replaces the old one only when complete). Empty on
+// success, else the German message naming the file and the reason.
+QString writeTransferFile(const QString &path, const QByteArray &xml);
+
+// An amount as the file writes it: cents with a point and two decimals,
+// "1234.50".
+QString centsText(std::int64_t cents);
+
+} // namespace sepa

@@ -1,0 +1,28 @@
+// Validation of a written XML file against an XML schema with xmllint
+// (Debian's libxml2-utils), for the tests of the files the program writes.
+#pragma once
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+namespace testxml {
+
+// Empty when `file` validates against `schema`; else what went wrong:
+// xmllint's complaints, or where the missing schema belongs.
+inline QString schemaErrors(const QString &file, const QString &schema)
+{
+    if (!QFile::exists(schema))
+        return QStringLiteral("The schema is missing: it belongs at %1 (the folder shared/schemas beside the "
+                              "project's folder).")
+            .arg(schema);
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file});
+    if (!lint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not run (Debian package libxml2-utils): %1").arg(lint.errorString());
+    if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
+        return QString::fromUtf8(lint.readAllStandardError());
+    return {};
+}
+
+} // namespace testxml
