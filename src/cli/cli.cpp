@@ -380,6 +380,10 @@ QString usage()
         "  print domestic|sepa|debit ZEILE [--printer NAME] [--layout]\n"
         "                                  Datensatz ZEILE (ab 0) drucken; ohne --pdf und\n"
         "                                  --printer auf dem im Programm gewählten Drucker\n"
+        "  sepa-xml DATEI.xml [--rows 0,2,5] [--date JJJJ-MM-TT]\n"
+        "                                  EU Überweisungen (alle oder die Zeilen ab 0) als\n"
+        "                                  SEPA-XML-Datei für die Bank; ohne --date zum\n"
+        "                                  nächsten Bankarbeitstag\n"
         "\n"
         "  --data ORDNER         Ordner der Datensatzdateien (sonst der des Programms)\n"
         "  --program-dir ORDNER  Ordner mit blz.dat und ueberweisung.fty (sonst der des Programms)\n"
@@ -462,6 +466,10 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
             target = &out.pdf;
         else if (a == QLatin1String("--printer"))
             target = &out.printer;
+        else if (a == QLatin1String("--rows"))
+            target = &out.rows;
+        else if (a == QLatin1String("--date"))
+            target = &out.date;
         else if (a != QLatin1String("--dpi")) {
             error = QStringLiteral("Unbekannte Option „%1“.").arg(a);
             return false;
@@ -545,6 +553,8 @@ int run(const CommandLine &c)
         return csvImportCommand(c.words, foldersOf(c, true));
     if (command == QLatin1String("print"))
         return printCommand(c);
+    if (command == QLatin1String("sepa-xml"))
+        return sepaXmlCommand(c);
     return usageError(QStringLiteral("Unbekannter Befehl „%1“.").arg(command));
 }
 

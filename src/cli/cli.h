@@ -26,6 +26,8 @@ struct CommandLine {
     QString programFolder; // --program-dir; empty: the executable's folder
     QString pdf;           // --pdf
     QString printer;       // --printer
+    QString rows;          // --rows (sepa-xml)
+    QString date;          // --date (sepa-xml)
     int dpi = 600;         // --dpi
     bool layout = false;   // --layout
     bool help = false;     // --help, -h
@@ -63,5 +65,6 @@ enum class Kind { Domestic, Sepa, Debit };
 bool parseKind(const QString &word, Kind &kind, bool debitAllowed);
 
 int printCommand(const CommandLine &commandLine); // cli_print.cpp
+int sepaXmlCommand(const CommandLine &commandLine); // cli_sepaxml.cpp
 
 } // namespace cli

@@ -1,0 +1,311 @@
+// talonix-cli sepa-xml run as a process on a temporary home and data
+// folder: the file it writes, validated against the published schema and
+// read back, and the command lines and records it refuses.
+#include "recordfiles.h"
+#include "xmlschema.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString kSchema = QStringLiteral(TALONIX_PAIN_SCHEMA);
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QByteArray readAll(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A SEPA record from 16 texts in Windows-1252, in record order.
+records::TSepaRecord sepaRecord(std::initializer_list<const char *> texts)
+{
+    records::TSepaRecord r{};
+    int i = 0;
+    for (const char *t : texts)
+        records::setField(r, i++, t);
+    return r;
+}
+
+// Every text of the file, each with the path of element names above it.
+QList<std::pair<QString, QString>> elementTexts(const QByteArray &xml)
+{
+    QList<std::pair<QString, QString>> texts;
+    QXmlStreamReader r(xml);
+    QStringList path;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement())
+            path << r.name().toString();
+        else if (r.isEndElement())
+            path.removeLast();
+        else if (r.isCharacters() && !r.isWhitespace())
+            texts.append({path.join(QLatin1Char('/')), r.text().toString()});
+    }
+    return r.hasError() ? QList<std::pair<QString, QString>>{{QStringLiteral("error"), r.errorString()}} : texts;
+}
+
+// The texts of the elements whose path ends with `tail`, in file order.
+QStringList textsAt(const QByteArray &xml, const QString &tail)
+{
+    QStringList found;
+    for (const auto &[path, text] : elementTexts(xml))
+        if (path.endsWith(tail))
+            found << text;
+    return found;
+}
+
+} // namespace
+
+class TestCliSepaXml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writesEveryRecordAsTheyAre();
+    void writesTheChosenRows();
+    void refusesRecordsAndWritesNothing();
+    void wrongCommandLines_data();
+    void wrongCommandLines();
+    void failures_data();
+    void failures();
+
+private:
+    Result run(const QStringList &arguments) const;
+    QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void storeList(const std::vector<records::TSepaRecord> &list) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCliSepaXml::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir root(m_dir->path());
+    for (const char *folder : {"daten", "programm", "home/.config/talonix", "home/.local/share"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+}
+
+void TestCliSepaXml::cleanup()
+{
+    m_dir.reset();
+}
+
+Result TestCliSepaXml::run(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TALONIX_CLI),
+                  arguments + QStringList{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"),
+                                          path(QStringLiteral("programm"))});
+    Result r;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = process.exitCode();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+void TestCliSepaXml::storeList(const std::vector<records::TSepaRecord> &list) const
+{
+    records::SepaFile sepa;
+    sepa.records = list;
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
+}
+
+// Under the German number format, with the next bank working day as the
+// execution date: every record of the list, compared field by field.
+void TestCliSepaXml::writesEveryRecordAsTheyAre()
+{
+    QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
+                      "[TMainForm]\nGermanFormatCheck_Checked=True\n"));
+    storeList({
+        sepaRecord({"M\xfcller & S\xf6hne", "AT611904300234573201", "BKAUATWW", "", "EUR", "1.234,56", "Rechnung 1",
+                    "Kunde 7", "Hans Huber", "0532013000", "37040044", "Commerzbank", "16.12.2026", "DE", "89",
+                    "COBADEFFXXX"}),
+        sepaRecord({"Soci\xe9t\xe9 G\xe9n\xe9rale", "FR1420041010050500013M02606", "", "", "EUR", "0,5", "Miete", "",
+                    "Hans Huber", "0532013000", "37040044", "Commerzbank", "16.12.2026", "DE", "89", "COBADEFFXXX"}),
+        sepaRecord({"Van den Berg", "NL91 ABNA 0417 1643 00", "", "", "EUR", "99", "", "", "Eva Schulz", "0123456780",
+                    "10010010", "Postbank", "16.12.2026", "DE", "29", ""}),
+    });
+    const QString file = path(QStringLiteral("ueberweisungen.xml"));
+    const Result r = run({QStringLiteral("sepa-xml"), file});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QVERIFY2(QString::fromUtf8(r.out).startsWith(QStringLiteral("3 Überweisungen über 1334.06 EUR, Ausführung am ")),
+             r.out.constData());
+    QCOMPARE(testxml::schemaErrors(file, kSchema), QString());
+
+    const QByteArray xml = readAll(file);
+    QCOMPARE(textsAt(xml, u"GrpHdr/NbOfTxs"_qs), QStringList{u"3"_qs});
+    QCOMPARE(textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"1334.06"_qs});
+    QCOMPARE(textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Müller & Söhne"_qs, u"Societe Generale"_qs, u"Van den Berg"_qs}));
+    QCOMPARE(textsAt(xml, u"CdtrAcct/Id/IBAN"_qs),
+             (QStringList{u"AT611904300234573201"_qs, u"FR1420041010050500013M02606"_qs, u"NL91ABNA0417164300"_qs}));
+    QCOMPARE(textsAt(xml, u"Amt/InstdAmt"_qs), (QStringList{u"1234.56"_qs, u"0.50"_qs, u"99.00"_qs}));
+    QCOMPARE(textsAt(xml, u"RmtInf/Ustrd"_qs), (QStringList{u"Rechnung 1 Kunde 7"_qs, u"Miete"_qs}));
+    QCOMPARE(textsAt(xml, u"CdtrAgt/FinInstnId/BICFI"_qs), QStringList{u"BKAUATWW"_qs});
+    QCOMPARE(textsAt(xml, u"DbtrAcct/Id/IBAN"_qs),
+             (QStringList{u"DE89370400440532013000"_qs, u"DE29100100100123456780"_qs}));
+    QCOMPARE(textsAt(xml, u"Dbtr/Nm"_qs), (QStringList{u"Hans Huber"_qs, u"Eva Schulz"_qs}));
+    QCOMPARE(textsAt(xml, u"PmtInf/NbOfTxs"_qs), (QStringList{u"2"_qs, u"1"_qs}));
+    QCOMPARE(textsAt(xml, u"PmtInf/CtrlSum"_qs), (QStringList{u"1235.06"_qs, u"99.00"_qs}));
+
+    // The next bank working day: after today, within a week, never on a
+    // weekend, the same in every block.
+    const QStringList dates = textsAt(xml, u"ReqdExctnDt/Dt"_qs);
+    QCOMPARE(dates.size(), 2);
+    QCOMPARE(dates[0], dates[1]);
+    const QDate date = QDate::fromString(dates[0], Qt::ISODate);
+    const QDate today = QDate::currentDate();
+    QVERIFY2(date > today && date <= today.addDays(5), qPrintable(dates[0]));
+    QVERIFY2(date.dayOfWeek() < Qt::Saturday, qPrintable(dates[0]));
+}
+
+void TestCliSepaXml::writesTheChosenRows()
+{
+    std::vector<records::TSepaRecord> list;
+    for (const char *name : {"Null", "Eins", "Zwei", "Drei"})
+        list.push_back(sepaRecord({name, "AT611904300234573201", "", "", "EUR", "10.00", "", "", "Hans Huber",
+                                   "0532013000", "37040044", "", "", "DE", "89", ""}));
+    list[1].Preis.assign("kaputt"); // not chosen, so no obstacle
+    storeList(list);
+    const QString file = path(QStringLiteral("auswahl.xml"));
+    const Result r = run({QStringLiteral("sepa-xml"), file, QStringLiteral("--rows"), QStringLiteral("3, 0"),
+                          QStringLiteral("--date"), QStringLiteral("2099-01-02")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(testxml::schemaErrors(file, kSchema), QString());
+    const QByteArray xml = readAll(file);
+    QCOMPARE(textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Null"_qs, u"Drei"_qs}));
+    QCOMPARE(textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"20.00"_qs});
+    QCOMPARE(textsAt(xml, u"ReqdExctnDt/Dt"_qs), QStringList{u"2099-01-02"_qs});
+    QCOMPARE(textsAt(xml, u"DbtrAgt/FinInstnId/Othr/Id"_qs), QStringList{u"NOTPROVIDED"_qs});
+}
+
+// Records that cannot go in: all named in one message, with rows counted
+// from 0 as --rows counts them; an existing file of that name stays.
+void TestCliSepaXml::refusesRecordsAndWritesNothing()
+{
+    storeList({
+        sepaRecord({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber", "0532013000",
+                    "37040044", "", "", "DE", "89", ""}),
+        sepaRecord({"Meier", "AT611904300234573201", "", "", "USD", "1", "", "", "Hans Huber", "0532013000",
+                    "37040044", "", "", "DE", "89", ""}),
+        sepaRecord({"Schulz", "AT611904300234573201", "", "", "EUR", "0", "", "", "Hans Huber", "0532013000",
+                    "37040044", "", "", "DE", "88", ""}),
+    });
+    const QString file = path(QStringLiteral("alt.xml"));
+    QVERIFY(writeFile(file, "alt"));
+    const Result r = run({QStringLiteral("sepa-xml"), file});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("talonix-cli: Die SEPA-XML-Datei wurde nicht geschrieben. Diese Überweisungen können so "
+                            "nicht hinein:\n"
+                            "Zeile 1 (Meier): Währung „USD“ (nur EUR ist möglich)\n"
+                            "Zeile 2 (Schulz): Betrag „0“ ist nicht größer als 0; IBAN des Auftraggebers "
+                            "„DE88370400440532013000“ ungültig: Prüfziffer falsch\n"));
+    QCOMPARE(readAll(file), QByteArray("alt"));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.xml*")}, QDir::Files), QStringList{u"alt.xml"_qs});
+}
+
+void TestCliSepaXml::wrongCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString f = QStringLiteral("x.xml");
+    const QString rows = QStringLiteral("--rows");
+    const QString date = QStringLiteral("--date");
+    QTest::newRow("no file") << QStringList{u"sepa-xml"_qs} << u"Falsche Argumente für „sepa-xml“."_qs;
+    QTest::newRow("two files") << QStringList{u"sepa-xml"_qs, f, f} << u"Falsche Argumente für „sepa-xml“."_qs;
+    QTest::newRow("row not a number") << QStringList{u"sepa-xml"_qs, f, rows, u"0,x"_qs}
+                                      << u"„0,x“ ist keine Liste von Zeilennummern (ab 0, durch Kommas getrennt, z. B. 0,2,5)."_qs;
+    QTest::newRow("empty row") << QStringList{u"sepa-xml"_qs, f, rows, u"1,,2"_qs}
+                               << u"„1,,2“ ist keine Liste von Zeilennummern (ab 0, durch Kommas getrennt, z. B. 0,2,5)."_qs;
+    QTest::newRow("negative row") << QStringList{u"sepa-xml"_qs, f, rows, u"-1"_qs}
+                                  << u"„-1“ ist keine Liste von Zeilennummern (ab 0, durch Kommas getrennt, z. B. 0,2,5)."_qs;
+    QTest::newRow("row twice") << QStringList{u"sepa-xml"_qs, f, rows, u"1,2,1"_qs}
+                               << u"Die Zeile 1 steht zweimal in „1,2,1“."_qs;
+    QTest::newRow("German date") << QStringList{u"sepa-xml"_qs, f, date, u"17.12.2099"_qs}
+                                 << u"„17.12.2099“ ist kein Datum der Form JJJJ-MM-TT."_qs;
+    QTest::newRow("no such day") << QStringList{u"sepa-xml"_qs, f, date, u"2099-02-30"_qs}
+                                 << u"„2099-02-30“ ist kein Datum der Form JJJJ-MM-TT."_qs;
+    QTest::newRow("past date") << QStringList{u"sepa-xml"_qs, f, date, u"2020-01-02"_qs}
+                               << u"Das Ausführungsdatum 02.01.2020 liegt in der Vergangenheit."_qs;
+}
+
+// Status 2, the message and the hint to the help, nothing written.
+void TestCliSepaXml::wrongCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    storeList({sepaRecord({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber", "0532013000",
+                           "37040044", "", "", "DE", "89", ""})});
+    QDir::setCurrent(m_dir->path());
+    const Result r = run(arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("talonix-cli: %1\nHilfe: talonix-cli --help\n").arg(message));
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(!QFile::exists(path(QStringLiteral("x.xml"))));
+}
+
+void TestCliSepaXml::failures_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << 0 << QStringList{u"sepa-xml"_qs, u"x.xml"_qs}
+                                << u"Die Liste der EU Überweisungen ist leer; es wurde keine SEPA-XML-Datei geschrieben."_qs;
+    QTest::newRow("row past the end") << 2 << QStringList{u"sepa-xml"_qs, u"x.xml"_qs, u"--rows"_qs, u"0,2"_qs}
+                                      << u"hat 2 Datensätze; Zeile 2 gibt es nicht."_qs;
+    QTest::newRow("missing folder") << 1 << QStringList{u"sepa-xml"_qs, u"fehlt/x.xml"_qs}
+                                    << u"Die Datei „fehlt/x.xml“ konnte nicht geschrieben werden: "_qs;
+}
+
+// Status 1 with the message, nothing written.
+void TestCliSepaXml::failures()
+{
+    QFETCH(int, records);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    storeList(std::vector<records::TSepaRecord>(
+        std::size_t(records), sepaRecord({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber",
+                                          "0532013000", "37040044", "", "", "DE", "89", ""})));
+    QDir::setCurrent(m_dir->path());
+    const Result r = run(arguments);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY(!QFile::exists(path(QStringLiteral("x.xml"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("fehlt"))));
+}
+
+QTEST_GUILESS_MAIN(TestCliSepaXml)
+#include "tst_clisepaxml.moc"
