@@ -109,6 +109,27 @@ private:
     QMessageBox::StandardButton m_answer;
 };
 
+// Answers every file dialog with `answer` while it lives, and remembers the
+// questions.
+class FileAnswer {
+public:
+    explicit FileAnswer(QString answer) : m_answer(std::move(answer))
+    {
+        ui::setFileHandler([this](const ui::FileQuestion &q) {
+            questions.push_back(q);
+            return m_answer;
+        });
+    }
+    ~FileAnswer() { ui::setFileHandler({}); }
+    FileAnswer(const FileAnswer &) = delete;
+    FileAnswer &operator=(const FileAnswer &) = delete;
+
+    std::vector<ui::FileQuestion> questions;
+
+private:
+    QString m_answer;
+};
+
 // The files that appear or change in a folder, in order, from the moment
 // the log is made. A file saved by replacing it (a new file renamed over the
 // old one, or linked in when there was none) counts as one write; a

@@ -16,27 +16,6 @@ using namespace listtest;
 
 namespace {
 
-// Answers every file dialog with `answer` while it lives, and remembers the
-// questions.
-class FileAnswer {
-public:
-    explicit FileAnswer(QString answer) : m_answer(std::move(answer))
-    {
-        ui::setFileHandler([this](const ui::FileQuestion &q) {
-            questions.push_back(q);
-            return m_answer;
-        });
-    }
-    ~FileAnswer() { ui::setFileHandler({}); }
-    FileAnswer(const FileAnswer &) = delete;
-    FileAnswer &operator=(const FileAnswer &) = delete;
-
-    std::vector<ui::FileQuestion> questions;
-
-private:
-    QString m_answer;
-};
-
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);

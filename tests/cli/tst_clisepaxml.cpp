@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -42,34 +41,6 @@ records::TSepaRecord sepaRecord(std::initializer_list<const char *> texts)
     for (const char *t : texts)
         records::setField(r, i++, t);
     return r;
-}
-
-// Every text of the file, each with the path of element names above it.
-QList<std::pair<QString, QString>> elementTexts(const QByteArray &xml)
-{
-    QList<std::pair<QString, QString>> texts;
-    QXmlStreamReader r(xml);
-    QStringList path;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement())
-            path << r.name().toString();
-        else if (r.isEndElement())
-            path.removeLast();
-        else if (r.isCharacters() && !r.isWhitespace())
-            texts.append({path.join(QLatin1Char('/')), r.text().toString()});
-    }
-    return r.hasError() ? QList<std::pair<QString, QString>>{{QStringLiteral("error"), r.errorString()}} : texts;
-}
-
-// The texts of the elements whose path ends with `tail`, in file order.
-QStringList textsAt(const QByteArray &xml, const QString &tail)
-{
-    QStringList found;
-    for (const auto &[path, text] : elementTexts(xml))
-        if (path.endsWith(tail))
-            found << text;
-    return found;
 }
 
 } // namespace
@@ -163,23 +134,23 @@ void TestCliSepaXml::writesEveryRecordAsTheyAre()
     QCOMPARE(testxml::schemaErrors(file, kSchema), QString());
 
     const QByteArray xml = readAll(file);
-    QCOMPARE(textsAt(xml, u"GrpHdr/NbOfTxs"_qs), QStringList{u"3"_qs});
-    QCOMPARE(textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"1334.06"_qs});
-    QCOMPARE(textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Müller & Söhne"_qs, u"Societe Generale"_qs, u"Van den Berg"_qs}));
-    QCOMPARE(textsAt(xml, u"CdtrAcct/Id/IBAN"_qs),
+    QCOMPARE(testxml::textsAt(xml, u"GrpHdr/NbOfTxs"_qs), QStringList{u"3"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"1334.06"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Müller & Söhne"_qs, u"Societe Generale"_qs, u"Van den Berg"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"CdtrAcct/Id/IBAN"_qs),
              (QStringList{u"AT611904300234573201"_qs, u"FR1420041010050500013M02606"_qs, u"NL91ABNA0417164300"_qs}));
-    QCOMPARE(textsAt(xml, u"Amt/InstdAmt"_qs), (QStringList{u"1234.56"_qs, u"0.50"_qs, u"99.00"_qs}));
-    QCOMPARE(textsAt(xml, u"RmtInf/Ustrd"_qs), (QStringList{u"Rechnung 1 Kunde 7"_qs, u"Miete"_qs}));
-    QCOMPARE(textsAt(xml, u"CdtrAgt/FinInstnId/BICFI"_qs), QStringList{u"BKAUATWW"_qs});
-    QCOMPARE(textsAt(xml, u"DbtrAcct/Id/IBAN"_qs),
+    QCOMPARE(testxml::textsAt(xml, u"Amt/InstdAmt"_qs), (QStringList{u"1234.56"_qs, u"0.50"_qs, u"99.00"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"RmtInf/Ustrd"_qs), (QStringList{u"Rechnung 1 Kunde 7"_qs, u"Miete"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"CdtrAgt/FinInstnId/BICFI"_qs), QStringList{u"BKAUATWW"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"DbtrAcct/Id/IBAN"_qs),
              (QStringList{u"DE89370400440532013000"_qs, u"DE29100100100123456780"_qs}));
-    QCOMPARE(textsAt(xml, u"Dbtr/Nm"_qs), (QStringList{u"Hans Huber"_qs, u"Eva Schulz"_qs}));
-    QCOMPARE(textsAt(xml, u"PmtInf/NbOfTxs"_qs), (QStringList{u"2"_qs, u"1"_qs}));
-    QCOMPARE(textsAt(xml, u"PmtInf/CtrlSum"_qs), (QStringList{u"1235.06"_qs, u"99.00"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"Dbtr/Nm"_qs), (QStringList{u"Hans Huber"_qs, u"Eva Schulz"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"PmtInf/NbOfTxs"_qs), (QStringList{u"2"_qs, u"1"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"PmtInf/CtrlSum"_qs), (QStringList{u"1235.06"_qs, u"99.00"_qs}));
 
     // The next bank working day: after today, within a week, never on a
     // weekend, the same in every block.
-    const QStringList dates = textsAt(xml, u"ReqdExctnDt/Dt"_qs);
+    const QStringList dates = testxml::textsAt(xml, u"ReqdExctnDt/Dt"_qs);
     QCOMPARE(dates.size(), 2);
     QCOMPARE(dates[0], dates[1]);
     const QDate date = QDate::fromString(dates[0], Qt::ISODate);
@@ -202,10 +173,10 @@ void TestCliSepaXml::writesTheChosenRows()
     QCOMPARE(r.status, 0);
     QCOMPARE(testxml::schemaErrors(file, kSchema), QString());
     const QByteArray xml = readAll(file);
-    QCOMPARE(textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Null"_qs, u"Drei"_qs}));
-    QCOMPARE(textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"20.00"_qs});
-    QCOMPARE(textsAt(xml, u"ReqdExctnDt/Dt"_qs), QStringList{u"2099-01-02"_qs});
-    QCOMPARE(textsAt(xml, u"DbtrAgt/FinInstnId/Othr/Id"_qs), QStringList{u"NOTPROVIDED"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Null"_qs, u"Drei"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"20.00"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"ReqdExctnDt/Dt"_qs), QStringList{u"2099-01-02"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"DbtrAgt/FinInstnId/Othr/Id"_qs), QStringList{u"NOTPROVIDED"_qs});
 }
 
 // Records that cannot go in: all named in one message, with rows counted
