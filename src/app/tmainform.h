@@ -241,6 +241,7 @@ private:
     QAction *CSVImportEuroberweisung1 = nullptr;  // "CSV Import EU Überweisungen..."
     QAction *CSVExportalteberweisungen1 = nullptr; // "CSV Export alte Überweisungen..."
     QAction *CSVImportalteberweisungen1 = nullptr; // "CSV Import alte Überweisungen..."
+    QAction *SEPAXMLExportEUberweisungen1 = nullptr; // "SEPA-XML Export EU Überweisungen..."
     QAction *Beenden1 = nullptr; // "Beenden" (Ctrl+Q): ends the program through the exit question
 
     // ---- CSV exchange (tmainform_csv.cpp) ----
@@ -256,6 +257,12 @@ private:
     // names the file and the file is left as it was.
     void ExportToFile(const QString &fileName);
     void ExportToFilealt(const QString &fileName);
+
+    // ---- SEPA-XML for the bank (tmainform_sepaxml.cpp) ----
+    // The selected SEPA records (all when none is selected) as one credit
+    // transfer file: refused records named in an error box first, then the
+    // execution date dialog, the save dialog and the file.
+    void SEPAXMLExportEUberweisungen1Click();
 
     // ---- Field correction and bank forms (tmainform_offsets.cpp) ----
     // The menu "Felderkorrektur EU" (the five SEPA bank forms as one group

@@ -49,6 +49,10 @@ void TMainForm::buildMenus()
     CSVImportalteberweisungen1 = addEntry(DateiMenu, "CSVImportalteberweisungen1",
                                           QStringLiteral("CSV Import alte Überweisungen..."));
     connect(CSVImportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVImportalteberweisungen1Click);
+    SEPAXMLExportEUberweisungen1 = addEntry(DateiMenu, "SEPAXMLExportEUberweisungen1",
+                                            QStringLiteral("SEPA-XML Export EU Überweisungen..."));
+    connect(SEPAXMLExportEUberweisungen1, &QAction::triggered, this,
+            &TMainForm::SEPAXMLExportEUberweisungen1Click);
     DateiMenu->addSeparator();
     // Ends the program as the exit button does, through the same question.
     Beenden1 = addEntry(DateiMenu, "Beenden1", QStringLiteral("Beenden"));

@@ -1,0 +1,83 @@
+// "Datei" → "SEPA-XML Export EU Überweisungen...": the selected SEPA
+// records (all when none is selected) as one SEPA-XML credit transfer file
+// for the bank. Records that cannot go in are named before anything is
+// asked; then the execution date, then the file. The file itself is the
+// sepa library's; it is written whole or not at all.
+#include "tmainform.h"
+
+#include "bankdays.h"
+#include "messageboxes.h"
+#include "numberformats.h"
+#include "painxml.h"
+#include "tmainform_records.h"
+#include "tsepaxmlform.h"
+
+#include <QRandomGenerator>
+
+namespace app {
+namespace {
+
+void showError(QWidget *parent, const QString &message)
+{
+    ui::ask(parent, QMessageBox::Critical, ui::programName(), message, QMessageBox::Ok);
+}
+
+QString askXmlFile(QWidget *parent)
+{
+    ui::FileQuestion q;
+    q.parent = parent;
+    q.mode = ui::FileQuestion::Mode::Save;
+    q.caption = QStringLiteral("Speichern unter");
+    q.filter = QStringLiteral("SEPA-XML Dateien (*.xml)");
+    q.defaultSuffix = QStringLiteral("xml");
+    q.confirmOverwrite = true;
+    return ui::askFileName(q);
+}
+
+} // namespace
+
+void TMainForm::SEPAXMLExportEUberweisungen1Click()
+{
+    std::vector<std::size_t> rows;
+    for (const int row : selectedRows(ListView2))
+        rows.push_back(std::size_t(row));
+    if (rows.empty())
+        for (std::size_t i = 0; i < SepaRecords.records.size(); ++i)
+            rows.push_back(i);
+    if (rows.empty()) {
+        showError(this, sepa::noTransfersMessage());
+        return;
+    }
+
+    const QDate today = QDate::currentDate();
+    sepa::TransferFileOptions options;
+    options.executionDate = sepa::nextBankWorkingDay(today);
+    options.decimalSeparator = records::formats::decimalSeparator();
+    options.banks = &m_banks;
+    // Every record checked before the user is asked anything.
+    if (const sepa::TransferFile trial = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
+        !trial.ok()) {
+        showError(this, sepa::refusalMessage(trial.refused, 1));
+        return;
+    }
+
+    TSepaXmlForm dialog(options.executionDate, today, this);
+    if (ui::exec(dialog) != QDialog::Accepted)
+        return;
+    const QString fileName = askXmlFile(this);
+    if (fileName.isEmpty())
+        return;
+
+    options.executionDate = dialog.executionDate();
+    options.created = QDateTime::currentDateTime();
+    options.messageId = sepa::makeMessageId(options.created, QRandomGenerator::system()->generate());
+    const sepa::TransferFile file = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
+    if (!file.ok()) {
+        showError(this, sepa::refusalMessage(file.refused, 1));
+        return;
+    }
+    if (const QString error = sepa::writeTransferFile(fileName, file.xml); !error.isEmpty())
+        showError(this, error);
+}
+
+} // namespace app

@@ -1,0 +1,37 @@
+// The dialog of "SEPA-XML Export EU Überweisungen...": asks for the date on
+// which the bank is to execute the transfers of the file.
+//
+// Made for each export with the suggested date (the next bank working day)
+// and today's date. "OK" with a date before today shows an error box and
+// keeps the dialog open; otherwise it closes with QDialog::Accepted, and
+// the caller reads executionDate(). "Abbrechen", the close box and Escape
+// close it with QDialog::Rejected.
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class TBitBtnXP;
+
+namespace app {
+
+class TSepaXmlForm : public QDialog {
+    Q_OBJECT
+public:
+    TSepaXmlForm(QDate suggested, QDate today, QWidget *parent = nullptr);
+
+    QDate executionDate() const;
+
+    void accept() override;
+
+private:
+    QDate m_today;
+    QLabel *Label1 = nullptr;
+    QDateEdit *DateEdit1 = nullptr;
+    TBitBtnXP *BitBtnXP1 = nullptr;
+    TBitBtnXP *BitBtnXP2 = nullptr;
+};
+
+} // namespace app
