@@ -7,5 +7,5 @@ int main(int argc, char *argv[])
     files::mapLargeBuffers();
     app::Application application(argc, argv);
     app::setUpApplication(application);
-    return app::run(application, app::StartupOptions::fromProcess());
+    return app::run(application, app::StartupOptions::fromProcess(argc, argv));
 }

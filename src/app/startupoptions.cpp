@@ -1,17 +1,22 @@
 #include "startupoptions.h"
 
 #include "datafolder.h"
+#include "pathnames.h"
 #include "settingsfile.h"
 
 #include <QCoreApplication>
 
 namespace app {
 
-StartupOptions StartupOptions::fromProcess()
+StartupOptions StartupOptions::fromProcess(int argc, const char *const *argv)
 {
     StartupOptions options;
-    options.arguments = QCoreApplication::arguments().mid(1);
-    options.programFolder = QCoreApplication::applicationDirPath();
+    // Names as the system has them: Qt's own conversion loses bytes that
+    // are not UTF-8.
+    options.arguments = files::argumentsOf(argc, argv).mid(1);
+    options.programFolder = files::programFolder();
+    if (options.programFolder.isEmpty())
+        options.programFolder = QCoreApplication::applicationDirPath();
     options.dataHome = records::userDataHome();
     options.configHome = records::userConfigHome();
     options.settingsName = settings::baseNameOf(QCoreApplication::applicationFilePath());

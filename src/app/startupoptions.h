@@ -19,11 +19,12 @@ struct StartupOptions {
     bool quitAfterShow = false; // close right after the first show, without
                                 // asking, and shut down as usual
 
-    // The real ones: QCoreApplication::arguments(), applicationDirPath(),
-    // records::userDataHome(), records::userConfigHome(), the base name of
-    // applicationFilePath(), and quitAfterShow from the environment
-    // variable TALONIX_QUIT_AFTER_SHOW=1. Needs the application object.
-    static StartupOptions fromProcess();
+    // The real ones: the arguments of main() with every byte of a name
+    // kept, the executable's folder, records::userDataHome(),
+    // records::userConfigHome(), the base name of applicationFilePath(),
+    // and quitAfterShow from the environment variable
+    // TALONIX_QUIT_AFTER_SHOW=1. Needs the application object.
+    static StartupOptions fromProcess(int argc, const char *const *argv);
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 // The data folder shared with other programs: its lock, the line above the
 // tabs that says what the lists may do, the outcome of every load and save
 // of a record file, and the lists that must not be changed.
+#include "pathnames.h"
 #include "tmainform.h"
 
 #include "messageboxes.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString quoted(const QString &path)
 {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("„%1“").arg(files::shownName(path));
 }
 
 QString folderName(const QString &dataPath)

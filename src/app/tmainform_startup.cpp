@@ -5,6 +5,7 @@
 #include "decimalfield.h"
 #include "formats.h"
 #include "messageboxes.h"
+#include "pathnames.h"
 #include "tdatapathform.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ void TMainForm::FormCloseQuery(bool &canClose)
     if (hasUnsavedRecords())
         text += QStringLiteral("\n\nAchtung: Nicht alle Datensätze konnten in den Datenordner „%1“ gespeichert "
                                "werden. Was beim Beenden nicht gespeichert werden kann, geht verloren.")
-                    .arg(QDir::toNativeSeparators(DataPath));
+                    .arg(files::shownName(DataPath));
     const auto answer = ui::ask(this, QMessageBox::Information, QStringLiteral("Programm beenden"), text,
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     canClose = answer == QMessageBox::Ok;

@@ -8,13 +8,13 @@
 #include "folderlock.h"
 #include "iban.h"
 #include "ibancheck.h"
+#include "pathnames.h"
 #include "recordfiles.h"
 #include "recordlistmodel.h"
 #include "settingsfile.h"
 #include "storedvalues.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <chrono>
 #include <type_traits>
 
@@ -23,7 +23,7 @@ namespace {
 
 QString quoted(const QString &path)
 {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("„%1“").arg(files::shownName(path));
 }
 
 void write(std::FILE *stream, const QString &text)
@@ -496,8 +496,10 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
 Folders foldersOf(const CommandLine &c, bool createDataFolder)
 {
     Folders f;
-    f.program = records::withTrailingSlash(
-        c.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : c.programFolder);
+    QString program = c.programFolder.isEmpty() ? files::programFolder() : c.programFolder;
+    if (program.isEmpty())
+        program = QCoreApplication::applicationDirPath();
+    f.program = records::withTrailingSlash(program);
     if (!c.dataFolder.isEmpty()) {
         f.data = records::withTrailingSlash(c.dataFolder);
         return f;

@@ -4,6 +4,7 @@
 // named print queue with its own defaults, or, with neither, the window's
 // printer choice. With --layout the device's capabilities and every text
 // drawn.
+#include "pathnames.h"
 #include "cli.h"
 
 #include "datafolder.h"
@@ -20,7 +21,6 @@
 #include "settingsfile.h"
 #include "storedvalues.h"
 
-#include <QDir>
 #include <QFontInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -33,7 +33,7 @@ namespace {
 
 QString quoted(const QString &path)
 {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("„%1“").arg(files::shownName(path));
 }
 
 // A section of the settings as the window applies it: nothing when its

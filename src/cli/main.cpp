@@ -1,6 +1,7 @@
 // talonix-cli BEFEHL [ARGUMENTE] [OPTIONEN]: see cli.h and `talonix-cli --help`.
 #include "bigbuffers.h"
 #include "cli.h"
+#include "pathnames.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,7 +26,9 @@ int runCommandLine(int argc, char *argv[])
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QStringList arguments = QCoreApplication::arguments();
+    // Every byte of a file name kept: Qt's own conversion loses those that
+    // are not UTF-8.
+    QStringList arguments = files::argumentsOf(argc, argv);
     arguments.removeFirst();
     cli::CommandLine commandLine;
     QString error;

@@ -1,10 +1,10 @@
 #include "csvexchange.h"
 
 #include "inputlimits.h"
+#include "pathnames.h"
 #include "recordfiles.h"
 #include "wholefile.h"
 
-#include <QDir>
 #include <climits>
 #include <new>
 
@@ -213,7 +213,7 @@ ImportResult importFile(const QString &path, std::vector<Record> &into)
         return {false, 0,
                 QStringLiteral("Die Datei „%1“ enthält %2 Datensätze; mit den %3 der Liste wären es mehr als %4, "
                                "so viele fasst eine Liste nicht. Es wurde nichts eingelesen.")
-                    .arg(QDir::toNativeSeparators(path))
+                    .arg(files::shownName(path))
                     .arg(lines)
                     .arg(into.size())
                     .arg(maxRecords),

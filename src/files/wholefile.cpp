@@ -1,12 +1,11 @@
 #include "wholefile.h"
 
 #include "bigbuffers.h"
+#include "pathnames.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +32,13 @@ WholeFile failed(WholeFile::Status status, int systemError)
     return result;
 }
 
+bool fail(QString *error, int systemError)
+{
+    if (error)
+        *error = reasonOf(systemError, QString::fromLocal8Bit(std::strerror(systemError)));
+    return false;
+}
+
 WholeFile tooLarge(qint64 size, qint64 limit)
 {
     WholeFile result;
@@ -48,12 +54,9 @@ WholeFile tooLarge(qint64 size, qint64 limit)
 WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened)
 {
     limit = std::max<qint64>(limit, 0);
-    const QByteArray name = QFile::encodeName(path);
     Descriptor file;
     // Not waiting for the writer of a pipe; reads wait again below.
-    do
-        file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (file.fd < 0 && errno == EINTR);
+    file.fd = openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (file.fd < 0) {
         const int systemError = errno;
         return failed(systemError == ENOENT || systemError == ENOTDIR ? WholeFile::Status::Missing
@@ -120,7 +123,7 @@ QString tooLargeReason(qint64 size, qint64 limit)
 
 QString tooLargeMessage(const QString &path, qint64 size, qint64 limit)
 {
-    const QString name = QDir::toNativeSeparators(path);
+    const QString name = shownName(path);
     if (size < 0)
         return QStringLiteral("Datei „%1“ ist zu groß (mehr als %2 Bytes).").arg(name).arg(limit);
     return QStringLiteral("Datei „%1“ ist zu groß (%2 Bytes, höchstens %3 Bytes).").arg(name).arg(size).arg(limit);
@@ -128,28 +131,61 @@ QString tooLargeMessage(const QString &path, qint64 size, qint64 limit)
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const auto fail = [&](const QFileDevice &file, int systemError) {
-        if (error)
-            *error = reasonOf(systemError, file.errorString());
-        return false;
-    };
-    QSaveFile out(path);
-    errno = 0;
-    // Unbuffered, so that a failing write reports itself at once, with the
-    // system's reason (a full disk at the last bytes included), and the
-    // shortened file never replaces the old one.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(out, errno);
-    errno = 0;
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const int systemError = errno;
-        fail(out, systemError);
-        out.cancelWriting();
-        return false;
+    // Through a link the file it points at is replaced, not the link.
+    QString target = path;
+    const QByteArray name = encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char *resolved = ::realpath(name.constData(), nullptr)) {
+            target = decodeName(QByteArrayView(resolved));
+            ::free(resolved);
+        }
     }
-    errno = 0;
-    if (!out.commit())
-        return fail(out, errno);
+    const bool replacing = ::stat(encodeName(target).constData(), &info) == 0;
+    if (replacing && S_ISDIR(info.st_mode))
+        return fail(error, EISDIR);
+
+    QString temporary;
+    Descriptor out;
+    out.fd = createBeside(target, &temporary);
+    if (out.fd < 0)
+        return fail(error, errno);
+    // Whatever goes wrong from here leaves the old file and no new one.
+    const auto drop = [&](int systemError) {
+        ::close(out.fd);
+        out.fd = -1;
+        removeFile(temporary);
+        return fail(error, systemError);
+    };
+    // The new file keeps the old one's permissions.
+    if (replacing && ::fchmod(out.fd, info.st_mode & 07777) != 0)
+        return drop(errno);
+    // Every write reports a failure at once, with the system's reason (a
+    // full disk at the last bytes included).
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(out.fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return drop(n < 0 ? errno : EIO);
+        written += n;
+    }
+    // On the disk before it takes the old file's place.
+    if (::fsync(out.fd) != 0)
+        return drop(errno);
+    const int closed = ::close(out.fd);
+    out.fd = -1;
+    if (closed != 0) {
+        const int systemError = errno;
+        removeFile(temporary);
+        return fail(error, systemError);
+    }
+    if (!renameFile(temporary, target)) {
+        const int systemError = errno;
+        removeFile(temporary);
+        return fail(error, systemError);
+    }
     return true;
 }
 

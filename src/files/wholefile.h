@@ -6,8 +6,8 @@
 // regular file larger than the limit is refused by its size before a byte
 // is read; anything else (a pipe, a device such as /dev/zero) is read up to
 // one byte past the limit and refused then. Opening never waits for the
-// writer of a pipe. Paths are QStrings made from the system's bytes with
-// QFile::decodeName, so names that are not UTF-8 reach the same file.
+// writer of a pipe. Paths are names as pathnames.h makes them, so names
+// that are not UTF-8 reach the same file.
 #pragma once
 
 #include <QByteArray>
@@ -46,7 +46,9 @@ QString tooLargeMessage(const QString &path, qint64 size, qint64 limit);
 
 // Writes `bytes` as the whole file `path` through a new file in the same
 // folder that is flushed and renamed over the old one: either the whole new
-// file is there afterwards or the old one is untouched. On failure returns
+// file is there afterwards or the old one is untouched. The new file keeps
+// the old one's permissions; a link is followed, and the file it points at
+// is replaced. On failure returns
 // false and sets `error` to the German reason ("Kein Platz mehr auf dem
 // Datenträger" for a full disk).
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);

@@ -1,5 +1,7 @@
 #include "printjob.h"
 
+#include "pathnames.h"
+
 #include <QDir>
 
 namespace print {
@@ -7,7 +9,7 @@ namespace {
 
 QString quoted(const QString &path)
 {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("„%1“").arg(files::shownName(path));
 }
 
 JobError jobError(JobError::Kind kind, QString message)

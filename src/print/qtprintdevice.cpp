@@ -1,15 +1,15 @@
 #include "qtprintdevice.h"
 
+#include "pathnames.h"
 #include "recordfiles.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QFontMetricsF>
@@ -53,25 +53,27 @@ bool QtPrintDevice::beginDocument(const QString &title)
     dropTemporaryPdf();
     if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
         // A name of its own in the target folder, so that the rename at the
-        // end stays on one file system.
-        const QFileInfo target(m_printer.outputFileName());
-        QTemporaryFile temporary(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()
-                                                               + QStringLiteral(".XXXXXX")));
-        temporary.setAutoRemove(false);
-        if (!temporary.open()) {
+        // end stays on one file system. The printer writes into it through
+        // its descriptor, so that a folder name that is not UTF-8 reaches
+        // the same folder.
+        const QString target = m_printer.outputFileName();
+        QString temporary;
+        const int fd = files::createBeside(target, &temporary);
+        if (fd < 0) {
             m_error = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
-                          .arg(target.absoluteFilePath(), records::reasonOf(errno, temporary.errorString()));
+                          .arg(files::shownName(QFileInfo(target).absoluteFilePath()), records::reasonOf(errno, {}));
             return false;
         }
-        m_pdfTarget = m_printer.outputFileName();
-        m_pdfTemporary = temporary.fileName();
-        m_printer.setOutputFileName(m_pdfTemporary);
+        m_pdfTarget = target;
+        m_pdfTemporary = temporary;
+        m_pdfTemporaryFd = fd;
+        m_printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
     }
     if (!m_painter.begin(&m_printer)) {
         dropTemporaryPdf();
         m_error = QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.")
                       .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                                 : m_printer.outputFileName());
+                                                                 : files::shownName(m_printer.outputFileName()));
         return false;
     }
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -183,38 +185,43 @@ bool QtPrintDevice::endDocument()
 bool QtPrintDevice::putPdfInPlace()
 {
     const QString target = m_pdfTarget;
-    QFile written(m_pdfTemporary);
+    const int fd = m_pdfTemporaryFd;
     bool complete = false;
-    if (written.open(QIODevice::ReadWrite)) {
-        const qint64 size = written.size();
-        written.seek(std::max<qint64>(0, size - 32));
-        complete = written.read(32).trimmed().endsWith("%%EOF");
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0) {
+        char tail[33] = {};
+        const qint64 size = qint64(info.st_size);
+        const off_t from = off_t(std::max<qint64>(0, size - 32));
+        const ssize_t n = ::pread(fd, tail, 32, from);
+        complete = n > 0 && QByteArray(tail, int(n)).trimmed().endsWith("%%EOF");
         // On the disk before it takes the place of the old file.
-        complete = complete && ::fsync(written.handle()) == 0;
-        written.close();
+        complete = complete && ::fsync(fd) == 0;
         // A temporary file is the owner's alone; the PDF is readable as a
         // file the printer makes.
-        written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                               | QFileDevice::ReadOther);
+        ::fchmod(fd, 0644);
     }
+    const QString shown = files::shownName(QFileInfo(target).absoluteFilePath());
     if (!complete) {
-        const QStorageInfo storage(QFileInfo(target).absolutePath());
-        const QString reason = storage.isValid() && storage.bytesAvailable() < 64 * 1024
+        struct statvfs space {};
+        const bool full = ::fstatvfs(fd, &space) == 0 && qint64(space.f_bavail) * qint64(space.f_frsize) < 64 * 1024;
+        const QString reason = full
                                    ? records::reasonOf(ENOSPC, {})
                                    : QStringLiteral("die Datei wurde nicht vollständig geschrieben");
         m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2); eine vorhandene Datei "
                                  "dieses Namens ist unverändert.")
-                      .arg(QFileInfo(target).absoluteFilePath(), reason);
+                      .arg(shown, reason);
         dropTemporaryPdf();
         return false;
     }
     errno = 0;
-    if (::rename(QFile::encodeName(m_pdfTemporary).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!files::renameFile(m_pdfTemporary, target)) {
         m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).")
-                      .arg(QFileInfo(target).absoluteFilePath(), records::reasonOf(errno, {}));
+                      .arg(shown, records::reasonOf(errno, {}));
         dropTemporaryPdf();
         return false;
     }
+    ::close(m_pdfTemporaryFd);
+    m_pdfTemporaryFd = -1;
     m_printer.setOutputFileName(target);
     m_pdfTarget.clear();
     m_pdfTemporary.clear();
@@ -225,7 +232,10 @@ void QtPrintDevice::dropTemporaryPdf()
 {
     if (m_pdfTemporary.isEmpty())
         return;
-    QFile::remove(m_pdfTemporary);
+    files::removeFile(m_pdfTemporary);
+    if (m_pdfTemporaryFd >= 0)
+        ::close(m_pdfTemporaryFd);
+    m_pdfTemporaryFd = -1;
     m_printer.setOutputFileName(m_pdfTarget);
     m_pdfTarget.clear();
     m_pdfTemporary.clear();

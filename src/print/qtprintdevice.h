@@ -71,6 +71,7 @@ private:
     QString m_error;
     QString m_pdfTarget;    // the chosen PDF file while a temporary one is written
     QString m_pdfTemporary; // the temporary file beside it
+    int m_pdfTemporaryFd = -1; // open on it: the printer writes through /proc/self/fd
 };
 
 } // namespace print

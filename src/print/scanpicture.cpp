@@ -1,8 +1,12 @@
 #include "scanpicture.h"
 
+#include "pathnames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace print {
 namespace {
@@ -44,9 +48,12 @@ ScanPicture loadScanPicture(const QString &fileName)
         return result;
     }
 
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fileName);
+    QFile file;
+    const int fd = files::isFile(fileName) ? files::openFile(fileName, O_RDONLY) : -1;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        result.error = QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(files::shownName(fileName));
         return result;
     }
     QImageReader reader(&file, format);
@@ -54,7 +61,7 @@ ScanPicture loadScanPicture(const QString &fileName)
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         result.error = QStringLiteral("Die Datei %1 enthält kein lesbares Bild im Format .%2.")
-                           .arg(fileName, extension);
+                           .arg(files::shownName(fileName), extension);
         return result;
     }
     result.image = std::move(image);

@@ -1,5 +1,7 @@
 #include "datafolder.h"
 
+#include "pathnames.h"
+
 #include <QDir>
 
 namespace records {
@@ -13,10 +15,10 @@ QString withTrailingSlash(const QString &folder)
 
 QString userDataHome()
 {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString xdg = files::environmentName("XDG_DATA_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
-    const QString home = qEnvironmentVariable("HOME");
+    const QString home = files::environmentName("HOME");
     if (!home.isEmpty())
         return withTrailingSlash(home) + QStringLiteral(".local/share");
     return {};
@@ -24,10 +26,10 @@ QString userDataHome()
 
 QString userConfigHome()
 {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString xdg = files::environmentName("XDG_CONFIG_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
-    const QString home = qEnvironmentVariable("HOME");
+    const QString home = files::environmentName("HOME");
     if (!home.isEmpty())
         return withTrailingSlash(home) + QStringLiteral(".config");
     return {};
@@ -39,7 +41,7 @@ QString GetProgramDir(bool create, const QString &dataHome, const QString &progr
         return programFolder;
     const QString folder = withTrailingSlash(dataHome) + QLatin1String(kUserDataSubfolder);
     if (create)
-        QDir().mkpath(folder); // an existing folder or a refusal is no error here
+        files::makeFolders(folder); // an existing folder or a refusal is no error here
     return folder;
 }
 

@@ -1,5 +1,6 @@
 #include "folderlock.h"
 
+#include "pathnames.h"
 #include "recordfiles.h"
 
 #include <QCoreApplication>
@@ -58,10 +59,14 @@ QString describeHolder(const LockHolder &h)
 
 LockHolder readLockHolder(const QString &folder)
 {
-    QFile in(folder + QLatin1String(kLockFileName));
-    if (!in.open(QIODevice::ReadOnly))
+    const int fd = files::openFile(folder + QLatin1String(kLockFileName), O_RDONLY);
+    if (fd < 0)
         return {};
-    return parseHolder(in.read(4096));
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, text.data(), std::size_t(text.size()), 0);
+    ::close(fd);
+    text.truncate(n > 0 ? qsizetype(n) : 0);
+    return parseHolder(text);
 }
 
 DataFolderLock::DataFolderLock(QString folder, QString program)
@@ -78,8 +83,7 @@ DataFolderLock::State DataFolderLock::tryLock()
 {
     if (m_state == State::Held)
         return m_state;
-    const QByteArray path = QFile::encodeName(lockFilePath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = files::openFile(lockFilePath(), O_RDWR | O_CREAT, 0666);
     if (fd < 0) {
         m_error = reasonOf(errno, QString());
         return m_state = State::Unavailable;

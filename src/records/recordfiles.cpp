@@ -2,9 +2,8 @@
 
 #include "bigbuffers.h"
 #include "inputlimits.h"
+#include "pathnames.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -395,7 +394,7 @@ std::optional<RecordFile::Identity> RecordFile::identity(int fd) const
 {
     struct stat info {};
     timespec now{};
-    const int status = fd >= 0 ? fstat(fd, &info) : stat(QFile::encodeName(m_path).constData(), &info);
+    const int status = fd >= 0 ? fstat(fd, &info) : stat(files::encodeName(m_path).constData(), &info);
     if (status != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0)
         return std::nullopt;
     const long long changed = nanoseconds(info.st_ctim);
@@ -453,7 +452,7 @@ namespace {
 QString freeName(const QString &path, const QString &suffix)
 {
     QString name = path + suffix;
-    for (int n = 1; QFileInfo::exists(name); ++n)
+    for (int n = 1; files::exists(name); ++n)
         name = path + suffix + QString::number(n);
     return name;
 }
@@ -478,7 +477,7 @@ SaveResult RecordFile::keepOutsideChange()
     if (!in.ok())
         return {false,
                 QStringLiteral("Die Datei %1 kann nicht mehr gelesen werden (%2); sie wird nicht ersetzt.")
-                    .arg(m_path, in.reason),
+                    .arg(files::shownName(m_path), in.reason),
                 {}};
     const QByteArray &now = in.bytes;
     if (DiskState::of(now) == m_onDisk) {
@@ -491,7 +490,7 @@ SaveResult RecordFile::keepOutsideChange()
         return {false,
                 QStringLiteral("Die Datei %1 wurde von einem anderen Programm geändert; ihre Fassung konnte "
                                "nicht nach %2 gerettet werden (%3). Sie wird nicht ersetzt.")
-                    .arg(m_path, aside, copied.error),
+                    .arg(files::shownName(m_path), files::shownName(aside), copied.error),
                 {}};
     m_onDisk = DiskState::of(now);
     m_identity = before;
@@ -503,12 +502,12 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
     if (m_unreadable)
         return {false,
                 QStringLiteral("Die Datei %1 konnte beim Start nicht gelesen werden und wird nicht ersetzt.")
-                    .arg(m_path),
+                    .arg(files::shownName(m_path)),
                 {}};
-    if (m_keepAside && QFileInfo::exists(m_path)) {
+    if (m_keepAside && files::exists(m_path)) {
         const QString aside = freeName(m_path, QStringLiteral(".defekt"));
-        if (!QFile::rename(m_path, aside))
-            return {false, QStringLiteral("Die beschädigte Datei konnte nicht nach %1 verschoben werden.").arg(aside),
+        if (!files::renameFile(m_path, aside))
+            return {false, QStringLiteral("Die beschädigte Datei konnte nicht nach %1 verschoben werden.").arg(files::shownName(aside)),
                     {}};
         m_keptAside = aside;
         m_onDisk = DiskState::missing();
@@ -520,7 +519,7 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
         return outside;
     // A file that already holds exactly these bytes is left as it is.
     const DiskState state = DiskState::of(bytes);
-    if (m_onDisk == state && QFileInfo(m_path).size() == bytes.size())
+    if (m_onDisk == state && files::sizeOf(m_path) == bytes.size())
         return {true, {}, outside.outsideCopy};
     SaveResult result = writeFileAtomically(m_path, bytes);
     // A failed write leaves the file as it was.

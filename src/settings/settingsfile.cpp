@@ -1,11 +1,10 @@
 #include "settingsfile.h"
 
+#include "pathnames.h"
 #include "storedvalues.h"
-
-#include <QDir>
 #include "wholefile.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -56,28 +55,24 @@ enum class ReadState { Missing, Read, TooLarge, Unreadable };
 // `reason` says why an existing file could not be read.
 ReadState readText(const QString &path, QString &content, QString *reason = nullptr)
 {
-    QFile file(path);
-    if (!file.exists())
+    files::WholeFile file = files::readWholeFile(path, kMaxFileSize);
+    switch (file.status) {
+    case files::WholeFile::Status::Missing:
         return ReadState::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
+    case files::WholeFile::Status::TooLarge:
+        return ReadState::TooLarge;
+    case files::WholeFile::Status::Unreadable:
         if (reason)
-            *reason = file.errorString();
+            *reason = file.reason;
         return ReadState::Unreadable;
+    case files::WholeFile::Status::Read:
+        break;
     }
-    if (file.size() > kMaxFileSize)
-        return ReadState::TooLarge;
-    // QIODevice::read sets aside all it is asked for, so it is asked for the
-    // file's size and one byte more; only a file that has grown since is
-    // read on up to the limit.
-    const qint64 size = file.size();
-    QByteArray bytes = file.read(size + 1);
-    if (bytes.size() > size)
-        bytes += file.read(kMaxFileSize + 1 - bytes.size());
-    if (bytes.size() > kMaxFileSize)
-        return ReadState::TooLarge;
+    QByteArray &bytes = file.bytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    content = QString::fromUtf8(bytes);
+    // Bytes that are not UTF-8 (a folder name, say) are kept as they are.
+    content = files::decodeName(bytes);
     return ReadState::Read;
 }
 
@@ -195,11 +190,11 @@ QString withSection(const QString &content, const QString &section, const QList<
 // renamed over it.
 std::optional<WriteError> replaceFile(const QString &path, const QString &text)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return WriteError{path, QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder)};
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!folder.isEmpty() && !files::makeFolders(folder))
+        return WriteError{path, QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(files::shownName(folder))};
     QString reason;
-    if (!files::writeFileAtomically(path, text.toUtf8(), &reason))
+    if (!files::writeFileAtomically(path, files::encodeName(text), &reason))
         return WriteError{path, reason};
     return std::nullopt;
 }

@@ -4,6 +4,8 @@
 // a record file that cannot be read are said aloud, once, and nothing of
 // them is lost or replaced.
 #include "listtestsupport.h"
+#include "pathnames.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace apptest;
 using namespace listtest;
@@ -59,6 +62,7 @@ private slots:
     void fileChangedBehindTheWindowsBackIsKept();
     void missingDataFolderIsSaidOnceAndWrittenWhenItIsThere();
     void recordFileThatCannotBeReadKeepsItsListReadOnly();
+    void folderNamedInLatin1IsReadAndWritten();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -205,6 +209,45 @@ void TestDataFolder::recordFileThatCannotBeReadKeepsItsListReadOnly()
     }
     QVERIFY(QFileInfo(m_sandbox->dataFolder() + kSepaName).isDir());
     QCOMPARE(entriesOf(m_sandbox->dataFolder()), u"personen21neu.dat personen22neu.dat personen23neu.dat"_qs);
+}
+
+// A data folder whose name is not UTF-8 (a Latin-1 "ä", the single byte
+// E4), given with -setpath: its records are listed and a new one is saved
+// into that very folder, not into one with a mangled name.
+void TestDataFolder::folderNamedInLatin1IsReadAndWritten()
+{
+    const QByteArray bytes = m_sandbox->root().toUtf8() + "/d\xE4ten";
+    QCOMPARE(::mkdir(bytes.constData(), 0755), 0);
+    const QString folder = files::decodeName(bytes);
+    apptest::SepaImage image;
+    image.records = recordsWith(0, {"Alt0"});
+    const std::string old = image.bytes();
+    QString error;
+    QVERIFY(files::writeFileAtomically(folder + u'/' + kSepaName, QByteArray::fromStdString(old), &error));
+
+    ScriptedUser user(QMessageBox::Ok);
+    {
+        auto windows = app::createWindows(m_sandbox->options({u"-setpath"_qs, folder}));
+        windows->mainForm().show();
+        QVERIFY(windows->mainForm().dataFolderHeld());
+        QTreeView *list = windows->mainForm().findChild<QTreeView *>(QLatin1String(controls(Kind::Sepa).list));
+        QCOMPARE(listColumn(list, 0), QStringList{u"Alt0"_qs});
+        windows->mainForm().findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(controls(Kind::Sepa).tab);
+        auto *field = qobject_cast<QLineEdit *>(windows->mainForm().fieldControl(Kind::Sepa, 0));
+        QVERIFY(field);
+        field->setText(u"Neu"_qs);
+        windows->mainForm().findChild<QPushButton *>(QLatin1String(controls(Kind::Sepa).append))->click();
+        QVERIFY(!windows->mainForm().hasUnsavedRecords());
+    }
+    const files::WholeFile saved = files::readWholeFile(folder + u'/' + kSepaName, 1 << 20);
+    QVERIFY2(saved.ok(), qPrintable(saved.reason));
+    records::SepaFile file;
+    QCOMPARE(records::parseSepa(std::string_view(saved.bytes.constData(), std::size_t(saved.bytes.size())), file)
+                 .status,
+             records::LoadStatus::Loaded);
+    QCOMPARE(file.records.size(), std::size_t(2));
+    QCOMPARE(text::fromCp1252(records::field(file.records[1], 0)), u"Neu"_qs);
+    QCOMPARE(shown(user, u"kann nicht"_qs), 0);
 }
 
 QTEST_MAIN(TestDataFolder)

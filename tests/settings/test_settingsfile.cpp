@@ -1,7 +1,9 @@
 // The settings files: places, tolerant reading, writing sections.
 #include "settingsfile.h"
 
+#include "pathnames.h"
 #include "qstringprint.h"
+#include "wholefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -167,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, testing::Values(
     DamagedCase{"valueWithEquals", "[S]\na=b=c\n", {{u"a"_qs, u"b=c"_qs}}},
     DamagedCase{"binaryGarbage", QByteArray("\x00\xFF\xFE[S]\x00\n\x01\x02=\x03\n[S]\na=1\n", 21),
                 {{u"a"_qs, u"1"_qs}}},
-    DamagedCase{"invalidUtf8", "[S]\na=M\xFCller\n", {{u"a"_qs, u"M\uFFFDller"_qs}}}),
+    // A byte that is not UTF-8 (a folder name in Latin-1) is kept, to be
+    // written back as it was.
+    DamagedCase{"invalidUtf8", "[S]\na=M\xFCller\n", {{u"a"_qs, QString::fromStdU16String(u"M\xDCFCller")}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFile, MissingOrOversizedFileReadsEmpty)
@@ -280,4 +284,17 @@ TEST_F(SettingsFile, WritesTogetherFileByFile)
                                     "[TUmbenennenForm]\n"
                                     "Edit1_Text=Bank\n"));
     EXPECT_TRUE(writes.isEmpty());
+}
+
+// A folder name that is not UTF-8 (a Latin-1 "ä") is stored with its very
+// bytes, in a settings folder so named, and read back as the same name.
+TEST_F(SettingsFile, FolderNameThatIsNotUtf8KeepsItsBytes)
+{
+    const QString folder = files::decodeName(m_dir.path().toUtf8() + "/d\xE4ten/");
+    const QString file = files::decodeName(m_dir.path().toUtf8() + "/einstellungen\xE9/talonix.conf");
+    ASSERT_EQ(writeSection(file, u"TDataPathForm"_qs, Values{{u"Edit1_Text"_qs, folder}}), std::nullopt);
+    const files::WholeFile raw = files::readWholeFile(file, 1000);
+    ASSERT_TRUE(raw.ok()) << qPrintable(raw.reason);
+    EXPECT_EQ(raw.bytes, "[TDataPathForm]\nEdit1_Text=" + m_dir.path().toUtf8() + "/d\xE4ten/\n");
+    EXPECT_EQ(readSection(file, u"TDataPathForm"_qs).text(u"Edit1_Text"_qs), folder);
 }

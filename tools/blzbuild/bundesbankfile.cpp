@@ -1,6 +1,7 @@
 #include "bundesbankfile.h"
 
 #include "inputlimits.h"
+#include "pathnames.h"
 #include "wholefile.h"
 
 #include <cstdint>
@@ -174,7 +175,7 @@ BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPa
         return result;
     }
     if (!in.ok()) {
-        result.error = QStringLiteral("%1: %2").arg(inputPath, in.reason);
+        result.error = QStringLiteral("%1: %2").arg(files::shownName(inputPath), in.reason);
         return result;
     }
     const QByteArray &input = in.bytes;
@@ -184,13 +185,13 @@ BuildResult buildDirectoryFile(const QString &inputPath, const QString &outputPa
                                     bytes, result.problems, result.unlistedProblems);
     if (result.entries == 0) {
         result.error = QStringLiteral("%1: keine gültige Zeile, %2 nicht geschrieben")
-                           .arg(inputPath, outputPath);
+                           .arg(files::shownName(inputPath), files::shownName(outputPath));
         return result;
     }
 
     QString reason;
     if (!files::writeFileAtomically(outputPath, QByteArray(bytes.data(), qsizetype(bytes.size())), &reason)) {
-        result.error = QStringLiteral("%1: %2").arg(outputPath, reason);
+        result.error = QStringLiteral("%1: %2").arg(files::shownName(outputPath), reason);
         return result;
     }
     result.ok = true;

@@ -11,6 +11,7 @@
 #include "formtemplate.h"
 #include "templatesource.h"
 #include "inputlimits.h"
+#include "pathnames.h"
 #include "wholefile.h"
 
 #include <QCoreApplication>
@@ -54,26 +55,26 @@ int build(const QString &sourcePath, const QString &outputPath)
         return 1;
     }
     if (!source.ok()) {
-        say(QStringLiteral("%1: %2").arg(sourcePath, source.reason));
+        say(QStringLiteral("%1: %2").arg(files::shownName(sourcePath), source.reason));
         return 2;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(source.bytes);
     if (utf8.hasError()) {
-        say(QStringLiteral("%1: die Datei ist nicht in UTF-8 geschrieben").arg(sourcePath));
+        say(QStringLiteral("%1: die Datei ist nicht in UTF-8 geschrieben").arg(files::shownName(sourcePath)));
         return 1;
     }
 
     print::TFormTemplate tmpl;
     print::SourceError error;
     if (!print::parseTemplateSource(text, tmpl, error)) {
-        say(QStringLiteral("%1:%2: %3").arg(sourcePath).arg(error.line).arg(error.message));
+        say(QStringLiteral("%1:%2: %3").arg(files::shownName(sourcePath)).arg(error.line).arg(error.message));
         return 1;
     }
 
     QString reason;
     if (!files::writeFileAtomically(outputPath, print::WriteFTY(tmpl), &reason)) {
-        say(QStringLiteral("%1: %2").arg(outputPath, reason));
+        say(QStringLiteral("%1: %2").arg(files::shownName(outputPath), reason));
         return 2;
     }
     return 0;
@@ -84,7 +85,9 @@ int build(const QString &sourcePath, const QString &outputPath)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // Every byte of a file name kept (Qt's conversion loses those that are
+    // not UTF-8).
+    const QStringList args = files::argumentsOf(argc, argv).mid(1);
     if (args.size() == 2 && args[0] == u"--dump")
         return dump(args[1]);
     if (args.size() == 2 && !args[0].startsWith(u"--"))
