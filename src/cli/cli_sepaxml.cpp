@@ -11,11 +11,11 @@
 #include "datafolder.h"
 #include "numberformats.h"
 #include "painxml.h"
+#include "pathnames.h"
 #include "recordfiles.h"
 #include "settingsfile.h"
 #include "storedvalues.h"
 
-#include <QDir>
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -24,7 +24,7 @@ namespace {
 
 QString quoted(const QString &path)
 {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("„%1“").arg(files::shownName(path));
 }
 
 // "0,2,5": each row once, in list order afterwards. Nothing on a wrong

@@ -5,10 +5,10 @@
 #include "cp1252.h"
 #include "iban.h"
 #include "ibancheck.h"
+#include "pathnames.h"
 #include "sepatext.h"
 #include "wholefile.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <map>
@@ -335,7 +335,7 @@ QString writeTransferFile(const QString &path, const QByteArray &xml)
     if (files::writeFileAtomically(path, xml, &error))
         return {};
     return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.")
-        .arg(QDir::toNativeSeparators(path), error);
+        .arg(files::shownName(path), error);
 }
 
 } // namespace sepa
