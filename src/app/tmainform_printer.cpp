@@ -9,12 +9,12 @@
 // nothing is read or written.
 #include "tmainform.h"
 
+#include "pathnames.h"
 #include "printerchoice.h"
 #include "printersystem.h"
 #include "printqueue.h"
 #include "qtdevmode.h"
 
-#include <QFileInfo>
 #include <QPrinter>
 
 namespace app {
@@ -23,7 +23,7 @@ void TMainForm::loadprinter(const QString &slot)
 {
     // Nothing kept yet: the printer is left to be made on first use.
     const QString file = print::printerChoiceFile(m_options.configHome);
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (file.isEmpty() || !files::exists(file))
         return;
     // Making the printer asks the print system for its printers, which takes
     // long; nothing shows the printer before its first use, so the choice is
@@ -50,7 +50,7 @@ void TMainForm::saveprinter(const QString &slot)
     if (file.isEmpty())
         return;
     // A printer never made in this run still has the kept choice.
-    if (!m_printer && QFileInfo::exists(file))
+    if (!m_printer && files::exists(file))
         return;
     const QPrinter &p = printer();
     const PrinterSystem &system = printerSystem();

@@ -1,6 +1,7 @@
 #include "printerchoice.h"
 
 #include "devmode.h"
+#include "qtfilename.h"
 
 #include <QDir>
 #include <QSettings>
@@ -90,7 +91,8 @@ StoredPrinterChoice readPrinterChoice(const QString &file, const QString &slot)
     StoredPrinterChoice choice;
     if (file.isEmpty())
         return choice;
-    QSettings settings(file, QSettings::IniFormat);
+    const files::QtFileName name(file);
+    QSettings settings(name.name(), QSettings::IniFormat);
     settings.beginGroup(groupOf(slot));
     choice.index = integerValue(settings, kIndexName);
     choice.orientation = integerValue(settings, kOrientationName);
@@ -101,7 +103,8 @@ std::optional<QByteArray> readDeviceMode(const QString &file, const QString &slo
 {
     if (file.isEmpty() || deviceName.isEmpty())
         return std::nullopt;
-    QSettings settings(file, QSettings::IniFormat);
+    const files::QtFileName name(file);
+    QSettings settings(name.name(), QSettings::IniFormat);
     settings.beginGroup(groupOf(slot));
     const QVariant v = settings.value(deviceValueName(deviceName));
     if (v.typeId() != QMetaType::QByteArray)
@@ -116,7 +119,8 @@ bool writePrinterChoice(const QString &file, const QString &slot, const PrinterC
 {
     if (file.isEmpty())
         return false;
-    QSettings settings(file, QSettings::IniFormat);
+    const files::QtFileName name(file, true);
+    QSettings settings(name.name(), QSettings::IniFormat);
     settings.beginGroup(groupOf(slot));
     // A file that already holds this choice is left alone.
     const QVariant stored = choice.deviceName.isEmpty() ? QVariant()

@@ -5,6 +5,7 @@
 // them is lost or replaced.
 #include "listtestsupport.h"
 #include "pathnames.h"
+#include "removetree.h"
 #include "wholefile.h"
 
 #include <QCoreApplication>
@@ -248,6 +249,7 @@ void TestDataFolder::folderNamedInLatin1IsReadAndWritten()
     QCOMPARE(file.records.size(), std::size_t(2));
     QCOMPARE(text::fromCp1252(records::field(file.records[1], 0)), u"Neu"_qs);
     QCOMPARE(shown(user, u"kann nicht"_qs), 0);
+    testfiles::removeTree(bytes);
 }
 
 QTEST_MAIN(TestDataFolder)

@@ -5,6 +5,7 @@
 // the names' raw bytes, as a shell would.
 #include "folderlock.h"
 #include "recordfiles.h"
+#include "removetree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -117,6 +118,7 @@ class TestCliNames : public QObject {
 
 private slots:
     void init();
+    void cleanup();
     void foreignNames_data();
     void foreignNames();
     void programFolderWithForeignName();
@@ -139,6 +141,16 @@ void TestCliNames::init()
     QVERIFY(writeBytes(m_root + kData + "/personen22neu.dat", sepaFile("Erster")));
     QVERIFY(writeBytes(m_root + kProgram + "/blz.dat", fileBytes(TALONIX_SHIPPED_BLZ_DAT)));
     QVERIFY(writeBytes(m_root + kProgram + "/ueberweisung.fty", fileBytes(TALONIX_FTY)));
+}
+
+void TestCliNames::cleanup()
+{
+    for (const QByteArray &folder : {kData, kProgram})
+        testfiles::removeTree(m_root + folder);
+    ::unlink((m_root + "/\xDC" "berweisung.csv").constData());
+    ::unlink((m_root + "/gro\xDF.csv").constData());
+    ::unlink((m_root + "/out/Export f\xFCr Jan.csv").constData());
+    m_dir.reset();
 }
 
 Run TestCliNames::cli(const QList<QByteArray> &arguments, const QByteArray &program)

@@ -3,6 +3,7 @@
 // messages.
 #include "pathnames.h"
 #include "qstringprint.h"
+#include "removetree.h"
 #include "wholefile.h"
 
 #include <QTemporaryDir>
@@ -104,6 +105,7 @@ TEST(ForeignNames, ReachExactlyTheNameGiven)
     EXPECT_EQ(entriesOf(root + "/d\xE4ten/\xFC" "ber"), QList<QByteArray>{"alt\xE9"});
     ASSERT_TRUE(files::removeFile(moved));
     EXPECT_TRUE(entriesOf(root + "/d\xE4ten/\xFC" "ber").isEmpty());
+    testfiles::removeTree(root + "/d\xE4ten");
 }
 
 // Replacing a file keeps its permissions; a link stays a link and the file

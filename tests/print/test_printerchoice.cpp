@@ -3,6 +3,10 @@
 // cannot be written.
 #include "printerchoice.h"
 
+#include "pathnames.h"
+#include "removetree.h"
+#include "wholefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -208,4 +212,28 @@ TEST(PrinterChoiceStore, FileThatCannotBeWrittenReportsIt)
     const QString file = printerChoiceFile(dir.path());
     EXPECT_FALSE(writePrinterChoice(file, QStringLiteral("printer0"), {1, true, QStringLiteral("Laser"), block(156, 'x')}));
     EXPECT_EQ(readText(dir.filePath(QStringLiteral("Kestrova"))), QByteArray("kein Ordner"));
+}
+
+// A config folder whose name is not UTF-8 (a Latin-1 "ä" in the user's
+// home folder, say): the choice is written into that very folder and read
+// back from it.
+TEST(PrinterChoiceStore, ConfigFolderNamedInLatin1)
+{
+    QTemporaryDir dir;
+    const QByteArray home = dir.path().toUtf8() + "/j\xE4ger/.config";
+    const QString file = printerChoiceFile(files::decodeName(home));
+    PrinterChoice c;
+    c.index = 1;
+    c.deviceName = QStringLiteral("Laser");
+    c.deviceMode = block(156, 'L');
+    ASSERT_TRUE(writePrinterChoice(file, QStringLiteral("printer0"), c));
+
+    const files::WholeFile written = files::readWholeFile(files::decodeName(home + "/Kestrova/Talonix-Pro.conf"), 4096);
+    ASSERT_TRUE(written.ok());
+    EXPECT_TRUE(written.bytes.contains("printer0\\PrinterName=1")) << written.bytes.constData();
+    EXPECT_EQ(readPrinterChoice(file, QStringLiteral("printer0")).index, 1);
+    EXPECT_EQ(readDeviceMode(file, QStringLiteral("printer0"), QStringLiteral("Laser")), block(156, 'L'));
+    // Nothing under a name with U+FFFD in place of the byte.
+    EXPECT_FALSE(files::exists(dir.path() + QStringLiteral("/j\uFFFDger")));
+    testfiles::removeTree(dir.path().toUtf8() + "/j\xE4ger");
 }

@@ -3,6 +3,7 @@
 
 #include "pathnames.h"
 #include "qstringprint.h"
+#include "removetree.h"
 #include "wholefile.h"
 
 #include <QDateTime>
@@ -297,4 +298,5 @@ TEST_F(SettingsFile, FolderNameThatIsNotUtf8KeepsItsBytes)
     ASSERT_TRUE(raw.ok()) << qPrintable(raw.reason);
     EXPECT_EQ(raw.bytes, "[TDataPathForm]\nEdit1_Text=" + m_dir.path().toUtf8() + "/d\xE4ten/\n");
     EXPECT_EQ(readSection(file, u"TDataPathForm"_qs).text(u"Edit1_Text"_qs), folder);
+    testfiles::removeTree(m_dir.path().toUtf8() + "/einstellungen\xE9");
 }
