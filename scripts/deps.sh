@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libcups2-dev dpkg-dev desktop-file-utils
   libxml2-utils
+  libqrencode-dev zbar-tools
 )
 # The tests' own print system (tests/printsystem): the scheduler and its
 # admin commands only, without the network services it recommends.

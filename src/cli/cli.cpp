@@ -384,6 +384,10 @@ QString usage()
         "                                  EU Überweisungen (alle oder die Zeilen ab 0) als\n"
         "                                  SEPA-XML-Datei für die Bank; ohne --date zum\n"
         "                                  nächsten Bankarbeitstag\n"
+        "  girocode sepa ZEILE --png DATEI [--size PIXEL]\n"
+        "                                  GiroCode des Datensatzes als Bild (PNG, oder SVG bei\n"
+        "                                  Dateinamen auf .svg)\n"
+        "  girocode sepa ZEILE --text      Inhalt des GiroCodes ausgeben\n"
         "\n"
         "  --data ORDNER         Ordner der Datensatzdateien (sonst der des Programms)\n"
         "  --program-dir ORDNER  Ordner mit blz.dat und ueberweisung.fty (sonst der des Programms)\n"
@@ -457,6 +461,10 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
             out.layout = true;
             continue;
         }
+        if (a == QLatin1String("--text")) {
+            out.text = true;
+            continue;
+        }
         QString *target = nullptr;
         if (a == QLatin1String("--data"))
             target = &out.dataFolder;
@@ -470,7 +478,9 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
             target = &out.rows;
         else if (a == QLatin1String("--date"))
             target = &out.date;
-        else if (a != QLatin1String("--dpi")) {
+        else if (a == QLatin1String("--png"))
+            target = &out.png;
+        else if (a != QLatin1String("--dpi") && a != QLatin1String("--size")) {
             error = QStringLiteral("Unbekannte Option „%1“.").arg(a);
             return false;
         }
@@ -484,6 +494,14 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
             continue;
         }
         bool ok = false;
+        if (a == QLatin1String("--size")) {
+            out.size = value.toInt(&ok);
+            if (!ok || out.size < 21 || out.size > 10000) {
+                error = QStringLiteral("„%1“ ist keine Bildgröße von 21 bis 10000 Pixeln.").arg(value);
+                return false;
+            }
+            continue;
+        }
         out.dpi = value.toInt(&ok);
         if (!ok || out.dpi < 72 || out.dpi > 4800) {
             error = QStringLiteral("„%1“ ist keine Auflösung von 72 bis 4800 dpi.").arg(value);
@@ -557,6 +575,8 @@ int run(const CommandLine &c)
         return printCommand(c);
     if (command == QLatin1String("sepa-xml"))
         return sepaXmlCommand(c);
+    if (command == QLatin1String("girocode"))
+        return girocodeCommand(c);
     return usageError(QStringLiteral("Unbekannter Befehl „%1“.").arg(command));
 }
 

@@ -30,6 +30,9 @@ struct CommandLine {
     QString date;          // --date (sepa-xml)
     int dpi = 600;         // --dpi
     bool layout = false;   // --layout
+    QString png;           // --png (girocode)
+    int size = 0;          // --size (girocode), pixels; 0: the default
+    bool text = false;     // --text (girocode)
     bool help = false;     // --help, -h
 };
 
@@ -66,5 +69,6 @@ bool parseKind(const QString &word, Kind &kind, bool debitAllowed);
 
 int printCommand(const CommandLine &commandLine); // cli_print.cpp
 int sepaXmlCommand(const CommandLine &commandLine); // cli_sepaxml.cpp
+int girocodeCommand(const CommandLine &commandLine); // cli_girocode.cpp
 
 } // namespace cli

@@ -28,11 +28,11 @@ long double clampAmount(long double value)
     return value < kAmountMax ? value : kAmountMax;
 }
 
-QString formatAmount(long double value, QChar decimalSeparator)
+std::int64_t toCents(long double value)
 {
     // 18 significant digits: d.ddddddddddddddddde±x
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", clampAmount(value));
+    std::snprintf(buf, sizeof buf, "%.17Le", value);
     std::string digits;
     int exponent = 0;
     for (const char *p = buf; *p; ++p) {
@@ -52,7 +52,12 @@ QString formatAmount(long double value, QChar decimalSeparator)
         cents = cents * 10 + (digits[std::size_t(k)] - '0');
     if (keep >= 0 && keep < int(digits.size()) && digits[std::size_t(keep)] >= '5')
         ++cents;
+    return cents;
+}
 
+QString formatAmount(long double value, QChar decimalSeparator)
+{
+    const std::int64_t cents = toCents(clampAmount(value));
     QString s = QString::number(cents / 100);
     s += decimalSeparator;
     const int fraction = int(cents % 100);

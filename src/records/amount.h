@@ -23,6 +23,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 
 namespace records {
@@ -38,6 +39,10 @@ std::optional<long double> parseAmount(QStringView text, QChar decimalSeparator)
 // The value of an amount field's `text`: 0 for a blank text, nothing for a
 // text that is no number. Not limited to the range.
 std::optional<long double> readAmount(QStringView text, QChar decimalSeparator);
+
+// `value` in hundredths, rounded to two decimals as above. For values from
+// 0 to 10^13; no limit to the field's range.
+std::int64_t toCents(long double value);
 
 // `value` limited to kAmountMin..kAmountMax; anything not above 0
 // (negative numbers, NaN) gives 0.

@@ -1,0 +1,318 @@
+// talonix-cli girocode: the code of a saved SEPA transfer written as a
+// picture and read back with zbarimg (Debian zbar-tools), line by line
+// against the record; the payload as text; the records that get no code.
+#include "recordfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// One SEPA record: name, IBAN, BIC, currency, amount, purpose 1 and 2, as
+// cp1252 bytes.
+struct Record {
+    QByteArray name, iban, bic, currency, amount, purpose1, purpose2;
+};
+
+records::TSepaRecord sepaRecord(const Record &r)
+{
+    records::TSepaRecord s{};
+    records::setField(s, 0, r.name.toStdString());
+    records::setField(s, 1, r.iban.toStdString());
+    records::setField(s, 2, r.bic.toStdString());
+    records::setField(s, 4, r.currency.toStdString());
+    records::setField(s, 5, r.amount.toStdString());
+    records::setField(s, 6, r.purpose1.toStdString());
+    records::setField(s, 7, r.purpose2.toStdString());
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Record)
+
+class TestCliGiroCode : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void codeReadsBackAsTheRecord_data();
+    void codeReadsBackAsTheRecord();
+    void noCodeForThisRecord_data();
+    void noCodeForThisRecord();
+    void wrongCommandLine_data();
+    void wrongCommandLine();
+    void sizeAndSvg();
+
+private:
+    Result run(const QStringList &arguments) const;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // The SEPA list: a record that pays nothing by code at row 0, `record`
+    // at row 1.
+    bool writeList(const Record &record) const;
+    bool writeConf(const QByteArray &text) const;
+    // zbarimg's reading of the picture, or why there is none.
+    QByteArray decode(const QString &picture) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCliGiroCode::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir root(m_dir->path());
+    for (const char *folder : {"daten", "home/.config/talonix", "home/.local/share"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+}
+
+void TestCliGiroCode::cleanup()
+{
+    m_dir.reset();
+}
+
+Result TestCliGiroCode::run(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TALONIX_CLI),
+                  arguments + QStringList{QStringLiteral("--data"), path(QStringLiteral("daten"))});
+    Result r;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = process.exitCode();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+bool TestCliGiroCode::writeList(const Record &record) const
+{
+    records::SepaFile sepa;
+    sepa.records.push_back(sepaRecord({"Nur Papier", "", "", "EUR", "1,00", "", ""}));
+    sepa.records.push_back(sepaRecord(record));
+    QFile f(path(QStringLiteral("daten/personen22neu.dat")));
+    const QByteArray bytes = records::serialize(sepa);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool TestCliGiroCode::writeConf(const QByteArray &text) const
+{
+    QFile f(path(QStringLiteral("home/.config/talonix/talonix.conf")));
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+QByteArray TestCliGiroCode::decode(const QString &picture) const
+{
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbarimg.isEmpty())
+        return "<zbarimg fehlt: Debian-Paket zbar-tools, siehe scripts/deps.sh>";
+    QProcess process;
+    // The code's bytes as they are, without a guess at their character set.
+    process.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), picture});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return "<zbarimg liest keinen Code: " + process.readAllStandardError() + ">";
+    return process.readAllStandardOutput();
+}
+
+void TestCliGiroCode::codeReadsBackAsTheRecord_data()
+{
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<QList<QByteArray>>("lines"); // the payload, line by line
+
+    const QByteArray german = "[TMainForm]\nGermanFormatCheck_Checked=True\n";
+    QTest::newRow("umlauts as UTF-8")
+        << german
+        << Record{"M\xFCller & S\xF6hne", "DE89 3704 0044 0532 0130 00", "COBADEFFXXX", "EUR", "1234,56",
+                  "Rechnung \x84" "Gr\xF6\xDF" "e\x93", "\x80 inkl."}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "COBADEFFXXX", "M\xC3\xBCller & S\xC3\xB6hne",
+                             "DE89370400440532013000", "EUR1234.56", "", "",
+                             "Rechnung \xE2\x80\x9EGr\xC3\xB6\xC3\x9F" "e\xE2\x80\x9C \xE2\x82\xAC inkl."};
+    QTest::newRow("empty BIC")
+        << german << Record{"Anna Beispiel", "DE02120300000000202051", "", "EUR", "50,00", "Miete", "Januar"}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna Beispiel", "DE02120300000000202051",
+                             "EUR50.00", "", "", "Miete Januar"};
+    QTest::newRow("no purpose: ends with the amount")
+        << german << Record{"Anna Beispiel", "DE02120300000000202051", "BYLADEM1001", "EUR", "7,5", "", ""}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "BYLADEM1001", "Anna Beispiel",
+                             "DE02120300000000202051", "EUR7.50"};
+    QTest::newRow("smallest amount")
+        << german << Record{"Anna", "DE02120300000000202051", "", "EUR", "0,01", "Test", ""}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna", "DE02120300000000202051", "EUR0.01", "", "",
+                             "Test"};
+    // The amount field of a record holds 10 characters.
+    QTest::newRow("largest amount a record holds")
+        << german << Record{"Anna", "DE02120300000000202051", "", "EUR", "999999999", "Test", ""}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna", "DE02120300000000202051",
+                             "EUR999999999.00", "", "", "Test"};
+    QTest::newRow("largest cents a record holds")
+        << german << Record{"Anna", "DE02120300000000202051", "", "EUR", "9999999,99", "Test", ""}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna", "DE02120300000000202051",
+                             "EUR9999999.99", "", "", "Test"};
+    QTest::newRow("full record fields, period in force")
+        << QByteArray()
+        << Record{"Abcdefghijklmnopqrstuvwxyza", "DE02120300000000202051", "BYLADEM1001", "EUR", "1,234.5",
+                  "Verwendungszweck Zeile eins", "Verwendungszweck Zeile zwei"}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "BYLADEM1001", "Abcdefghijklmnopqrstuvwxyza",
+                             "DE02120300000000202051", "EUR1234.50", "", "",
+                             "Verwendungszweck Zeile eins Verwendungszweck Zeile zwei"};
+}
+
+void TestCliGiroCode::codeReadsBackAsTheRecord()
+{
+    QFETCH(QByteArray, conf);
+    QFETCH(Record, record);
+    QFETCH(QList<QByteArray>, lines);
+    QVERIFY(writeConf(conf));
+    QVERIFY(writeList(record));
+
+    const QString png = path(QStringLiteral("code.png"));
+    const Result r = run({QStringLiteral("girocode"), QStringLiteral("sepa"), QStringLiteral("1"),
+                          QStringLiteral("--png"), png});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QByteArray read = decode(png);
+    if (read.endsWith('\n'))
+        read.chop(1);
+    const QList<QByteArray> readLines = read.split('\n');
+    QCOMPARE(readLines.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(readLines[i], lines[i]);
+
+    const Result text = run({QStringLiteral("girocode"), QStringLiteral("sepa"), QStringLiteral("1"),
+                             QStringLiteral("--text")});
+    QCOMPARE(text.status, 0);
+    QCOMPARE(text.out, lines.join('\n') + '\n');
+}
+
+void TestCliGiroCode::noCodeForThisRecord_data()
+{
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<QString>("message");
+    const auto amount = [](const QByteArray &a) {
+        return Record{"Anna", "DE02120300000000202051", "", "EUR", a, "", ""};
+    };
+    QTest::newRow("not EUR") << Record{"Anna", "DE02120300000000202051", "", "CHF", "10,00", "", ""}
+                             << QStringLiteral("Ein GiroCode ist nur für Beträge in EUR möglich, nicht in „CHF“.");
+    QTest::newRow("empty IBAN") << Record{"Anna", "", "", "EUR", "10,00", "", ""}
+                                << QStringLiteral("Für einen GiroCode fehlt die IBAN des Empfängers.");
+    QTest::newRow("amount 0") << amount("0,00")
+                              << QStringLiteral("Der Betrag „0,00“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; "
+                                                "dafür gibt es keinen GiroCode.");
+    QTest::newRow("amount too large")
+        << amount("1000000000")
+        << QStringLiteral("Der Betrag „1000000000“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; "
+                          "dafür gibt es keinen GiroCode.");
+    QTest::newRow("amount no number") << amount("12a") << QStringLiteral("Der Betrag „12a“ ist keine Zahl.");
+}
+
+void TestCliGiroCode::noCodeForThisRecord()
+{
+    QFETCH(Record, record);
+    QFETCH(QString, message);
+    QVERIFY(writeConf("[TMainForm]\nGermanFormatCheck_Checked=True\n"));
+    QVERIFY(writeList(record));
+    const QString png = path(QStringLiteral("code.png"));
+    const Result r = run({QStringLiteral("girocode"), QStringLiteral("sepa"), QStringLiteral("1"),
+                          QStringLiteral("--png"), png});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("talonix-cli: %1\n").arg(message));
+    QVERIFY(!QFile::exists(png));
+    const Result text = run({QStringLiteral("girocode"), QStringLiteral("sepa"), QStringLiteral("1"),
+                             QStringLiteral("--text")});
+    QCOMPARE(text.status, 1);
+    QCOMPARE(text.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(text.err), QStringLiteral("talonix-cli: %1\n").arg(message));
+}
+
+void TestCliGiroCode::wrongCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // the first line on standard error
+    QTest::newRow("row not in the list")
+        << QStringList{"girocode", "sepa", "2", "--text"} << 1
+        << QStringLiteral("talonix-cli: Die Liste „sepa“ in „%1/“ hat 2 Datensätze; Zeile 2 gibt es nicht.");
+    QTest::newRow("negative row") << QStringList{"girocode", "sepa", "-1", "--text"} << 1
+                                  << QStringLiteral("talonix-cli: Die Liste „sepa“ in „%1/“ hat 2 Datensätze; "
+                                                    "Zeile -1 gibt es nicht.");
+    QTest::newRow("not a row") << QStringList{"girocode", "sepa", "x", "--text"} << 2
+                               << QStringLiteral("talonix-cli: „x“ ist keine Zeilennummer (0, 1, 2 ...).");
+    QTest::newRow("domestic list") << QStringList{"girocode", "domestic", "0", "--text"} << 2
+                                   << QStringLiteral("talonix-cli: Einen GiroCode gibt es nur für die Liste "
+                                                     "„sepa“, nicht für „domestic“.");
+    QTest::newRow("neither png nor text") << QStringList{"girocode", "sepa", "1"} << 2
+                                          << QStringLiteral("talonix-cli: Für „girocode“ ist genau eines von "
+                                                            "--png DATEI und --text nötig.");
+    QTest::newRow("both png and text") << QStringList{"girocode", "sepa", "1", "--text", "--png", "a.png"} << 2
+                                       << QStringLiteral("talonix-cli: Für „girocode“ ist genau eines von "
+                                                         "--png DATEI und --text nötig.");
+    QTest::newRow("size without png") << QStringList{"girocode", "sepa", "1", "--text", "--size", "300"} << 2
+                                      << QStringLiteral("talonix-cli: --size gilt nur mit --png.");
+    QTest::newRow("size not a number") << QStringList{"girocode", "sepa", "1", "--png", "a.png", "--size", "x"}
+                                       << 2
+                                       << QStringLiteral("talonix-cli: „x“ ist keine Bildgröße von 21 bis 10000 "
+                                                         "Pixeln.");
+}
+
+void TestCliGiroCode::wrongCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QVERIFY(writeList({"Anna", "DE02120300000000202051", "", "EUR", "10,00", "", ""}));
+    const Result r = run(arguments);
+    QCOMPARE(r.status, status);
+    QCOMPARE(QString::fromUtf8(r.err.split('\n').first()), message.contains(QLatin1String("%1"))
+                                                               ? message.arg(path(QStringLiteral("daten")))
+                                                               : message);
+    QCOMPARE(r.out, QByteArray());
+}
+
+// --size gives the picture's side in pixels; a name ending in .svg an SVG
+// drawing of the same code.
+void TestCliGiroCode::sizeAndSvg()
+{
+    QVERIFY(writeList({"Anna", "DE02120300000000202051", "", "EUR", "10,00", "Miete", ""}));
+    const QByteArray payload = "BCD\n002\n1\nSCT\n\nAnna\nDE02120300000000202051\nEUR10.00\n\n\nMiete";
+    const QString png = path(QStringLiteral("gross.png"));
+    Result r = run({"girocode", "sepa", "1", "--png", png, "--size", "555"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QImage(png).size(), QSize(555, 555));
+    QCOMPARE(decode(png).trimmed(), payload);
+
+    const QString svg = path(QStringLiteral("code.SVG"));
+    r = run({"girocode", "sepa", "1", "--png", svg});
+    QCOMPARE(r.status, 0);
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray drawing = file.readAll();
+    QVERIFY(drawing.startsWith("<?xml"));
+    QVERIFY(drawing.contains("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    // Drawn by ImageMagick, the drawing reads as the same code.
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    QVERIFY2(!convert.isEmpty(), "convert (imagemagick, scripts/deps.sh) is missing");
+    const QString drawn = path(QStringLiteral("svg.png"));
+    QCOMPARE(QProcess::execute(convert, {svg, drawn}), 0);
+    QCOMPARE(decode(drawn).trimmed(), payload);
+}
+
+QTEST_GUILESS_MAIN(TestCliGiroCode)
+#include "tst_cligirocode.moc"
