@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (program, tools, tests, benchmark) and runs every test.
-# Then builds the core libraries, the tools and their tests once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs those tests; any
+# Then builds the program, talonix-cli, the core libraries, the tools and
+# their tests once more with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs those tests (the window tests on the offscreen platform); any
 # finding fails the run. With clang that second build also holds the fuzz
 # targets, and each runs briefly from its seed corpus.
 set -euo pipefail
@@ -13,9 +14,11 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j2
 
-echo "== Core and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Program, tools and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+# Everything but the benchmark; the Debian package test leaves itself out of
+# a sanitizer build (tests/package).
 asan="$root/build/asan"
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALONIX_SANITIZE=ON -DTALONIX_WIDGETS=OFF -DTALONIX_BENCH=OFF)
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALONIX_SANITIZE=ON -DTALONIX_WIDGETS=ON -DTALONIX_BENCH=OFF)
 if command -v clang++ >/dev/null && compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
   echo "== with the fuzz targets (clang)"
   export CC=clang CXX=clang++
@@ -25,4 +28,7 @@ cmake -S "$root" -B "$asan" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$asan"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Leaks inside Qt and the libraries below it, which are not built with the
+# sanitizers, are listed in tests/sanitizer/lsan.supp (each with its reason).
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0
 ctest --test-dir "$asan" --output-on-failure -j2
