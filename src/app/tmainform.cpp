@@ -129,6 +129,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildRecordCommands();
     buildMenus();
     buildPreviews();
+    buildGiroCode();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

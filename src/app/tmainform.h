@@ -14,6 +14,8 @@
 #include "entrycontrols.h"
 #include "fieldoffsets.h"
 #include "formstorage.h"
+#include "girocode.h"
+#include "qrmatrix.h"
 #include "listops.h"
 #include "printjob.h"
 #include "folderlock.h"
@@ -352,6 +354,28 @@ private:
     TBitBtnXP *KorrektTestBtn = nullptr; // "Testdruck..." beside "Felderkorrektur"
     TBitBtnXP *SepaTestBtn = nullptr;    // beside "Felderkorrektur EU Überweisung"
     TBitBtnXP *DebitTestBtn = nullptr;   // beside "Felderkorrektur Lastschrift"
+
+    // ---- GiroCode (tmainform_girocode.cpp) ----
+    // "GiroCode..." beside the SEPA tab's "Druckvorschau..." and the option
+    // GiroCodeCheck on the settings tab, both made and connected.
+    void buildGiroCode();
+    // "GiroCode...": the code of the SEPA screen's transfer in its dialog,
+    // or why there is none in a message box.
+    void GiroCodeBtnClick();
+    // The SEPA screen's texts that a GiroCode holds.
+    girocode::Transfer sepaScreenTransfer() const;
+    // Whether the SEPA page goes out with its scan (a picture loaded and
+    // "Bild mit drucken" on) and GiroCodeCheck on.
+    bool wantsGiroCodeOnPage() const;
+    // The code the SEPA print job puts beside the form: the screen's, when
+    // wantsGiroCodeOnPage and the transfer has one; nothing otherwise.
+    std::optional<girocode::QrMatrix> giroCodeToPrint() const;
+    // Before a SEPA print that wants the code: when the screen's transfer
+    // has none, says why and asks whether to print without it ("Nein" is
+    // the default). True to go on.
+    bool mayPrintWithoutGiroCode();
+    TBitBtnXP *GiroCodeBtn = nullptr;
+    QCheckBox *GiroCodeCheck = nullptr; // "GiroCode neben dem Formular drucken"
 
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.

@@ -92,6 +92,8 @@ void TMainForm::BitBtnXP3Click()
         return;
     if (!mayPrintIbans())
         return;
+    if (!mayPrintWithoutGiroCode())
+        return;
     if (!askForPrinter())
         return;
     print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
@@ -214,9 +216,17 @@ print::PrintSettings TMainForm::printSettings() const
 bool TMainForm::PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,
                           records::TFieldOffsets &offsets)
 {
+    print::PrintSettings settings = printSettings();
+    // The SEPA page with its scan may carry the GiroCode beside the form.
+    const std::optional<girocode::QrMatrix> code =
+        kind == print::PrintJobKind::Sepa ? giroCodeToPrint() : std::nullopt;
     print::QtPrintDevice device(target, m_printFont, m_backgroundScan);
+    if (code) {
+        settings.giroCodeSide = print::kGiroCodeSideMillimetres;
+        device.setGiroCode(&*code);
+    }
     const auto error = print::runPrintJob(device, kind, print::templatePath(m_options.programFolder),
-                                          texts, offsets, printSettings());
+                                          texts, offsets, settings);
     if (!error)
         return true;
     ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kErrorCaption), error->message,

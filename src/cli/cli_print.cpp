@@ -9,6 +9,7 @@
 
 #include "datafolder.h"
 #include "fieldoffsets.h"
+#include "girocode.h"
 #include "numberformats.h"
 #include "printfont.h"
 #include "printerchoice.h"
@@ -277,7 +278,24 @@ int printCommand(const CommandLine &c)
                                   QPrinterInfo::availablePrinterNames(), print::selectQueue);
     }
 
+    // The GiroCode beside the SEPA form printed with its scan, as the window
+    // prints it; a record without a code is printed without, with a note.
+    std::optional<girocode::QrMatrix> code;
+    if (job == print::PrintJobKind::Sepa && !background.isNull() && checked(m, "GiroCodeCheck", false)) {
+        const girocode::Payload payload =
+            girocode::makePayload(girocode::transferOf(sepa.records[std::size_t(row)]), formats.decimalSeparator);
+        QString why = payload.message;
+        if (payload.ok())
+            code = girocode::encodeQr(payload.bytes, &why);
+        if (code)
+            s.giroCodeSide = print::kGiroCodeSideMillimetres;
+        else
+            err(QStringLiteral("talonix-cli: Hinweis: Der GiroCode wird nicht gedruckt: %1\n").arg(why));
+    }
+
     print::QtPrintDevice device(printer, font, background);
+    if (code)
+        device.setGiroCode(&*code);
     const print::DeviceCaps caps = device.capabilities();
     print::PageLayout layout;
     if (const auto error =

@@ -1,5 +1,6 @@
 #include "printengine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -179,6 +180,27 @@ std::optional<DeviceRect> backgroundRect(const PrintSettings &s, bool background
     return r;
 }
 
+std::optional<DeviceRect> giroCodeRect(const DeviceRect &form, double side, int lpx, int lpy, int width,
+                                       int height)
+{
+    const int w = roundHalfEven(Real(side) / kMmPerInch * lpx);
+    const int h = roundHalfEven(Real(side) / kMmPerInch * lpy);
+    const int gapX = roundHalfEven(Real(kGiroCodeGapMillimetres) / kMmPerInch * lpx);
+    const int gapY = roundHalfEven(Real(kGiroCodeGapMillimetres) / kMmPerInch * lpy);
+    const auto fits = [&](const DeviceRect &r) {
+        return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+    };
+    const int left = std::max(form.left, 0);
+    const int top = std::max(form.top, 0);
+    const DeviceRect below{left, form.bottom + gapY, left + w, form.bottom + gapY + h};
+    if (fits(below))
+        return below;
+    const DeviceRect beside{form.right + gapX, top, form.right + gapX + w, top + h};
+    if (fits(beside))
+        return beside;
+    return std::nullopt;
+}
+
 void DrawSlotText(int slot, int x, int y, QStringView text, bool letterSpacing, int lpx,
                   std::vector<TextOp> &out)
 {
@@ -282,6 +304,8 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
                 bool backgroundAllowed, PageLayout &out)
 {
     out.background.reset();
+    out.giroCode.reset();
+    out.giroCodeDoesNotFit = false;
     out.texts.clear();
     out.fontHeight = 0;
     if (checkGeometry(caps, tmpl) != GeometryProblem::None)
@@ -291,6 +315,14 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
     const PageGeometry &g = placer.geometry();
     out.background = backgroundRect(settings, backgroundAllowed, g.lpx, g.lpy);
     out.fontHeight = printFontHeight(settings.fontSize, g.lpy);
+    if (out.background && settings.giroCodeSide > 0) {
+        const DeviceRect &b = *out.background;
+        const DeviceRect form{std::min(b.left, placer.deviceX(0)), std::min(b.top, placer.deviceY(0, 0)),
+                              std::max(b.right, placer.deviceX(tmpl.pageWidth)),
+                              std::max(b.bottom, placer.deviceY(tmpl.pageHeight, placer.copies() - 1))};
+        out.giroCode = giroCodeRect(form, settings.giroCodeSide, g.lpx, g.lpy, caps.horzRes, caps.vertRes);
+        out.giroCodeDoesNotFit = !out.giroCode;
+    }
 
     const int n = placer.fieldCount();
     for (int slot = 1; slot <= n; ++slot) {
@@ -320,6 +352,11 @@ std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
 
     layout.texts.reserve(std::size_t(2 * kSlotCount));
     layoutPage(caps, tmpl, texts, offsets, settings, backgroundAllowed, layout);
+    if (layout.giroCodeDoesNotFit)
+        return QStringLiteral("Der GiroCode (%1 mm) passt weder unter noch neben das Formular auf die Seite; "
+                              "bitte den Formular-Scan weiter oben oder links anordnen oder die Einstellung "
+                              "„GiroCode neben dem Formular drucken“ ausschalten.")
+            .arg(settings.giroCodeSide);
 
     if (!device.beginDocument(QString::fromUtf16(kDocumentTitle)))
         return QStringLiteral("Der Druck konnte nicht begonnen werden: %1")
@@ -328,6 +365,8 @@ std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
         device.drawBackground(*layout.background);
     for (const TextOp &op : layout.texts)
         device.drawText(op.x, op.y, layout.fontHeight, op.text);
+    if (layout.giroCode)
+        device.drawGiroCode(*layout.giroCode);
     if (!device.endDocument())
         return QStringLiteral("Der Druck konnte nicht abgeschlossen werden: %1")
             .arg(device.errorString());

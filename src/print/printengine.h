@@ -87,6 +87,10 @@ public:
     // corner of its character cells at (x, y), on an opaque white box of the
     // size of those cells. `text` is never empty.
     virtual void drawText(int x, int y, int fontHeight, QStringView text) = 0;
+    // Draws the GiroCode that the job handed the device as a square filling
+    // `rect` (right and bottom exclusive), quiet zone included. A device
+    // that was handed none draws nothing.
+    virtual void drawGiroCode(const DeviceRect &rect) { (void)rect; }
     // Ends the document; the page goes to the printer. False on failure.
     virtual bool endDocument() = 0;
     virtual QString errorString() const = 0;
@@ -113,7 +117,17 @@ struct PrintSettings {
     double pictureWidth = 148;  // WidthEd, mm
     int picturePixelWidth = 0;  // the loaded scan's size in its own pixels;
     int picturePixelHeight = 0; // width 0: no picture
+    // The GiroCode beside the form, on a page that carries the scan: the
+    // side of its square in millimetres, quiet zone included; 0 for none.
+    double giroCodeSide = 0;
 };
+
+// The side of the printed GiroCode, quiet zone included: about half a
+// millimetre a module for the largest code (77 modules), which phone
+// cameras read from an arm's length.
+inline constexpr double kGiroCodeSideMillimetres = 40;
+// Its distance from the form.
+inline constexpr double kGiroCodeGapMillimetres = 10;
 
 // Page values of one call, from the capabilities and the template.
 struct PageGeometry {
@@ -155,6 +169,15 @@ int printFontHeight(int sizePoints, int lpy);
 // (not allowed by the job, PrintPicCheck off, or no picture).
 std::optional<DeviceRect> backgroundRect(const PrintSettings &settings, bool backgroundAllowed,
                                          int lpx, int lpy);
+
+// Where the GiroCode goes beside `form` (device pixels): a square of `side`
+// millimetres, kGiroCodeGapMillimetres below the form with its left edge
+// on the form's left edge; where the printable area (0..width, 0..height
+// pixels) ends above that, the same gap to the right of the form with its
+// top on the form's top. Nothing when it fits in neither place.
+// Millimetres become pixels with 25.39995 millimetres an inch.
+std::optional<DeviceRect> giroCodeRect(const DeviceRect &form, double side, int lpx, int lpy, int width,
+                                       int height);
 
 // Where the engine puts the template's fields on one device: the field
 // placement of layoutPage, field by field. A field's text starts at the top
@@ -217,6 +240,13 @@ struct TextOp {
 // first, then `texts` with the one font height.
 struct PageLayout {
     std::optional<DeviceRect> background;
+    // The GiroCode, drawn last: only with a background and
+    // PrintSettings::giroCodeSide above 0, outside the rectangle of the
+    // form, which is the template's page (with the margins) together with
+    // the background picture. `giroCodeDoesNotFit` when it was wanted but
+    // there is no room on the page.
+    std::optional<DeviceRect> giroCode;
+    bool giroCodeDoesNotFit = false;
     int fontHeight = 0;
     std::vector<TextOp> texts;
 };
@@ -239,7 +269,8 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
 // Prints one page on `device`: the layout above, between beginDocument (title
 // "Überweisungsformular") and endDocument. Takes the offsets by value; the
 // caller's table is never changed. Returns nothing on success, or a German
-// sentence: the geometry problem (nothing begun) or the device's failure.
+// sentence: the geometry problem or a GiroCode without room on the page
+// (nothing begun), or the device's failure.
 // With `drawn`, the layout that was replayed is left there (its texts refer
 // into `texts`); it is empty when nothing was begun.
 std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,

@@ -1,6 +1,7 @@
 #include "qtprintdevice.h"
 
 #include "pathnames.h"
+#include "qrpicture.h"
 #include "recordfiles.h"
 
 #include <QFileInfo>
@@ -87,6 +88,13 @@ void QtPrintDevice::drawBackground(const DeviceRect &rect)
         return;
     m_painter.drawImage(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
                         m_background);
+}
+
+void QtPrintDevice::drawGiroCode(const DeviceRect &rect)
+{
+    if (m_giroCode)
+        girocode::paintCode(m_painter, QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+                            *m_giroCode);
 }
 
 QFont QtPrintDevice::fontForHeight(int fontHeight) const

@@ -16,6 +16,7 @@
 
 #include "calibrationsheet.h"
 #include "printengine.h"
+#include "qrmatrix.h"
 
 #include <QFont>
 #include <QImage>
@@ -42,6 +43,8 @@ public:
     // font's ascent below y. The white box covers the text's advance and
     // the cells' height (ascent + descent).
     void drawText(int x, int y, int fontHeight, QStringView text) override;
+    // The GiroCode handed over by setGiroCode, painted with its quiet zone.
+    void drawGiroCode(const DeviceRect &rect) override;
     bool endDocument() override;
     // The calibration sheet: grid lines in light grey (every 10 mm darker),
     // field outlines in black, notes in a plain sans serif font in dark grey.
@@ -57,6 +60,10 @@ public:
     // height; 0 leaves the font's own size.
     QFont fontForHeight(int fontHeight) const;
 
+    // The code drawGiroCode paints; null (the default) for none. Must
+    // outlive the device.
+    void setGiroCode(const girocode::QrMatrix *code) { m_giroCode = code; }
+
 private:
     static QFont noteFont(int pixelHeight);
     bool putPdfInPlace();
@@ -65,6 +72,7 @@ private:
     QPrinter &m_printer;
     QFont m_font;
     const QImage &m_background;
+    const girocode::QrMatrix *m_giroCode = nullptr;
     QPainter m_painter;
     int m_fontHeight = 0;
     bool m_fontSet = false; // the painter holds the print font for m_fontHeight

@@ -152,6 +152,7 @@ constexpr StoredProperty kMainForm[] = {
     {"FormularBank41", "Checked"},
     {"FormularBank51", "Checked"},
     {"AbstandCheck", "Checked"},
+    {"GiroCodeCheck", "Checked"},
 };
 
 constexpr StoredProperty kToPrintForm[] = {

@@ -1,6 +1,7 @@
 // talonix-cli girocode: the code of a saved SEPA transfer written as a
 // picture and read back with zbarimg (Debian zbar-tools), line by line
-// against the record; the payload as text; the records that get no code.
+// against the record; the payload as text; the records that get no code;
+// and the code that talonix-cli print puts beside the SEPA form's scan.
 #include "recordfiles.h"
 
 #include <QDir>
@@ -55,6 +56,8 @@ private slots:
     void wrongCommandLine_data();
     void wrongCommandLine();
     void sizeAndSvg();
+    void printedBesideTheScan_data();
+    void printedBesideTheScan();
 
 private:
     Result run(const QStringList &arguments) const;
@@ -312,6 +315,64 @@ void TestCliGiroCode::sizeAndSvg()
     const QString drawn = path(QStringLiteral("svg.png"));
     QCOMPARE(QProcess::execute(convert, {svg, drawn}), 0);
     QCOMPARE(decode(drawn).trimmed(), payload);
+}
+
+// talonix-cli print puts the code beside the SEPA form printed with its
+// scan when the stored option says so, as the window does; a record
+// without a code is printed without one, with a note.
+void TestCliGiroCode::printedBesideTheScan_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<QList<QByteArray>>("lines"); // read from the page
+    QTest::newRow("record with a code")
+        << 1 << QByteArray()
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna", "DE02120300000000202051", "EUR10.00", "", "",
+                             "Miete"};
+    QTest::newRow("record without IBAN")
+        << 0
+        << QByteArray("talonix-cli: Hinweis: Der GiroCode wird nicht gedruckt: F\xC3\xBCr einen GiroCode fehlt die "
+                      "IBAN des Empf\xC3\xA4ngers.\n")
+        << QList<QByteArray>(); // no code on the page
+}
+
+void TestCliGiroCode::printedBesideTheScan()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, note);
+    QFETCH(QList<QByteArray>, lines);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    QImage scan(1000, 700, QImage::Format_RGB32);
+    scan.fill(QColor(225, 225, 225));
+    const QString scanFile = path(QStringLiteral("scan.png"));
+    QVERIFY(scan.save(scanFile));
+    QVERIFY(writeConf("[TMainForm]\nGermanFormatCheck_Checked=True\nGiroCodeCheck_Checked=True\n"
+                      "FilenameEdit1_Text=" + scanFile.toUtf8() + "\n"));
+    QVERIFY(writeList({"Anna", "DE02120300000000202051", "", "EUR", "10,00", "Miete", ""}));
+
+    const QString pdf = path(QStringLiteral("seite.pdf"));
+    const Result r = run({QStringLiteral("print"), QStringLiteral("sepa"), QString::number(row),
+                          QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.status, 0);
+    // Printing starts Qt's Gui, which may note a missing runtime folder.
+    QByteArray said;
+    for (const QByteArray &line : r.err.split('\n'))
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            said += line + '\n';
+    QCOMPARE(said, note);
+    const QString stem = path(QStringLiteral("seite"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"), pdf, stem}),
+             0);
+    QByteArray read = decode(stem + QStringLiteral(".png"));
+    if (read.endsWith('\n'))
+        read.chop(1);
+    if (lines.isEmpty())
+        QVERIFY2(read.startsWith("<zbarimg liest keinen Code"), read.constData());
+    else
+        QCOMPARE(read.split('\n'), lines);
 }
 
 QTEST_GUILESS_MAIN(TestCliGiroCode)

@@ -21,12 +21,12 @@ namespace printtest {
 
 // One call the engine made on the device.
 struct Call {
-    enum Kind { Begin, Background, Text, End };
+    enum Kind { Begin, Background, Text, GiroCode, End };
     Kind kind = Begin;
     QString text;        // Begin: the title; Text: the text
     int x = 0, y = 0;    // Text
     int fontHeight = 0;  // Text
-    print::DeviceRect rect; // Background
+    print::DeviceRect rect; // Background, GiroCode
 };
 
 class RecordingDevice : public print::PrintDevice {
@@ -57,6 +57,13 @@ public:
         c.x = x;
         c.y = y;
         c.fontHeight = fontHeight;
+        calls.push_back(c);
+    }
+    void drawGiroCode(const print::DeviceRect &rect) override
+    {
+        Call c;
+        c.kind = Call::GiroCode;
+        c.rect = rect;
         calls.push_back(c);
     }
     bool endDocument() override

@@ -439,3 +439,111 @@ TEST(PrintForm, ImpossibleGeometryBeginsNothing)
     EXPECT_TRUE(error->contains(QStringLiteral("Auflösung von 0"))) << error->toStdString();
     EXPECT_TRUE(device.calls.empty());
 }
+
+// The GiroCode beside the form: 40 mm are 945 pixels at 600 dpi (472 at
+// 300), the gap of 10 mm 236 (118), both with 25.39995 mm an inch.
+struct GiroCodePlace {
+    const char *name;
+    DeviceRect form;
+    int lpx, lpy, width, height;
+    std::optional<DeviceRect> code;
+};
+class GiroCodeRect : public testing::TestWithParam<GiroCodePlace> {};
+
+TEST_P(GiroCodeRect, BelowElseBesideElseNowhere)
+{
+    const GiroCodePlace &c = GetParam();
+    EXPECT_EQ(giroCodeRect(c.form, 40, c.lpx, c.lpy, c.width, c.height), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, GiroCodeRect,
+    testing::Values(
+        GiroCodePlace{"below", {100, 50, 3600, 2550}, 600, 600, 4792, 6851, DeviceRect{100, 2786, 1045, 3731}},
+        GiroCodePlace{"besideWhenNoRoomBelow", {0, 0, 3500, 6000}, 600, 600, 4792, 6851,
+                      DeviceRect{3736, 0, 4681, 945}},
+        GiroCodePlace{"nowhere", {0, 0, 4000, 6000}, 600, 600, 4792, 6851, std::nullopt},
+        GiroCodePlace{"formStartsOutsideThePrintableArea", {-50, -30, 3500, 2500}, 600, 600, 4792, 6851,
+                      DeviceRect{0, 2736, 945, 3681}},
+        GiroCodePlace{"besideStartsAtTheTop", {0, -30, 3500, 6000}, 600, 600, 4792, 6851,
+                      DeviceRect{3736, 0, 4681, 945}},
+        GiroCodePlace{"eachAxisItsResolution", {0, 0, 3500, 1250}, 600, 300, 4792, 3425,
+                      DeviceRect{0, 1368, 945, 1840}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A scan of 1000 × 700 pixels, 148 mm wide: 148 × 103.6 mm, less high than
+// the 148 × 105 mm page of the template.
+PrintSettings withScanAndCode()
+{
+    PrintSettings s;
+    s.picturePixelWidth = 1000;
+    s.picturePixelHeight = 700;
+    s.giroCodeSide = 40;
+    return s;
+}
+
+} // namespace
+
+TEST(GiroCodeOnThePage, BelowTheTemplatesPageWithTheScan)
+{
+    const PageLayout l = layout(printtest::exact(600, 600), page({{1000, 2000}}), numberedTexts(), {},
+                                withScanAndCode(), true);
+    ASSERT_TRUE(l.background);
+    EXPECT_EQ(*l.background, (DeviceRect{0, 0, 3496, 2447}));
+    // The page (105 mm, 2480 pixels) reaches further down than the scan.
+    EXPECT_EQ(l.giroCode, (DeviceRect{0, 2716, 945, 3661}));
+    EXPECT_FALSE(l.giroCodeDoesNotFit);
+}
+
+TEST(GiroCodeOnThePage, BelowTheScanWhereItReachesFurther)
+{
+    PrintSettings s = withScanAndCode();
+    s.pictureTop = 20; // the scan ends at 123.6 mm, 2920 pixels
+    const PageLayout l = layout(printtest::exact(600, 600), page({{1000, 2000}}), numberedTexts(), {}, s, true);
+    EXPECT_EQ(l.giroCode, (DeviceRect{0, 3156, 945, 4101}));
+}
+
+TEST(GiroCodeOnThePage, OnlyWithTheScan)
+{
+    PrintSettings noPicture = withScanAndCode();
+    noPicture.printPicture = false;
+    PrintSettings noCode = withScanAndCode();
+    noCode.giroCodeSide = 0;
+    for (const auto &[s, allowed] : {std::pair{noPicture, true}, std::pair{noCode, true},
+                                     std::pair{withScanAndCode(), false}}) {
+        const PageLayout l = layout(printtest::exact(600, 600), page({{1000, 2000}}), numberedTexts(), {}, s,
+                                    allowed);
+        EXPECT_FALSE(l.giroCode);
+        EXPECT_FALSE(l.giroCodeDoesNotFit);
+    }
+}
+
+TEST(GiroCodeOnThePage, DrawnAfterTheTexts)
+{
+    RecordingDevice device(printtest::exact(600, 600));
+    ASSERT_FALSE(PrintForm(device, page({{1000, 2000}}), numberedTexts(), {}, withScanAndCode(), true));
+    ASSERT_EQ(device.calls.size(), 5u);
+    EXPECT_EQ(device.calls[1].kind, Call::Background);
+    EXPECT_EQ(device.calls[2].kind, Call::Text);
+    EXPECT_EQ(device.calls[3].kind, Call::GiroCode);
+    EXPECT_EQ(device.calls[3].rect, (DeviceRect{0, 2716, 945, 3661}));
+    EXPECT_EQ(device.calls[4].kind, Call::End);
+}
+
+// A scan 240 mm wide from 200 mm down leaves no room below or beside it on
+// a page of 254 × 254 mm: nothing is begun, and the message says why.
+TEST(GiroCodeOnThePage, NoRoomBeginsNothing)
+{
+    RecordingDevice device(printtest::exact(600, 600));
+    PrintSettings s = withScanAndCode();
+    s.pictureWidth = 240;
+    s.pictureTop = 200;
+    const auto error = PrintForm(device, page({{1000, 2000}}), numberedTexts(), {}, s, true);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, QStringLiteral("Der GiroCode (40 mm) passt weder unter noch neben das Formular auf die "
+                                     "Seite; bitte den Formular-Scan weiter oben oder links anordnen oder die "
+                                     "Einstellung „GiroCode neben dem Formular drucken“ ausschalten."));
+    EXPECT_TRUE(device.calls.empty());
+}

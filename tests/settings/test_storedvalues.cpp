@@ -198,7 +198,8 @@ TEST(SectionLayouts, ValueNamesInListOrder)
                            u"DonotPrintCountryCodecheck_Checked"_qs, u"Edit24_Text"_qs, u"AktDateCheck_Checked"_qs,
                            u"FormularBank11_Checked"_qs, u"FormularBank21_Checked"_qs,
                            u"FormularBank31_Checked"_qs, u"FormularBank41_Checked"_qs,
-                           u"FormularBank51_Checked"_qs, u"AbstandCheck_Checked"_qs}));
+                           u"FormularBank51_Checked"_qs, u"AbstandCheck_Checked"_qs,
+                           u"GiroCodeCheck_Checked"_qs}));
     EXPECT_EQ(valueNames(toPrintFormLayout()),
               (QStringList{u"CheckBox1_Checked"_qs, u"CheckBox10_Checked"_qs, u"CheckBox11_Checked"_qs,
                            u"CheckBox12_Checked"_qs, u"CheckBox13_Checked"_qs, u"CheckBox14_Checked"_qs,
