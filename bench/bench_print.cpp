@@ -1,5 +1,6 @@
 // Placement of one printed page and the steps of a print job around it;
 // a whole SEPA page with a background scan printed to a PDF file.
+#include "batchprint.h"
 #include "formtemplate.h"
 #include "printengine.h"
 #include "printjob.h"
@@ -175,10 +176,11 @@ QString writeScan(const QString &folder)
     return path;
 }
 
-// A whole SEPA job to a PDF file as the window prints it: template read,
-// slots placed, the background scan (decoded once, when it was chosen)
-// drawn under the texts, the file written. The target is under 400 ms.
-void BM_SepaPageWithScanToPdf(benchmark::State &state)
+// SEPA jobs to a PDF file as the window prints them: template read, slots
+// placed, the background scan (decoded once, when it was chosen) drawn under
+// the texts, the file written. `forms` records of one job, one a page; the
+// counter "per_page" is the time of one page.
+void sepaJobWithScanToPdf(benchmark::State &state, int forms)
 {
     printApplication();
     QTemporaryDir folder;
@@ -193,7 +195,9 @@ void BM_SepaPageWithScanToPdf(benchmark::State &state)
         state.SkipWithError("scan not readable");
         return;
     }
-    const print::PrintTexts texts = sepaTexts(true);
+    std::vector<print::PrintTexts> texts(std::size_t(forms), sepaTexts(true));
+    for (int i = 0; i < forms; ++i)
+        texts[std::size_t(i)][0] = QStringLiteral("Empfänger %1").arg(i + 1);
     print::PrintSettings settings;
     settings.picturePixelWidth = scan.image.width();
     settings.picturePixelHeight = scan.image.height();
@@ -208,14 +212,29 @@ void BM_SepaPageWithScanToPdf(benchmark::State &state)
         printer.setResolution(600);
         print::QtPrintDevice device(printer, font, scan.image);
         print::TFieldOffsets offsets{};
-        if (print::runPrintJob(device, print::PrintJobKind::Sepa, templatePath, texts, offsets, settings)) {
+        const bool failed =
+            forms == 1 ? bool(print::runPrintJob(device, print::PrintJobKind::Sepa, templatePath, texts[0], offsets,
+                                                 settings))
+                       : bool(print::runBatchPrintJob(device, print::PrintJobKind::Sepa, templatePath, texts, offsets,
+                                                      settings, print::SheetLayout{}));
+        if (failed) {
             state.SkipWithError("print job failed");
             return;
         }
         bytes = QFileInfo(pdf).size();
     }
     state.counters["pdf_bytes"] = double(bytes);
+    state.counters["per_page"] = benchmark::Counter(double(state.iterations()) * forms,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// One SEPA transfer: the target is under 400 ms.
+void BM_SepaPageWithScanToPdf(benchmark::State &state) { sepaJobWithScanToPdf(state, 1); }
 BENCHMARK(BM_SepaPageWithScanToPdf)->Unit(benchmark::kMillisecond);
+
+// 100 selected SEPA records in one job, a form a page: a page of it at most
+// 1.2 times a single print's page (BM_SepaPageWithScanToPdf, "per_page").
+void BM_SepaBatchWithScanToPdf(benchmark::State &state) { sepaJobWithScanToPdf(state, int(state.range(0))); }
+BENCHMARK(BM_SepaBatchWithScanToPdf)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

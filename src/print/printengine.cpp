@@ -337,6 +337,24 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
     return true;
 }
 
+QString giroCodeDoesNotFitText(double side)
+{
+    return QStringLiteral("Der GiroCode (%1 mm) passt weder unter noch neben das Formular auf die Seite; "
+                          "bitte den Formular-Scan weiter oben oder links anordnen oder die Einstellung "
+                          "„GiroCode neben dem Formular drucken“ ausschalten.")
+        .arg(side);
+}
+
+void drawPageLayout(PrintDevice &device, const PageLayout &layout)
+{
+    if (layout.background)
+        device.drawBackground(*layout.background);
+    for (const TextOp &op : layout.texts)
+        device.drawText(op.x, op.y, layout.fontHeight, op.text);
+    if (layout.giroCode)
+        device.drawGiroCode(*layout.giroCode);
+}
+
 std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
                                  const PrintTexts &texts, TFieldOffsets offsets,
                                  const PrintSettings &settings, bool backgroundAllowed,
@@ -353,20 +371,12 @@ std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
     layout.texts.reserve(std::size_t(2 * kSlotCount));
     layoutPage(caps, tmpl, texts, offsets, settings, backgroundAllowed, layout);
     if (layout.giroCodeDoesNotFit)
-        return QStringLiteral("Der GiroCode (%1 mm) passt weder unter noch neben das Formular auf die Seite; "
-                              "bitte den Formular-Scan weiter oben oder links anordnen oder die Einstellung "
-                              "„GiroCode neben dem Formular drucken“ ausschalten.")
-            .arg(settings.giroCodeSide);
+        return giroCodeDoesNotFitText(settings.giroCodeSide);
 
     if (!device.beginDocument(QString::fromUtf16(kDocumentTitle)))
         return QStringLiteral("Der Druck konnte nicht begonnen werden: %1")
             .arg(device.errorString());
-    if (layout.background)
-        device.drawBackground(*layout.background);
-    for (const TextOp &op : layout.texts)
-        device.drawText(op.x, op.y, layout.fontHeight, op.text);
-    if (layout.giroCode)
-        device.drawGiroCode(*layout.giroCode);
+    drawPageLayout(device, layout);
     if (!device.endDocument())
         return QStringLiteral("Der Druck konnte nicht abgeschlossen werden: %1")
             .arg(device.errorString());

@@ -91,6 +91,10 @@ public:
     // `rect` (right and bottom exclusive), quiet zone included. A device
     // that was handed none draws nothing.
     virtual void drawGiroCode(const DeviceRect &rect) { (void)rect; }
+    // Ends the page drawn so far and starts the next one of the same
+    // document. False on failure, with the reason in errorString(); a
+    // device that prints single pages only fails.
+    virtual bool newPage() { return false; }
     // Ends the document; the page goes to the printer. False on failure.
     virtual bool endDocument() = 0;
     virtual QString errorString() const = 0;
@@ -265,6 +269,13 @@ void DrawSlotText(int slot, int x, int y, QStringView text, bool letterSpacing, 
 bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTexts &texts,
                 const TFieldOffsets &offsets, const PrintSettings &settings,
                 bool backgroundAllowed, PageLayout &out);
+
+// Draws `layout` on `device` inside a begun document: the background, the
+// texts in order, the GiroCode.
+void drawPageLayout(PrintDevice &device, const PageLayout &layout);
+
+// The sentence for a GiroCode of `side` millimetres without room on the page.
+QString giroCodeDoesNotFitText(double side);
 
 // Prints one page on `device`: the layout above, between beginDocument (title
 // "Überweisungsformular") and endDocument. Takes the offsets by value; the

@@ -42,8 +42,12 @@ DeviceCaps QtPrintDevice::capabilities() const
 
 QtPrintDevice::~QtPrintDevice()
 {
-    if (m_painter.isActive())
+    // A document begun and not ended (a failed batch) does not reach the
+    // printer.
+    if (m_painter.isActive()) {
+        m_printer.abort();
         m_painter.end();
+    }
     dropTemporaryPdf();
 }
 
@@ -176,6 +180,15 @@ void QtPrintDevice::drawNote(int x, int y, int pixelHeight, QStringView text)
     m_painter.setPen(QColor(60, 60, 60));
     const QFontMetricsF m(f, &m_printer);
     m_painter.drawText(QPointF(x, y + m.ascent()), text.toString());
+}
+
+bool QtPrintDevice::newPage()
+{
+    if (!m_painter.isActive() || !m_printer.newPage()) {
+        m_error = QStringLiteral("Die nächste Seite konnte nicht an den Drucker übergeben werden.");
+        return false;
+    }
+    return true;
 }
 
 bool QtPrintDevice::endDocument()

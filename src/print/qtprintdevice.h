@@ -45,6 +45,8 @@ public:
     void drawText(int x, int y, int fontHeight, QStringView text) override;
     // The GiroCode handed over by setGiroCode, painted with its quiet zone.
     void drawGiroCode(const DeviceRect &rect) override;
+    // The next page of the document (one page per sheet of a batch).
+    bool newPage() override;
     bool endDocument() override;
     // The calibration sheet: grid lines in light grey (every 10 mm darker),
     // field outlines in black, notes in a plain sans serif font in dark grey.

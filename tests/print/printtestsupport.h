@@ -21,7 +21,7 @@ namespace printtest {
 
 // One call the engine made on the device.
 struct Call {
-    enum Kind { Begin, Background, Text, GiroCode, End };
+    enum Kind { Begin, Background, Text, GiroCode, NewPage, End };
     Kind kind = Begin;
     QString text;        // Begin: the title; Text: the text
     int x = 0, y = 0;    // Text
@@ -66,6 +66,13 @@ public:
         c.rect = rect;
         calls.push_back(c);
     }
+    bool newPage() override
+    {
+        Call c;
+        c.kind = Call::NewPage;
+        calls.push_back(c);
+        return !failNewPage;
+    }
     bool endDocument() override
     {
         Call c;
@@ -95,6 +102,7 @@ public:
 
     std::vector<Call> calls;
     bool failBegin = false;
+    bool failNewPage = false;
 
 private:
     print::DeviceCaps m_caps;

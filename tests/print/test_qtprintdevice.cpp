@@ -1,5 +1,6 @@
 // The engine's device on Qt's PDF printer: the capabilities it reports and
 // where the text really lands, read back from the PDF with pdftotext.
+#include "batchprint.h"
 #include "printjob.h"
 #include "qtprintdevice.h"
 #include "slotfilling.h"
@@ -30,10 +31,15 @@ struct Word {
     double xMin, yMin; // points from the page's top left corner
 };
 
-std::vector<Word> wordsOf(const QString &pdf)
+// The words of `pdf`, of page `page` (from 1) only when it is given.
+std::vector<Word> wordsOf(const QString &pdf, int page = 0)
 {
+    QStringList arguments{QStringLiteral("-bbox")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    arguments << pdf << QStringLiteral("-");
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), arguments);
     EXPECT_TRUE(p.waitForFinished(30000));
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression word(
@@ -130,6 +136,52 @@ TEST(QtPrintDevice, TextLandsWhereTheEngineSaid)
         EXPECT_NEAR(it->yMin * 25.4 / 72, yMm, 0.3) << "slot " << op.slot;
     }
     (void)m;
+}
+
+// Three records in one job: one PDF of three pages, each with its own
+// payee and amount where the template puts them (the shipped template's
+// field 1 and field 6, as the engine places them for a single print).
+TEST(QtPrintDevice, BatchGivesOnePdfWithAPageAForm)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("stapel.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, pdf);
+    QImage none;
+    QtPrintDevice device(printer, QFont(QStringLiteral("Arial")), none);
+    const QString payees[] = {QStringLiteral("Anna"), QStringLiteral("Bernd"), QStringLiteral("Carla")};
+    const QString amounts[] = {QStringLiteral("11,00"), QStringLiteral("22,00"), QStringLiteral("33,00")};
+    std::vector<PrintTexts> forms(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        forms[i][0] = payees[i];
+        forms[i][5] = amounts[i];
+    }
+    TFieldOffsets work;
+    const QString path = QStringLiteral(TALONIX_FTY);
+    const auto error = runBatchPrintJob(device, PrintJobKind::Sepa, path, forms, work, PrintSettings{}, SheetLayout{});
+    ASSERT_FALSE(error) << error->message.toStdString();
+
+    TFormTemplate t;
+    ASSERT_FALSE(checkBeforePrinting(PrintJobKind::Sepa, path, device.capabilities(), t));
+    const FieldPlacer placer(device.capabilities(), t, PrintSettings{});
+    const TFieldOffsets adjusted = withSepaAdjustments(work);
+    const DeviceCaps c = device.capabilities();
+    const auto mm = [&](int offset, int pixels) { return (offset + pixels) * 25.4 / 600; };
+    EXPECT_TRUE(wordsOf(pdf, 4).empty());
+    for (int page = 1; page <= 3; ++page) {
+        const std::vector<Word> words = wordsOf(pdf, page);
+        ASSERT_EQ(words.size(), 2u) << "page " << page;
+        const std::size_t i = std::size_t(page - 1);
+        for (const auto &[slot, text] : {std::pair{1, payees[i]}, std::pair{6, amounts[i]}}) {
+            const auto it = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text == text; });
+            ASSERT_NE(it, words.end()) << text.toStdString();
+            const auto start = placer.textStart(slot, adjusted);
+            EXPECT_NEAR(it->xMin * 25.4 / 72, mm(c.physicalOffsetX, start.x), 0.3) << text.toStdString();
+            EXPECT_NEAR(it->yMin * 25.4 / 72, mm(c.physicalOffsetY, start.y[0]), 0.3) << text.toStdString();
+        }
+    }
 }
 
 int main(int argc, char **argv)
