@@ -1,5 +1,6 @@
 // IBAN construction and the text rules of the SEPA screen's IBAN fields.
 // Built IBANs are checked by an independent MOD 97 over the whole IBAN.
+#include "qstringprint.h"
 #include "iban.h"
 
 #include <QString>
@@ -10,11 +11,6 @@
 #include <string>
 
 using bank::IbanParts;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace bank {
 inline void PrintTo(const IbanParts &p, std::ostream *os)

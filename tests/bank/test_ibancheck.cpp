@@ -6,6 +6,7 @@
 // `ktoblzcheck --outformat=oneline BLZ KONTO` (libktoblzcheck 1.53 with its
 // bank data of 2020-04-20, as Debian 12 ships it); its result column is
 // quoted beside each case.
+#include "qstringprint.h"
 #include "bankdirectory.h"
 #include "bytes.h"
 #include "ibancheck.h"
@@ -18,11 +19,6 @@
 
 using bank::CheckResult;
 using bank::Verdict;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace bank {
 inline void PrintTo(const CheckResult &r, std::ostream *os)

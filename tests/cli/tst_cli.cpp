@@ -1,9 +1,11 @@
 // talonix-cli run as a process, on a temporary home, data folder and
 // program folder: its output, its exit status and the files it writes.
 #include "bytes.h"
+#include "clisandbox.h"
 #include "cp1252.h"
 #include "folderlock.h"
 #include "pageink.h"
+#include "recordbuilders.h"
 #include "recordfiles.h"
 
 #include <QDir>
@@ -23,23 +25,9 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QByteArray readAll(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testcli::readAll;
+using testcli::Result;
+using testcli::writeFile;
 
 // One blz.dat entry: code, name, BIC.
 std::string blzEntry(std::int32_t code, const std::string &name, const std::string &bic)
@@ -183,64 +171,27 @@ private slots:
     void pdfOnAFullDiskLeavesTheOldFileAlone();
 
 private:
-    Result run(const QStringList &arguments) const;
-    QProcess *start(const QStringList &arguments, QObject *parent, std::function<void()> inChild = {}) const;
-    QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
-    QString program() const { return m_dir->filePath(QStringLiteral("programm")); }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    Result run(const QStringList &arguments) const { return m_box->run(arguments); }
+    QProcess *start(const QStringList &arguments, QObject *parent, std::function<void()> inChild = {}) const
+    {
+        return m_box->start(arguments, parent, {.inChild = std::move(inChild)});
+    }
+    QString data() const { return m_box->data(); }
+    QString program() const { return m_box->program(); }
+    QString path(const QString &name) const { return m_box->path(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testcli::Sandbox> m_box;
 };
 
 void TestCli::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QDir root(m_dir->path());
-    for (const char *folder : {"daten", "programm", "home/.config/talonix", "home/.local/share"})
-        QVERIFY(root.mkpath(QLatin1String(folder)));
+    m_box = std::make_unique<testcli::Sandbox>();
+    QVERIFY(m_box->isValid());
 }
 
 void TestCli::cleanup()
 {
-    m_dir.reset();
-}
-
-// Starts talonix-cli with the data and program folders of the test and a
-// home of its own, so that nothing reaches the real home; `inChild` runs in
-// the new process before the program starts.
-QProcess *TestCli::start(const QStringList &arguments, QObject *parent, std::function<void()> inChild) const
-{
-    auto *process = new QProcess(parent);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process->setProcessEnvironment(env);
-    if (inChild)
-        process->setChildProcessModifier(std::move(inChild));
-    // The folder options go before a "--", after which nothing is an option.
-    QStringList all = arguments;
-    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
-    const QStringList folders{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"), program()};
-    for (qsizetype i = 0; i < folders.size(); ++i)
-        all.insert(end < 0 ? all.size() : end + i, folders[i]);
-    process->start(QStringLiteral(TALONIX_CLI), all);
-    return process;
-}
-
-Result TestCli::run(const QStringList &arguments) const
-{
-    QObject owner;
-    QProcess &process = *start(arguments, &owner);
-    Result r;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = process.exitCode();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    m_box.reset();
 }
 
 void TestCli::iban_data()
@@ -588,12 +539,8 @@ void TestCli::printUsesTheStoredSettings()
     QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
     // A SEPA record file whose bank form 2 moves slot 1 by 10 mm.
     records::SepaFile sepa;
-    records::TSepaRecord r{};
-    const char *texts[] = {"Meier", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", "12,50", "Miete", "",
-                           "Hans", "0532013000", "37040044", "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"};
-    for (int i = 0; i < 16; ++i)
-        records::setField(r, i, texts[i]);
-    sepa.records.push_back(r);
+    sepa.records.push_back(testrecords::sepa({"Meier", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", "12,50", "Miete", "",
+                           "Hans", "0532013000", "37040044", "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"}));
     sepa.offsets[1].x[0] = 10;
     QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
     if (!conf.isEmpty())
@@ -665,19 +612,10 @@ void TestCli::printDrawsTheStoredScanOnTheSepaFormOnly()
     QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
                       "[TMainForm]\nFilenameEdit1_Text=" + scan.toUtf8() + "\n" + options));
     // One record in each list.
-    records::TSepaRecord sepaRecord{};
-    records::setField(sepaRecord, 0, "Meier");
-    records::TTransferRecord transfer{};
-    records::setField(transfer, 0, "Meier");
-    records::SepaFile sepa;
-    sepa.records.push_back(sepaRecord);
-    records::DomesticFile domestic;
-    domestic.records.push_back(transfer);
-    records::DebitFile debit;
-    debit.records.push_back(transfer);
-    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
-    QVERIFY(writeFile(data() + QStringLiteral("/personen21neu.dat"), records::serialize(domestic)));
-    QVERIFY(writeFile(data() + QStringLiteral("/personen23neu.dat"), records::serializeDebit(debit)));
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), testrecords::sepaFile({testrecords::sepa({"Meier"})})));
+    QVERIFY(writeFile(data() + QStringLiteral("/personen21neu.dat"),
+                      testrecords::domesticFile({testrecords::transfer({"Meier"})})));
+    QVERIFY(writeFile(data() + QStringLiteral("/personen23neu.dat"), testrecords::debitFile({testrecords::transfer({"Meier"})})));
 
     const QString pdf = path(QStringLiteral("out.pdf"));
     const Result r = run({QStringLiteral("print"), kind, QStringLiteral("0"), QStringLiteral("--pdf"), pdf});
@@ -745,13 +683,9 @@ void TestCli::printedSepaLandsInTheFormsBoxes()
         QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")), conf));
     // Values without descenders, so that the ink's bottom is the baseline.
     records::SepaFile sepa;
-    records::TSepaRecord r{};
-    const char *texts[] = {"Meier GmbH", "DE02120300000000202051", "BYLADEM1001", "", "EUR", "12,50",
+    sepa.records.push_back(testrecords::sepa({"Meier GmbH", "DE02120300000000202051", "BYLADEM1001", "", "EUR", "12,50",
                            "Miete", "Dezember", "Hans Schulz", "0532013000", "37040044", "Commerzbank",
-                           "01.03.2026", "DE", "89", "COBADEFFXXX"};
-    for (int i = 0; i < 16; ++i)
-        records::setField(r, i, texts[i]);
-    sepa.records.push_back(r);
+                           "01.03.2026", "DE", "89", "COBADEFFXXX"}));
     sepa.offsets[0].x[11] = x12;
     QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
 
@@ -840,12 +774,8 @@ void TestCli::printReadsAmountsOfEitherFormat()
     QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
                       german ? "[TMainForm]\nGermanFormatCheck_Checked=True\n" : "[TMainForm]\n"));
     records::SepaFile sepa;
-    records::TSepaRecord r{};
-    const char *texts[] = {"Meier", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", stored.constData(), "Miete",
-                           "", "Hans", "0532013000", "37040044", "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"};
-    for (int i = 0; i < 16; ++i)
-        records::setField(r, i, texts[i]);
-    sepa.records.push_back(r);
+    sepa.records.push_back(testrecords::sepa({"Meier", "DE89370400440532013000", "COBADEFFXXX", "", "EUR", stored.constData(), "Miete",
+                           "", "Hans", "0532013000", "37040044", "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"}));
     QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
     const QByteArray fileBefore = readAll(data() + QStringLiteral("/personen22neu.dat"));
 
@@ -1109,7 +1039,7 @@ void TestCli::pdfOnAFullDiskLeavesTheOldFileAlone()
     QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
     QVERIFY(writeFile(path(QStringLiteral("in.csv")), sepaCsv(QStringLiteral("N"), 1)));
     QCOMPARE(run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("in.csv"))}).status, 0);
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("pdf")));
+    QVERIFY(QDir(m_box->root()).mkdir(QStringLiteral("pdf")));
     const QString pdf = path(QStringLiteral("pdf/beleg.pdf"));
     QVERIFY(writeFile(pdf, "der alte Beleg"));
 

@@ -2,6 +2,8 @@
 // picture and read back with zbarimg (Debian zbar-tools), line by line
 // against the record; the payload as text; the records that get no code;
 // and the code that talonix-cli print puts beside the SEPA form's scan.
+#include "clisandbox.h"
+#include "recordbuilders.h"
 #include "recordfiles.h"
 
 #include <QDir>
@@ -15,11 +17,7 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using testcli::Result;
 
 // One SEPA record: name, IBAN, BIC, currency, amount, purpose 1 and 2, as
 // cp1252 bytes.
@@ -29,15 +27,9 @@ struct Record {
 
 records::TSepaRecord sepaRecord(const Record &r)
 {
-    records::TSepaRecord s{};
-    records::setField(s, 0, r.name.toStdString());
-    records::setField(s, 1, r.iban.toStdString());
-    records::setField(s, 2, r.bic.toStdString());
-    records::setField(s, 4, r.currency.toStdString());
-    records::setField(s, 5, r.amount.toStdString());
-    records::setField(s, 6, r.purpose1.toStdString());
-    records::setField(s, 7, r.purpose2.toStdString());
-    return s;
+    const auto view = [](const QByteArray &b) { return std::string_view(b.constData(), std::size_t(b.size())); };
+    return testrecords::sepa({view(r.name), view(r.iban), view(r.bic), "", view(r.currency), view(r.amount),
+                              view(r.purpose1), view(r.purpose2)});
 }
 
 } // namespace
@@ -60,8 +52,9 @@ private slots:
     void printedBesideTheScan();
 
 private:
-    Result run(const QStringList &arguments) const;
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // With the sandbox's data folder and the program's own folder.
+    Result run(const QStringList &arguments) const { return m_box->run(arguments, {.programFolder = false}); }
+    QString path(const QString &name) const { return m_box->path(name); }
     // The SEPA list: a record that pays nothing by code at row 0, `record`
     // at row 1.
     bool writeList(const Record &record) const;
@@ -69,56 +62,30 @@ private:
     // zbarimg's reading of the picture, or why there is none.
     QByteArray decode(const QString &picture) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testcli::Sandbox> m_box;
 };
 
 void TestCliGiroCode::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QDir root(m_dir->path());
-    for (const char *folder : {"daten", "home/.config/talonix", "home/.local/share"})
-        QVERIFY(root.mkpath(QLatin1String(folder)));
+    m_box = std::make_unique<testcli::Sandbox>();
+    QVERIFY(m_box->isValid());
 }
 
 void TestCliGiroCode::cleanup()
 {
-    m_dir.reset();
-}
-
-Result TestCliGiroCode::run(const QStringList &arguments) const
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TALONIX_CLI),
-                  arguments + QStringList{QStringLiteral("--data"), path(QStringLiteral("daten"))});
-    Result r;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = process.exitCode();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    m_box.reset();
 }
 
 bool TestCliGiroCode::writeList(const Record &record) const
 {
-    records::SepaFile sepa;
-    sepa.records.push_back(sepaRecord({"Nur Papier", "", "", "EUR", "1,00", "", ""}));
-    sepa.records.push_back(sepaRecord(record));
-    QFile f(path(QStringLiteral("daten/personen22neu.dat")));
-    const QByteArray bytes = records::serialize(sepa);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return m_box->write(QStringLiteral("daten/personen22neu.dat"),
+                        testrecords::sepaFile({sepaRecord({"Nur Papier", "", "", "EUR", "1,00", "", ""}),
+                                               sepaRecord(record)}));
 }
 
 bool TestCliGiroCode::writeConf(const QByteArray &text) const
 {
-    QFile f(path(QStringLiteral("home/.config/talonix/talonix.conf")));
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    return m_box->writeSettings(text);
 }
 
 QByteArray TestCliGiroCode::decode(const QString &picture) const

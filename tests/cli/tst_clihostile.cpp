@@ -4,7 +4,9 @@
 // seconds, and no record file is changed. The limits are lowered for the
 // test through the environment (at most 1000 records a list, no file over
 // 1,000,000 bytes), so that the inputs stay small.
+#include "clisandbox.h"
 #include "folderlock.h"
+#include "recordbuilders.h"
 #include "recordfiles.h"
 
 #include <QDir>
@@ -33,28 +35,14 @@ enum class Setup {
     Plain,           // nothing more
 };
 
-records::TSepaRecord sepaRecord(const std::string &name)
-{
-    records::TSepaRecord r{};
-    records::setField(r, 0, name);
-    records::setField(r, 1, "DE89370400440532013000");
-    return r;
-}
+using testcli::writeFile;
 
 QByteArray sepaFile(int count, const std::string &firstName = "Erster")
 {
-    records::SepaFile file;
-    file.columnWidths.assign(16, 100); // one per column, as the program writes
-    file.records.push_back(sepaRecord(firstName));
+    std::vector<records::TSepaRecord> list{testrecords::sepa({firstName, "DE89370400440532013000"})};
     for (int i = 1; i < count; ++i)
-        file.records.push_back(sepaRecord("Nummer " + std::to_string(i)));
-    return records::serialize(file);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        list.push_back(testrecords::sepa({"Nummer " + std::to_string(i), "DE89370400440532013000"}));
+    return testrecords::sepaFile(list);
 }
 
 // What the data folder holds: per entry its name, its bytes (or where a
@@ -97,21 +85,19 @@ private slots:
     void hostileInput();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_box->path(name); }
+    std::unique_ptr<testcli::Sandbox> m_box;
 };
 
 void TestCliHostile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QDir root(m_dir->path());
-    for (const char *folder : {"daten", "programm", "home/.config", "home/.local/share"})
-        QVERIFY(root.mkpath(QLatin1String(folder)));
+    m_box = std::make_unique<testcli::Sandbox>();
+    QVERIFY(m_box->isValid());
 }
 
 void TestCliHostile::cleanup()
 {
-    m_dir.reset();
+    m_box.reset();
 }
 
 void TestCliHostile::hostileInput_data()
@@ -187,7 +173,7 @@ void TestCliHostile::hostileInput()
     QFETCH(QString, message);
     QFETCH(bool, recordsKept);
 
-    const QString root = m_dir->path();
+    const QString root = m_box->root();
     const QString records = path(u"daten/personen22neu.dat"_qs);
     QVERIFY(writeFile(path(u"daten/personen21neu.dat"_qs), records::serialize(records::DomesticFile{})));
     if (setup != Setup::RecordsEndless)
@@ -243,28 +229,16 @@ void TestCliHostile::hostileInput()
 
     for (QString &a : arguments)
         a.replace(QLatin1Char('@'), root);
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_qs, path(u"home"_qs));
-    env.insert(u"XDG_CONFIG_HOME"_qs, path(u"home/.config"_qs));
-    env.insert(u"XDG_DATA_HOME"_qs, path(u"home/.local/share"_qs));
-    env.insert(u"LC_ALL"_qs, u"C.UTF-8"_qs);
-    env.insert(u"TALONIX_MAX_RECORDS"_qs, u"1000"_qs);
-    env.insert(u"TALONIX_MAX_FILE_BYTES"_qs, u"1000000"_qs);
-    env.remove(u"QT_QPA_PLATFORM"_qs);
-    process.setProcessEnvironment(env);
-    QStringList all{u"--data"_qs, path(u"daten"_qs), u"--program-dir"_qs, path(u"programm"_qs)};
     QElapsedTimer timer;
     timer.start();
-    process.start(QStringLiteral(TALONIX_CLI), all + arguments);
-    QVERIFY(process.waitForFinished(60000));
+    const testcli::Result r = m_box->run(
+        arguments, {.environment = {{u"TALONIX_MAX_RECORDS"_qs, u"1000"_qs}, {u"TALONIX_MAX_FILE_BYTES"_qs, u"1000000"_qs}}});
     // Refused at once, not after reading gigabytes (generous for the
     // sanitizer build).
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QCOMPARE(process.exitCode(), status);
+    const QString out = QString::fromUtf8(r.out);
+    const QString err = QString::fromUtf8(r.err);
+    QCOMPARE(r.status, status);
     message.replace(QLatin1Char('@'), root);
     QVERIFY2((out + err).contains(message), qPrintable(out + err));
     if (recordsKept)

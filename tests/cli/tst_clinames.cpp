@@ -3,7 +3,9 @@
 // written under exactly the name given, a data or program folder so named
 // is used, and messages show the name readably. The program is started with
 // the names' raw bytes, as a shell would.
+#include "clisandbox.h"
 #include "folderlock.h"
+#include "recordbuilders.h"
 #include "recordfiles.h"
 #include "removetree.h"
 
@@ -11,75 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QByteArray fileBytes(const QByteArray &path)
-{
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<fehlt>";
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    ::close(fd);
-    return bytes;
-}
-
-bool writeBytes(const QByteArray &path, const QByteArray &bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && ok;
-}
-
-// The program with these argument bytes and environment; its output kept in
-// files beside the test's folder.
-Run runProgram(const QByteArray &program, const QList<QByteArray> &arguments, const QList<QByteArray> &environment,
-               const QByteArray &scratch)
-{
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
-    for (const QByteArray &a : arguments)
-        argv.push_back(const_cast<char *>(a.constData()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (const QByteArray &e : environment)
-        envp.push_back(const_cast<char *>(e.constData()));
-    envp.push_back(nullptr);
-    const QByteArray outPath = scratch + "/out.txt", errPath = scratch + "/err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    Run run;
-    if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = fileBytes(outPath);
-    run.err = fileBytes(errPath);
-    return run;
-}
+using testcli::fileBytes;
+using testcli::runBytes;
+using testcli::writeBytes;
+using Run = testcli::Result;
 
 // The names in a folder, as bytes, sorted (without the folder's lock).
 QList<QByteArray> entriesOf(const QByteArray &folder)
@@ -94,17 +36,6 @@ QList<QByteArray> entriesOf(const QByteArray &folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-QByteArray sepaFile(const char *name)
-{
-    records::SepaFile file;
-    file.columnWidths.assign(16, 100);
-    records::TSepaRecord r{};
-    records::setField(r, 0, name);
-    records::setField(r, 1, "DE89370400440532013000");
-    file.records.push_back(r);
-    return records::serialize(file);
 }
 
 // Folders in the test's folder; "\xE4" is a Latin-1 "ä".
@@ -138,7 +69,7 @@ void TestCliNames::init()
     for (const QByteArray &folder : {kData, kProgram, QByteArray("/home"), QByteArray("/out")})
         QCOMPARE(::mkdir((m_root + folder).constData(), 0755), 0);
     QVERIFY(writeBytes(m_root + kData + "/personen21neu.dat", records::serialize(records::DomesticFile{})));
-    QVERIFY(writeBytes(m_root + kData + "/personen22neu.dat", sepaFile("Erster")));
+    QVERIFY(writeBytes(m_root + kData + "/personen22neu.dat", testrecords::sepaFile({testrecords::sepa({"Erster", "DE89370400440532013000"})})));
     QVERIFY(writeBytes(m_root + kProgram + "/blz.dat", fileBytes(TALONIX_SHIPPED_BLZ_DAT)));
     QVERIFY(writeBytes(m_root + kProgram + "/ueberweisung.fty", fileBytes(TALONIX_FTY)));
 }
@@ -164,7 +95,7 @@ Run TestCliNames::cli(const QList<QByteArray> &arguments, const QByteArray &prog
     QList<QByteArray> all;
     for (QByteArray a : arguments)
         all.append(a.replace('@', m_root));
-    return runProgram(program, all, environment, m_root + "/out");
+    return runBytes(program, all, environment, m_root + "/out");
 }
 
 void TestCliNames::foreignNames_data()

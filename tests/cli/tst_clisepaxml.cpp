@@ -1,6 +1,8 @@
 // talonix-cli sepa-xml run as a process on a temporary home and data
 // folder: the file it writes, validated against the published schema and
 // read back, and the command lines and records it refuses.
+#include "clisandbox.h"
+#include "recordbuilders.h"
 #include "recordfiles.h"
 #include "xmlschema.h"
 
@@ -15,33 +17,10 @@ namespace {
 
 const QString kSchema = QStringLiteral(TALONIX_PAIN_SCHEMA);
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QByteArray readAll(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// A SEPA record from 16 texts in Windows-1252, in record order.
-records::TSepaRecord sepaRecord(std::initializer_list<const char *> texts)
-{
-    records::TSepaRecord r{};
-    int i = 0;
-    for (const char *t : texts)
-        records::setField(r, i++, t);
-    return r;
-}
+using testcli::readAll;
+using testcli::Result;
+using testcli::writeFile;
+using testrecords::sepa;
 
 } // namespace
 
@@ -61,53 +40,28 @@ private slots:
     void failures();
 
 private:
-    Result run(const QStringList &arguments) const;
-    QString data() const { return m_dir->filePath(QStringLiteral("daten")); }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    Result run(const QStringList &arguments) const { return m_box->run(arguments); }
+    QString data() const { return m_box->data(); }
+    QString path(const QString &name) const { return m_box->path(name); }
     void storeList(const std::vector<records::TSepaRecord> &list) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testcli::Sandbox> m_box;
 };
 
 void TestCliSepaXml::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QDir root(m_dir->path());
-    for (const char *folder : {"daten", "programm", "home/.config/talonix", "home/.local/share"})
-        QVERIFY(root.mkpath(QLatin1String(folder)));
+    m_box = std::make_unique<testcli::Sandbox>();
+    QVERIFY(m_box->isValid());
 }
 
 void TestCliSepaXml::cleanup()
 {
-    m_dir.reset();
-}
-
-Result TestCliSepaXml::run(const QStringList &arguments) const
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TALONIX_CLI),
-                  arguments + QStringList{QStringLiteral("--data"), data(), QStringLiteral("--program-dir"),
-                                          path(QStringLiteral("programm"))});
-    Result r;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = process.exitCode();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    m_box.reset();
 }
 
 void TestCliSepaXml::storeList(const std::vector<records::TSepaRecord> &list) const
 {
-    records::SepaFile sepa;
-    sepa.records = list;
-    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"), records::serialize(sepa)));
+    QVERIFY(m_box->write(QStringLiteral("daten/personen22neu.dat"), testrecords::sepaFile(list)));
 }
 
 // Under the German number format, with the next bank working day as the
@@ -117,12 +71,12 @@ void TestCliSepaXml::writesEveryRecordAsTheyAre()
     QVERIFY(writeFile(path(QStringLiteral("home/.config/talonix/talonix.conf")),
                       "[TMainForm]\nGermanFormatCheck_Checked=True\n"));
     storeList({
-        sepaRecord({"M\xfcller & S\xf6hne", "AT611904300234573201", "BKAUATWW", "", "EUR", "1.234,56", "Rechnung 1",
+        sepa({"M\xfcller & S\xf6hne", "AT611904300234573201", "BKAUATWW", "", "EUR", "1.234,56", "Rechnung 1",
                     "Kunde 7", "Hans Huber", "0532013000", "37040044", "Commerzbank", "16.12.2026", "DE", "89",
                     "COBADEFFXXX"}),
-        sepaRecord({"Soci\xe9t\xe9 G\xe9n\xe9rale", "FR1420041010050500013M02606", "", "", "EUR", "0,5", "Miete", "",
+        sepa({"Soci\xe9t\xe9 G\xe9n\xe9rale", "FR1420041010050500013M02606", "", "", "EUR", "0,5", "Miete", "",
                     "Hans Huber", "0532013000", "37040044", "Commerzbank", "16.12.2026", "DE", "89", "COBADEFFXXX"}),
-        sepaRecord({"Van den Berg", "NL91 ABNA 0417 1643 00", "", "", "EUR", "99", "", "", "Eva Schulz", "0123456780",
+        sepa({"Van den Berg", "NL91 ABNA 0417 1643 00", "", "", "EUR", "99", "", "", "Eva Schulz", "0123456780",
                     "10010010", "Postbank", "16.12.2026", "DE", "29", ""}),
     });
     const QString file = path(QStringLiteral("ueberweisungen.xml"));
@@ -163,7 +117,7 @@ void TestCliSepaXml::writesTheChosenRows()
 {
     std::vector<records::TSepaRecord> list;
     for (const char *name : {"Null", "Eins", "Zwei", "Drei"})
-        list.push_back(sepaRecord({name, "AT611904300234573201", "", "", "EUR", "10.00", "", "", "Hans Huber",
+        list.push_back(sepa({name, "AT611904300234573201", "", "", "EUR", "10.00", "", "", "Hans Huber",
                                    "0532013000", "37040044", "", "", "DE", "89", ""}));
     list[1].Preis.assign("kaputt"); // not chosen, so no obstacle
     storeList(list);
@@ -184,11 +138,11 @@ void TestCliSepaXml::writesTheChosenRows()
 void TestCliSepaXml::refusesRecordsAndWritesNothing()
 {
     storeList({
-        sepaRecord({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber", "0532013000",
+        sepa({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber", "0532013000",
                     "37040044", "", "", "DE", "89", ""}),
-        sepaRecord({"Meier", "AT611904300234573201", "", "", "USD", "1", "", "", "Hans Huber", "0532013000",
+        sepa({"Meier", "AT611904300234573201", "", "", "USD", "1", "", "", "Hans Huber", "0532013000",
                     "37040044", "", "", "DE", "89", ""}),
-        sepaRecord({"Schulz", "AT611904300234573201", "", "", "EUR", "0", "", "", "Hans Huber", "0532013000",
+        sepa({"Schulz", "AT611904300234573201", "", "", "EUR", "0", "", "", "Hans Huber", "0532013000",
                     "37040044", "", "", "DE", "88", ""}),
     });
     const QString file = path(QStringLiteral("alt.xml"));
@@ -203,7 +157,7 @@ void TestCliSepaXml::refusesRecordsAndWritesNothing()
                             "Zeile 2 (Schulz): Betrag „0“ ist nicht größer als 0; IBAN des Auftraggebers "
                             "„DE88370400440532013000“ ungültig: Prüfziffer falsch\n"));
     QCOMPARE(readAll(file), QByteArray("alt"));
-    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.xml*")}, QDir::Files), QStringList{u"alt.xml"_qs});
+    QCOMPARE(QDir(m_box->root()).entryList({QStringLiteral("*.xml*")}, QDir::Files), QStringList{u"alt.xml"_qs});
 }
 
 void TestCliSepaXml::wrongCommandLines_data()
@@ -236,9 +190,9 @@ void TestCliSepaXml::wrongCommandLines()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    storeList({sepaRecord({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber", "0532013000",
+    storeList({sepa({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber", "0532013000",
                            "37040044", "", "", "DE", "89", ""})});
-    QDir::setCurrent(m_dir->path());
+    QDir::setCurrent(m_box->root());
     const Result r = run(arguments);
     QCOMPARE(r.status, 2);
     QCOMPARE(QString::fromUtf8(r.err),
@@ -267,9 +221,9 @@ void TestCliSepaXml::failures()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     storeList(std::vector<records::TSepaRecord>(
-        std::size_t(records), sepaRecord({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber",
+        std::size_t(records), sepa({"Gut", "AT611904300234573201", "", "", "EUR", "1", "", "", "Hans Huber",
                                           "0532013000", "37040044", "", "", "DE", "89", ""})));
-    QDir::setCurrent(m_dir->path());
+    QDir::setCurrent(m_box->root());
     const Result r = run(arguments);
     QCOMPARE(r.status, 1);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());

@@ -2,6 +2,7 @@
 // command line's page carries the same texts at the same places as the
 // window's own print of that screen, and its --layout lines say where.
 #include "apptestsupport.h"
+#include "clisandbox.h"
 #include "qtprintdevice.h"
 #include "tmainform.h"
 #include "windowprintsupport.h"
@@ -34,16 +35,12 @@ std::vector<Word> wordsOf(const QString &pdf)
     return windowprint::wordsOf(pdf, {.requireSuccess = true});
 }
 
-// Starts talonix-cli on the sandbox's folders and home.
-void startCli(QProcess &cli, const apptest::Sandbox &sandbox, const QStringList &arguments)
+// talonix-cli on the window sandbox's folders and home.
+testcli::Result runCli(const apptest::Sandbox &sandbox, const QStringList &arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"HOME"_qs, sandbox.path(u"home"_qs));
-    env.insert(u"XDG_CONFIG_HOME"_qs, sandbox.configHome());
-    env.insert(u"XDG_DATA_HOME"_qs, sandbox.dataHome());
-    cli.setProcessEnvironment(env);
-    cli.start(QStringLiteral(TALONIX_CLI), arguments + QStringList{u"--data"_qs, sandbox.dataFolder(), u"--program-dir"_qs,
-                                                                   sandbox.programFolder()});
+    return testcli::run({sandbox.dataFolder(), sandbox.programFolder(), sandbox.path(u"home"_qs),
+                         sandbox.configHome(), sandbox.dataHome()},
+                        arguments);
 }
 
 struct ScreenValue {
@@ -130,12 +127,9 @@ void TestCliWindow::recordTypedInTheWindow()
     QDir().mkpath(sandbox.configHome() + u"/talonix"_qs);
     sandbox.write(sandbox.configHome() + u"/talonix/talonix.conf"_qs, "[TMainForm]\nGermanFormatCheck_Checked=True\n");
 
-    QProcess cli;
-    startCli(cli, sandbox,
-             {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs, QString::number(answer.dpiX),
-              u"--layout"_qs});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
+    const testcli::Result cli = runCli(sandbox, {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs,
+                                                 QString::number(answer.dpiX), u"--layout"_qs});
+    QCOMPARE(cli.status, 0);
 
     const std::vector<Word> fromWindow = wordsOf(windowPdf);
     const std::vector<Word> fromCli = wordsOf(cliPdf);
@@ -149,7 +143,7 @@ void TestCliWindow::recordTypedInTheWindow()
     }
 
     // Every text of the layout starts where the PDF shows it, within 0.3 mm.
-    QStringList lines = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(cli.out).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
     const QStringList caps = lines.takeFirst().split(u' ');
     QCOMPARE(caps.size(), 9);
@@ -184,10 +178,8 @@ void TestCliWindow::importWhileTheWindowIsOpen()
         lines += "Import" + QByteArray::number(i) + ";DE87123456781234567890;X\r\n";
     sandbox.write(csv, lines.toStdString());
     const auto import = [&] {
-        QProcess cli;
-        startCli(cli, sandbox, {u"csv-import"_qs, u"sepa"_qs, csv});
-        cli.waitForFinished(60000);
-        return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+        const testcli::Result cli = runCli(sandbox, {u"csv-import"_qs, u"sepa"_qs, csv});
+        return std::pair{cli.status, QString::fromUtf8(cli.err)};
     };
     const auto sepaNames = [&] {
         records::SepaFile f;

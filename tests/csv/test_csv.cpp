@@ -1,6 +1,7 @@
 // CSV exchange: the field codecs, the reading of lines and fields, import
 // and export of both record kinds, and the files. Expected bytes are written
 // out by hand from the dialect's rules.
+#include "qstringprint.h"
 #include "csvexchange.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@
 using namespace std::string_literals;
 using records::TSepaRecord;
 using records::TTransferRecord;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

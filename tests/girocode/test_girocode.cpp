@@ -1,5 +1,6 @@
 // The GiroCode's payload from a transfer, the refusals with their messages,
 // the QR encoder's level and size, and the pictures of a code.
+#include "qstringprint.h"
 #include "girocode.h"
 #include "qrmatrix.h"
 #include "qrpicture.h"
@@ -12,9 +13,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

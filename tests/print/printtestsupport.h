@@ -3,6 +3,7 @@
 // of the code under test.
 #pragma once
 
+#include "qstringprint.h"
 #include "bytes.h"
 #include "printengine.h"
 #include "printjob.h"
@@ -14,8 +15,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace printtest {
 

@@ -5,7 +5,9 @@
 // where the ink of every text lies, and the copies and duplex the job asked
 // for.
 #include "apptestsupport.h"
+#include "clisandbox.h"
 #include "pageink.h"
+#include "recordbuilders.h"
 #include "recordfiles.h"
 #include "tmainform.h"
 #include "windows.h"
@@ -319,31 +321,23 @@ void TestPrintQueues::cleanup()
 // system is the tests' own (CUPS_SERVER from the test's environment).
 Run TestPrintQueues::cli(const QStringList &arguments, const QString &printSystemSocket) const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    testcli::RunOptions options{.timeoutMs = 120000};
     if (!printSystemSocket.isEmpty())
-        env.insert(QStringLiteral("CUPS_SERVER"), printSystemSocket);
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("home/.local/share")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return runTool(QStringLiteral(TALONIX_CLI),
-                   arguments + QStringList{QStringLiteral("--data"), path(QStringLiteral("daten")),
-                                           QStringLiteral("--program-dir"), path(QStringLiteral("programm"))},
-                   env);
+        options.environment.insert(QStringLiteral("CUPS_SERVER"), printSystemSocket);
+    const testcli::Result r = testcli::run({path(QStringLiteral("daten")), path(QStringLiteral("programm")),
+                                            path(QStringLiteral("home")), path(QStringLiteral("home/.config")),
+                                            path(QStringLiteral("home/.local/share"))},
+                                           arguments, options);
+    return {r.status, r.out, r.err};
 }
 
 // One SEPA record, its texts without descenders.
 void TestPrintQueues::writeSepaRecord() const
 {
     records::SepaFile sepa;
-    records::TSepaRecord r{};
-    const char *texts[] = {"Meier GmbH", "DE02120300000000202051", "BYLADEM1001", "", "EUR", "12,50",
-                           "Miete", "Dezember", "Hans Schulz", "0532013000", "37040044", "Commerzbank",
-                           "01.03.2026", "DE", "89", "COBADEFFXXX"};
-    for (int i = 0; i < 16; ++i)
-        records::setField(r, i, texts[i]);
-    sepa.records.push_back(r);
+    sepa.records.push_back(testrecords::sepa({"Meier GmbH", "DE02120300000000202051", "BYLADEM1001", "", "EUR", "12,50",
+                                              "Miete", "Dezember", "Hans Schulz", "0532013000", "37040044",
+                                              "Commerzbank", "01.03.2026", "DE", "89", "COBADEFFXXX"}));
     QVERIFY(writeFile(path(QStringLiteral("daten/personen22neu.dat")), records::serialize(sepa)));
 }
 

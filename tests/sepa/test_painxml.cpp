@@ -1,6 +1,7 @@
 // SEPA-XML credit transfer files: validated against the published schema,
 // read back and compared with the records they were made from; the records
 // that cannot go into a file; the message id and the execution date.
+#include "qstringprint.h"
 #include "bankdirectory.h"
 #include "bytes.h"
 #include "cp1252.h"
@@ -14,11 +15,6 @@
 
 #include <string>
 #include <vector>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

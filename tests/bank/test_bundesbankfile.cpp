@@ -1,6 +1,7 @@
 // The tool that turns the Bundesbank's bank code file into blz.dat: lines
 // made by hand from the file's column table, expected blz.dat bytes written
 // entry by entry from the blz.dat layout.
+#include "qstringprint.h"
 #include "bankdirectory.h"
 #include "bundesbankfile.h"
 #include "bytes.h"
@@ -18,11 +19,6 @@
 
 using bank::LineProblem;
 using testbytes::Bytes;
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace bank {
 inline void PrintTo(const LineProblem &p, std::ostream *os)
