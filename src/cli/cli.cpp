@@ -319,7 +319,7 @@ int lockDataFolder(records::DataFolderLock &lock, const QString &nothingDone)
 }
 
 template <class List, class Import>
-int importInto(const QString &folder, const QString &file, Import import)
+int importInto(const QString &folder, const QString &file, Import import, bool skipDuplicates)
 {
     const QString nothingDone = QStringLiteral("Es wurde nichts angefügt.");
     // The file is read only once the folder is held, so that no other
@@ -330,9 +330,11 @@ int importInto(const QString &folder, const QString &file, Import import)
     List list(folder);
     if (list.unreadable())
         return list.unreadableFailure();
-    const csv::ImportResult result = import(file, list.contents.records);
+    const csv::ImportResult result = import(file, list.contents.records, skipDuplicates);
     if (!result.ok)
         return failure(result.detail.isEmpty() ? result.message : result.message + QStringLiteral(" ") + result.detail);
+    for (const csv::Finding &finding : result.findings)
+        err(finding.message + QLatin1Char('\n'));
     const records::SaveResult saved = list.save();
     if (!saved.outsideCopy.isEmpty())
         err(QStringLiteral("Hinweis: %1 war von einem anderen Programm geändert worden; diese Fassung ist als %2 "
@@ -341,11 +343,11 @@ int importInto(const QString &folder, const QString &file, Import import)
     if (!saved.ok)
         return failure(QStringLiteral("Die Datensatzdatei %1 konnte nicht gespeichert werden: %2. %3")
                            .arg(quoted(list.file.path()), saved.error, nothingDone));
-    out(QStringLiteral("%1 Datensätze angefügt.\n").arg(result.appended));
+    out(csv::importSummary(result.appended, result.skipped) + QLatin1Char('\n'));
     return kOk;
 }
 
-int csvImportCommand(const QStringList &w, const Folders &folders)
+int csvImportCommand(const QStringList &w, const Folders &folders, bool skipDuplicates)
 {
     Kind kind;
     if (w.size() != 3)
@@ -353,8 +355,8 @@ int csvImportCommand(const QStringList &w, const Folders &folders)
     if (!parseKind(w[1], kind, false))
         return kUsage;
     if (kind == Kind::Sepa)
-        return importInto<SepaList>(folders.data, w[2], &csv::importSepaFile);
-    return importInto<DomesticList>(folders.data, w[2], &csv::importDomesticFile);
+        return importInto<SepaList>(folders.data, w[2], &csv::importSepaFile, skipDuplicates);
+    return importInto<DomesticList>(folders.data, w[2], &csv::importDomesticFile, skipDuplicates);
 }
 
 } // namespace
@@ -375,7 +377,9 @@ QString usage()
         "                                  (Ende mit Status 0 gültig oder nicht prüfbar, 1 ungültig)\n"
         "  list domestic|sepa|debit        Datensätze einer Liste, Felder durch TAB getrennt\n"
         "  csv-export domestic|sepa DATEI  Liste als CSV-Datei schreiben\n"
-        "  csv-import domestic|sepa DATEI  CSV-Datei an die Liste anfügen und speichern\n"
+        "  csv-import domestic|sepa DATEI [--skip-duplicates]\n"
+        "                                  CSV-Datei an die Liste anfügen und speichern;\n"
+        "                                  --skip-duplicates lässt gleiche Datensätze aus\n"
         "  print domestic|sepa|debit ZEILE --pdf DATEI.pdf [--dpi N] [--layout]\n"
         "  print domestic|sepa|debit ZEILE [--printer NAME] [--layout]\n"
         "                                  Datensatz ZEILE (ab 0) drucken; ohne --pdf und\n"
@@ -463,6 +467,10 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
         }
         if (a == QLatin1String("--text")) {
             out.text = true;
+            continue;
+        }
+        if (a == QLatin1String("--skip-duplicates")) {
+            out.skipDuplicates = true;
             continue;
         }
         QString *target = nullptr;
@@ -570,7 +578,7 @@ int run(const CommandLine &c)
     if (command == QLatin1String("csv-export"))
         return csvExportCommand(c.words, foldersOf(c, false));
     if (command == QLatin1String("csv-import"))
-        return csvImportCommand(c.words, foldersOf(c, true));
+        return csvImportCommand(c.words, foldersOf(c, true), c.skipDuplicates);
     if (command == QLatin1String("print"))
         return printCommand(c);
     if (command == QLatin1String("sepa-xml"))

@@ -30,6 +30,7 @@ struct CommandLine {
     QString date;          // --date (sepa-xml)
     int dpi = 600;         // --dpi
     bool layout = false;   // --layout
+    bool skipDuplicates = false; // --skip-duplicates (csv-import)
     QString png;           // --png (girocode)
     int size = 0;          // --size (girocode), pixels; 0: the default
     bool text = false;     // --text (girocode)

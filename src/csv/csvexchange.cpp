@@ -5,60 +5,9 @@
 #include "recordfiles.h"
 #include "wholefile.h"
 
-#include <climits>
-#include <new>
 
 namespace csv {
 namespace {
-
-constexpr char kCtrlZ = '\x1A';
-
-// Reads the lines of a file's bytes one by one (see readLines).
-class LineReader {
-public:
-    explicit LineReader(std::string_view bytes)
-        : m_rest(bytes.substr(0, bytes.find(kCtrlZ)))
-    {
-    }
-
-    bool next(std::string_view &line)
-    {
-        if (m_rest.empty())
-            return false;
-        const std::size_t cr = m_rest.find('\r');
-        if (cr == std::string_view::npos) {
-            line = m_rest;
-            m_rest = {};
-            return true;
-        }
-        line = m_rest.substr(0, cr);
-        std::size_t end = cr + 1;
-        if (end < m_rest.size() && m_rest[end] == '\n')
-            ++end;
-        m_rest.remove_prefix(end);
-        return true;
-    }
-
-private:
-    std::string_view m_rest;
-};
-
-// Calls fn(raw field) for each field of a line (see splitFields).
-template <class Fn>
-void forEachField(std::string_view line, Fn fn)
-{
-    for (;;) {
-        const std::size_t semicolon = line.find(';');
-        if (semicolon == std::string_view::npos) {
-            fn(line);
-            return;
-        }
-        fn(line.substr(0, semicolon));
-        line.remove_prefix(semicolon + 1);
-        if (line.empty())
-            return; // nothing after the last ";": no empty field
-    }
-}
 
 void decodeInto(std::string_view raw, std::string &out)
 {
@@ -149,77 +98,59 @@ QByteArray exportList(std::span<const Record> list)
     return bytes;
 }
 
-// The records an import of `bytes` appends: its non-empty lines.
-std::size_t recordCount(std::string_view bytes)
+template <class Record>
+ImportPlan<Record> planOf(std::string_view bytes, std::span<const Record> existing);
+template <>
+ImportPlan<records::TSepaRecord> planOf(std::string_view bytes, std::span<const records::TSepaRecord> existing)
 {
-    std::size_t lines = 0;
-    LineReader reader(bytes);
-    std::string_view line;
-    while (reader.next(line))
-        lines += line.empty() ? 0 : 1;
-    return lines;
+    return planSepa(bytes, existing);
+}
+template <>
+ImportPlan<records::TTransferRecord> planOf(std::string_view bytes,
+                                            std::span<const records::TTransferRecord> existing)
+{
+    return planDomestic(bytes, existing);
 }
 
 template <class Record>
-int importList(std::string_view bytes, std::vector<Record> &into, std::size_t lines)
-{
-    // The record arrays count in 32 bits.
-    if (lines > std::size_t(INT_MAX) - into.size())
-        throw std::bad_alloc();
-    into.reserve(into.size() + lines); // the only step that may throw
-
-    std::string text;
-    LineReader reader(bytes);
-    std::string_view line;
-    while (reader.next(line)) {
-        if (line.empty())
-            continue;
-        Record &record = into.emplace_back(); // every byte zero
-        int index = 0;
-        forEachField(line, [&](std::string_view raw) {
-            if (index < Record::fieldCount) {
-                decodeInto(raw, text);
-                records::setField(record, index, text); // cut to the capacity
-            }
-            ++index;
-        });
-    }
-    return int(lines);
-}
-
-template <class Record>
-int importList(std::string_view bytes, std::vector<Record> &into)
-{
-    return importList(bytes, into, recordCount(bytes));
-}
-
-template <class Record>
-ImportResult importFile(const QString &path, std::vector<Record> &into)
+ImportResult importFile(const QString &path, std::vector<Record> &into, bool skipDuplicates)
 {
     // Read whole, not mapped: a file cut short meanwhile gives fewer lines,
     // never a fault. No file longer than an export of a full list is read.
     constexpr int capacity = int(sizeof(Record)) - Record::fieldCount; // text bytes
     const qint64 maxBytes = files::maxCsvBytes(files::longestCsvLine(Record::fieldCount, capacity));
     const files::WholeFile in = files::readWholeFile(path, maxBytes);
-    if (in.status == files::WholeFile::Status::TooLarge)
-        return {false, 0, files::tooLargeMessage(path, in.size, in.limit) + QStringLiteral(" Es wurde nichts eingelesen."),
-                {}};
-    if (!in.ok())
-        return {false, 0, QStringLiteral("Konnte die Datei nicht öffnen!"), in.reason};
+    ImportResult result;
+    if (in.status == files::WholeFile::Status::TooLarge) {
+        result.message = files::tooLargeMessage(path, in.size, in.limit) + QStringLiteral(" Es wurde nichts eingelesen.");
+        return result;
+    }
+    if (!in.ok()) {
+        result.message = QStringLiteral("Konnte die Datei nicht öffnen!");
+        result.detail = in.reason;
+        return result;
+    }
     const std::string_view bytes(in.bytes.constData(), std::size_t(in.bytes.size()));
-    const std::size_t lines = recordCount(bytes);
+    const ImportPlan<Record> plan = planOf<Record>(bytes, into);
+    const std::size_t skipped = skipDuplicates ? std::size_t(plan.duplicates()) : 0;
+    const std::size_t lines = plan.records.size() - skipped;
     const qint64 maxRecords = files::maxRecordsPerList();
-    if (qint64(into.size()) > maxRecords || qint64(lines) > maxRecords - qint64(into.size()))
-        return {false, 0,
-                QStringLiteral("Die Datei „%1“ enthält %2 Datensätze; mit den %3 der Liste wären es mehr als %4, "
-                               "so viele fasst eine Liste nicht. Es wurde nichts eingelesen.")
-                    .arg(files::shownName(path))
-                    .arg(lines)
-                    .arg(into.size())
-                    .arg(maxRecords),
-                {}};
-    const int appended = importList(bytes, into, lines);
-    return {true, appended, {}, {}};
+    if (qint64(into.size()) > maxRecords || qint64(lines) > maxRecords - qint64(into.size())) {
+        result.message = QStringLiteral("Die Datei „%1“ enthält %2 Datensätze; mit den %3 der Liste wären es mehr als %4, "
+                                        "so viele fasst eine Liste nicht. Es wurde nichts eingelesen.")
+                             .arg(files::shownName(path))
+                             .arg(lines)
+                             .arg(into.size())
+                             .arg(maxRecords);
+        return result;
+    }
+    result.appended = appendPlan(plan, into, skipDuplicates);
+    result.ok = true;
+    result.skipped = int(skipped);
+    result.encoding = plan.encoding;
+    result.headerSkipped = plan.headerSkipped;
+    result.findings = plan.findings;
+    return result;
 }
 
 } // namespace
@@ -236,23 +167,6 @@ std::string DecodeCSVField(std::string_view raw)
     std::string out;
     decodeInto(raw, out);
     return out;
-}
-
-std::vector<std::string_view> readLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    LineReader reader(bytes);
-    std::string_view line;
-    while (reader.next(line))
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    forEachField(line, [&](std::string_view raw) { fields.push_back(raw); });
-    return fields;
 }
 
 QByteArray ExportToFile(std::span<const records::TSepaRecord> list)
@@ -282,23 +196,24 @@ ExportResult writeExport(const QString &path, const QByteArray &bytes)
 
 int importSepa(std::string_view bytes, std::vector<records::TSepaRecord> &into)
 {
-    return importList(bytes, into);
+    return appendPlan(planSepa(bytes, into), into, false);
 }
 
 int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord> &into)
 {
-    return importList(bytes, into);
+    return appendPlan(planDomestic(bytes, into), into, false);
 }
 
-ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into)
+ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into,
+                            bool skipDuplicates)
 {
-    return importFile(path, into);
+    return importFile(path, into, skipDuplicates);
 }
 
-ImportResult importDomesticFile(const QString &path,
-                                std::vector<records::TTransferRecord> &into)
+ImportResult importDomesticFile(const QString &path, std::vector<records::TTransferRecord> &into,
+                                bool skipDuplicates)
 {
-    return importFile(path, into);
+    return importFile(path, into, skipDuplicates);
 }
 
 } // namespace csv

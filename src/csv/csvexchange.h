@@ -7,17 +7,16 @@
 // TSepaRecord, domestic lines the 13 fields of TTransferRecord, in record
 // order (which is the column order of the lists).
 //
-// Reading is deliberately simple and never rejects anything: a CR ends a
-// line (an LF right after it belongs to the line end, any other LF is text),
-// Ctrl-Z (0x1A) ends the file, the last line needs no end, empty lines are
-// skipped, every ";" splits (quotes do not protect it), and each field is
-// put through DecodeCSVField and cut to its record field's capacity.
-// Missing fields stay empty, surplus fields are ignored.
+// Reading never rejects anything and is told in csvimport.h: quoted fields
+// keep their ";", CR LF, LF and CR end lines, UTF-8 files are converted, a
+// header line of the column captions is skipped, and what is odd about the
+// file comes back as findings.
 //
 // The core never shows anything: failures come back as results carrying the
 // program's message text for the window and the system's reason.
 #pragma once
 
+#include "csvimport.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -39,14 +38,6 @@ std::string EncodeCSVField(std::string_view text);
 // character stays, a run of backslashes counts as one, a backslash at the
 // end stays).
 std::string DecodeCSVField(std::string_view raw);
-
-// The lines of a file's bytes as the import reads them, empty lines
-// included, each without its line end. The views point into `bytes`.
-std::vector<std::string_view> readLines(std::string_view bytes);
-
-// The raw fields of one line: cut at every ";"; an empty piece after the
-// last ";" is dropped. A line without ";" is one field. Views into `line`.
-std::vector<std::string_view> splitFields(std::string_view line);
 
 // The file contents of an export: one line per record in the order given,
 // which is the order the list displays. An empty list gives no bytes.
@@ -77,21 +68,27 @@ struct ImportResult {
     // than a list may hold)
     QString message;
     QString detail; // when !ok and the file could not be read: the system's reason
+    int skipped = 0; // records left out as equal to one already in the list
+    Encoding encoding = Encoding::Windows1252;
+    bool headerSkipped = false;
+    std::vector<Finding> findings; // what is odd about the file (csvimport.h)
 };
 
-// Appends one record per non-empty line of `bytes` to `into` and returns
-// how many. Any bytes are accepted. If memory for the new records cannot
+// Appends one record per non-empty line of `bytes` (a header line aside) to
+// `into` and returns how many. Any bytes are accepted. If memory for the new records cannot
 // be had, std::bad_alloc is thrown and `into` is unchanged.
 int importSepa(std::string_view bytes, std::vector<records::TSepaRecord> &into);
 int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord> &into);
 
-// Reads the file `path` whole and imports it as above. A file that cannot
+// Reads the file `path` whole and imports it as above, leaving out the
+// records equal to one already in `into` if `skipDuplicates`. A file that cannot
 // be opened or read adds nothing and fails with the message. So does a file
 // larger than an export of a full list could be, and one whose records
 // would take the list past files::maxRecordsPerList() (inputlimits.h):
 // either is refused whole, and `into` is unchanged.
-ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into);
-ImportResult importDomesticFile(const QString &path,
-                                std::vector<records::TTransferRecord> &into);
+ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into,
+                            bool skipDuplicates = false);
+ImportResult importDomesticFile(const QString &path, std::vector<records::TTransferRecord> &into,
+                                bool skipDuplicates = false);
 
 } // namespace csv

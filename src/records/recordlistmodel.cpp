@@ -18,6 +18,20 @@ constexpr int kKreditColumn = 3;
 
 } // namespace
 
+QString columnCaption(const TTransferRecord *, int column)
+{
+    if (column < 0 || column >= TTransferRecord::fieldCount)
+        return {};
+    return QString::fromUtf16(kTransferCaptions[column]);
+}
+
+QString columnCaption(const TSepaRecord *, int column)
+{
+    if (column < 0 || column >= TSepaRecord::fieldCount)
+        return {};
+    return QString::fromUtf16(kSepaCaptions[column]);
+}
+
 RecordListModel::RecordListModel(const std::vector<TTransferRecord> *records, QObject *parent)
     : QAbstractTableModel(parent), m_transfers(records)
 {
@@ -60,7 +74,8 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < 0 || section >= columnCount())
         return {};
-    return QString::fromUtf16(m_sepa ? kSepaCaptions[section] : kTransferCaptions[section]);
+    return m_sepa ? columnCaption(static_cast<const TSepaRecord *>(nullptr), section)
+                  : columnCaption(static_cast<const TTransferRecord *>(nullptr), section);
 }
 
 int RecordListModel::designColumnWidth(int column) const

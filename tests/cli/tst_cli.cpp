@@ -408,7 +408,11 @@ void TestCli::csvRoundTripSavesTheRecordFile()
         const QString source = round == 1 ? path(QStringLiteral("in.csv")) : path(QStringLiteral("out.csv"));
         const Result imported = run({QStringLiteral("csv-import"), QStringLiteral("sepa"), source});
         QCOMPARE(imported.status, 0);
-        QCOMPARE(imported.err, QByteArray());
+        // What is odd about the file goes to standard error; everything is appended.
+        QCOMPARE(imported.err, round == 1 ? QByteArray("Zeile 1: 3 Felder statt 16.\n")
+                                          : QByteArray("Zeile 1: Dieser Datensatz steht schon in der Liste.\n"
+                                                       "Zeile 2: Dieser Datensatz steht schon in der Liste.\n"));
+        QCOMPARE(imported.out, QByteArray("2 Datensätze angefügt.\n"));
         const QString recordFile = data() + QStringLiteral("/personen22neu.dat");
         const QStringList names{QStringLiteral("Meier"), QString::fromUtf8("Schön \"Co\"")};
         QCOMPARE(recordFileColumn(recordFile, true, 0), round == 1 ? names : names + names);
@@ -419,6 +423,20 @@ void TestCli::csvRoundTripSavesTheRecordFile()
             QCOMPARE(readAll(path(QStringLiteral("out.csv"))), exported);
         }
     }
+    // With --skip-duplicates the equal records stay out, and the summary says so.
+    const Result skipped = run({QStringLiteral("csv-import"), QStringLiteral("sepa"), path(QStringLiteral("out.csv")),
+                                QStringLiteral("--skip-duplicates")});
+    QCOMPARE(skipped.status, 0);
+    QCOMPARE(skipped.out, QByteArray("0 Datensätze angefügt, 2 gleiche übersprungen.\n"));
+    QCOMPARE(recordFileColumn(data() + QStringLiteral("/personen22neu.dat"), true, 0).size(), 4);
+    QVERIFY(writeFile(path(QStringLiteral("one.csv")),
+                      "\"Neu\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                      + readAll(path(QStringLiteral("out.csv")))));
+    const Result mixed = run({QStringLiteral("--skip-duplicates"), QStringLiteral("csv-import"), QStringLiteral("sepa"),
+                              path(QStringLiteral("one.csv"))});
+    QCOMPARE(mixed.status, 0);
+    QCOMPARE(mixed.out, QByteArray("1 Datensatz angefügt, 2 gleiche übersprungen.\n"));
+    QCOMPARE(recordFileColumn(data() + QStringLiteral("/personen22neu.dat"), true, 0).size(), 5);
     // The domestic list was not touched.
     QVERIFY(!QFile::exists(data() + QStringLiteral("/personen21neu.dat")));
 }

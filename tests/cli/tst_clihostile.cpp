@@ -128,7 +128,7 @@ void TestCliHostile::hostileInput_data()
     QTest::newRow("CSV cut short inside a field")
         << Setup::CsvCutShort << importSepa << 0 << u"2 Datensätze angefügt."_qs << false;
     QTest::newRow("CSV with control characters")
-        << Setup::CsvControl << importSepa << 0 << u"1 Datensätze angefügt."_qs << false;
+        << Setup::CsvControl << importSepa << 0 << u"1 Datensatz angefügt."_qs << false;
     // 848 + 1000 * 281 bytes.
     QTest::newRow("record file a link to /dev/zero")
         << Setup::RecordsEndless << listSepa << 1 << unreadable + u"(zu groß: mehr als 281848 Bytes)."_qs << true;

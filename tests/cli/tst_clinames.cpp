@@ -114,7 +114,7 @@ void TestCliNames::foreignNames_data()
     QTest::newRow("import of a CSV named in Latin-1")
         << QList<QByteArray>{"csv-import", "sepa", "@/\xDC" "berweisung.csv", "--data", data}
         << QByteArray("/\xDC" "berweisung.csv\n\"Neu\";\"DE89370400440532013000\"\r\n") << 0
-        << u"1 Datensätze angefügt."_qs << QByteArray()
+        << u"1 Datensatz angefügt."_qs << QByteArray()
         << QList<QByteArray>{"d\xE4ten", "home", "out", "progr\xE4mm", "\xDC" "berweisung.csv"};
     QTest::newRow("export under a name in Latin-1")
         << QList<QByteArray>{"csv-export", "sepa", "@/out/Export f\xFCr Jan.csv", "--data", data} << QByteArray()

@@ -150,60 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Codec, EncodeThenDecode, testing::Values(
     CodecCase{"quoteAtBothEnds", "\"x\"", "\"x\""}),
     caseName<CodecCase>);
 
-// --- Lines and fields -------------------------------------------------------
-
-struct SplitCase {
-    const char *name;
-    std::string in;
-    std::vector<std::string> out;
-};
-void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
-
-std::vector<std::string> strings(const std::vector<std::string_view> &views)
-{
-    return {views.begin(), views.end()};
-}
-
-class ReadLines : public testing::TestWithParam<SplitCase> {};
-TEST_P(ReadLines, GivesLines)
-{
-    EXPECT_EQ(strings(csv::readLines(GetParam().in)), GetParam().out);
-}
-INSTANTIATE_TEST_SUITE_P(Lines, ReadLines, testing::Values(
-    SplitCase{"emptyFile", "", {}},
-    SplitCase{"crLf", "a\r\nb\r\n", {"a", "b"}},
-    SplitCase{"crAlone", "a\rb\r", {"a", "b"}},
-    SplitCase{"loneLfStaysInText", "a\nb\r\nc", {"a\nb", "c"}},
-    SplitCase{"lfBeforeCrStays", "a\n\rb", {"a\n", "b"}},
-    SplitCase{"onlyOneLfBelongsToCr", "a\r\n\nb", {"a", "\nb"}},
-    SplitCase{"crCrLf", "a\r\r\nb", {"a", "", "b"}},
-    SplitCase{"lastLineWithoutEnd", "a\r\nb", {"a", "b"}},
-    SplitCase{"emptyLines", "\r\n\r\na\r\n", {"", "", "a"}},
-    SplitCase{"lfOnlyFileIsOneLine", "a\nb\n", {"a\nb\n"}},
-    SplitCase{"ctrlZEndsFile", "a\r\nb\x1A\r\nc\r\n", {"a", "b"}},
-    SplitCase{"ctrlZAfterLineEnd", "a\r\n\x1A", {"a"}},
-    SplitCase{"ctrlZFirst", "\x1A" "a\r\n", {}},
-    SplitCase{"nulIsText", "a\0b\r\n\0"s, {"a\0b"s, "\0"s}}),
-    caseName<SplitCase>);
-
-class SplitFields : public testing::TestWithParam<SplitCase> {};
-TEST_P(SplitFields, GivesRawFields)
-{
-    EXPECT_EQ(strings(csv::splitFields(GetParam().in)), GetParam().out);
-}
-INSTANTIATE_TEST_SUITE_P(Fields, SplitFields, testing::Values(
-    SplitCase{"noSemicolon", "abc", {"abc"}},
-    SplitCase{"blanks", "   ", {"   "}},
-    SplitCase{"three", "a;b;c", {"a", "b", "c"}},
-    SplitCase{"emptyInside", "a;;b", {"a", "", "b"}},
-    SplitCase{"trailingSemicolonDropsEmptyLast", "a;b;", {"a", "b"}},
-    SplitCase{"twoTrailingSemicolons", "a;;", {"a", ""}},
-    SplitCase{"onlySemicolon", ";", {""}},
-    SplitCase{"leadingSemicolon", ";a", {"", "a"}},
-    SplitCase{"quotesDoNotProtect", "\"x;y\";\"z\"", {"\"x", "y\"", "\"z\""}},
-    SplitCase{"lastFieldAnyLength", "a;" + std::string(300, 'z'), {"a", std::string(300, 'z')}}),
-    caseName<SplitCase>);
-
 // --- Import -----------------------------------------------------------------
 
 struct ImportCase {
@@ -234,13 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportSepa, testing::Values(
     ImportCase{"emptyFile", "", {}},
     ImportCase{"unquotedShortLine", "Meier;" + kIban + ";X", {{"Meier", kIban, "X"}}},
     ImportCase{"quotedFields", "\"Meier\";\"" + kIban + "\"\r\n", {{"Meier", kIban}}},
-    ImportCase{"semicolonInTextShiftsFields", "\"Meier; Co\";\"" + kIban + "\"\r\n",
-               {{"Meier", " Co", "DE871234567"}}}, // the IBAN lands in the BIC
+    ImportCase{"semicolonInQuotesKept", "\"Meier; Co\";\"" + kIban + "\"\r\n", {{"Meier; Co", kIban}}},
     ImportCase{"emptyLineSkipped", "\"A\"\r\n\r\n\"B\"\r\n", {{"A"}, {"B"}}},
     ImportCase{"blankLineIsRecord", "\"A\"\r\n   \r\n", {{"A"}, {"   "}}},
     ImportCase{"onlySemicolonGivesEmptyRecord", ";\r\n", {{}}},
     ImportCase{"emptyFieldsKeepPositions", ";;X\r\n", {{"", "", "X"}}},
-    ImportCase{"loneLfInText", "\"a\nb\";c\r\n", {{"a\nb", "c"}}},
     ImportCase{"escapesDecoded", "\"a\\r\\nb\";\"Rg \"\"1\"\"\"", {{"a\r\nb", "Rg \"1\""}}},
     ImportCase{"ctrlZEndsFile", "A\r\nB\x1A" "C\r\nD\r\n", {{"A"}, {"B"}}},
     ImportCase{"tooManyFieldsIgnored",
@@ -254,15 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Import, ImportSepa, testing::Values(
                {{std::string(27, 'E'), std::string(34, 'I'), std::string(11, 'B'), "K", "EUR",
                  "1234567890", "Z1", "Z2", "A", "123456789012", "12345678", "K2", "01.01.2026",
                  "DE", "12", std::string(11, 'C')}}},
-    // A header line is no exception: it becomes a record, cut like any other.
-    ImportCase{"headerLineIsRecord",
-               "Empf\xE4nger;IBAN;BIC;Institut;W\xE4hrung;Betrag;Verwendung;Verwendung2;"
-               "Auftraggeber;Konto2;BLZ2;Institut2;Datum;L\xE4ndercode;Pr\xFC" "fziffer;"
-               "BIC Auftraggeber\r\n\"Meier\"\r\n",
-               {{"Empf\xE4nger", "IBAN", "BIC", "Institut", "W\xE4h", "Betrag", "Verwendung",
-                 "Verwendung2", "Auftraggeber", "Konto2", "BLZ2", "Institut2", "Datum", "L\xE4",
-                 "Pr", "BIC Auftrag"},
-                {"Meier"}}},
     ImportCase{"binaryBytesAndNuls", "\0\xFF\"\x01;\x7F\0\r\n\0\r\n"s,
                {{"\0\xFF\"\x01"s, "\x7F\0"s}, {"\0"s}}}),
     caseName<ImportCase>);
@@ -310,23 +245,21 @@ TEST(Import, AppendsBehindExistingRecords)
 }
 
 // Random bytes, with many NULs, quotes, separators and line ends, are read
-// as lines like any other bytes.
+// without fault, and every record read is appended.
 TEST(Import, RandomBytesNeverFail)
 {
     std::mt19937 random(7);
-    const char alphabet[] = {'\0', '\0', '"', ';', '\\', '\r', '\n', '\x1A', 'n', 'r', 'a', '\xFF'};
+    const char alphabet[] = {'\0', '\0', '"', ';', '\\', '\r', '\n', '\x1A', 'n', 'r', 'a', '\xFF', '\xC3'};
     for (int round = 0; round < 50; ++round) {
         std::string bytes(std::size_t(random() % 4096), '\0');
         for (char &c : bytes)
             c = random() % 2 ? alphabet[random() % sizeof alphabet] : char(random());
-        std::size_t lines = 0;
-        for (const std::string_view line : csv::readLines(bytes))
-            lines += line.empty() ? 0 : 1;
-
+        const auto plan = csv::planSepa(bytes);
         std::vector<TSepaRecord> sepa;
         std::vector<TTransferRecord> domestic;
-        EXPECT_EQ(csv::importSepa(bytes, sepa), int(lines));
-        EXPECT_EQ(csv::importDomestic(bytes, domestic), int(lines));
+        EXPECT_EQ(csv::importSepa(bytes, sepa), int(plan.records.size()));
+        EXPECT_EQ(csv::importDomestic(bytes, domestic), int(csv::planDomestic(bytes).records.size()));
+        EXPECT_EQ(plan.lines.size(), plan.records.size());
     }
 }
 
@@ -382,7 +315,6 @@ TEST(Export, FieldsAtFullCapacity)
 TEST(RoundTrip, TwoSepaRecordsComeBackEqual)
 {
     std::vector<std::string> b = kSepaA;
-    b[6] = "Rechnung 4711"; // a ";" would split the field on the way back
     b[0] = std::string(27, 'X');
     const std::vector<TSepaRecord> list{recordOf<TSepaRecord>(kSepaB), recordOf<TSepaRecord>(b)};
 
@@ -406,6 +338,183 @@ TEST(RoundTrip, TwoDomesticRecordsComeBackEqual)
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[0] == list[0]);
     EXPECT_TRUE(back[1] == list[1]);
+}
+
+// --- Reading files from the program and from elsewhere ---------------------
+
+const std::string kSepaHeader =
+    "Empf\xE4nger;IBAN;BIC;Institut;W\xE4hrung;Betrag;Verwendung;Verwendung2;Auftraggeber;Konto2;"
+    "BLZ2;Institut2;Datum;L\xE4ndercode;Pr\xFC" "fziffer;BIC Auftraggeber";
+// The same captions in UTF-8.
+const std::string kSepaHeaderUtf8 =
+    "Empf\xC3\xA4nger;IBAN;BIC;Institut;W\xC3\xA4hrung;Betrag;Verwendung;Verwendung2;Auftraggeber;"
+    "Konto2;BLZ2;Institut2;Datum;L\xC3\xA4ndercode;Pr\xC3\xBC" "fziffer;BIC Auftraggeber";
+const std::string kBom = "\xEF\xBB\xBF";
+
+// A whole line of 16 quoted fields, as the export writes it.
+std::string quotedLine(const std::vector<std::string> &fields)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? ";\"" : "\"") + csv::EncodeCSVField(fields[i]) + "\"";
+    return line;
+}
+
+struct Expected {
+    csv::Finding::Kind kind;
+    int line;
+    int field;
+};
+
+struct ReadCase {
+    const char *name;
+    std::string bytes;
+    std::vector<std::vector<std::string>> records; // leading fields of each
+    csv::Encoding encoding;
+    bool header;
+    std::vector<Expected> findings;
+};
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+
+using K = csv::Finding::Kind;
+using E = csv::Encoding;
+
+const std::vector<std::string> kTricky = {
+    "Meier; Schulz GbR", kIban, "COBADEFFXXX", "Bank", "EUR", "12,50", "Rg. 5; \"Eilt\"",
+    "Zeile1\r\nZeile2", "Eva", "532013000", "37040044", "Testbank", "24.12.2026", "DE", "89",
+    "COBADEFFXXX"};
+const std::vector<std::string> kPlain = {
+    "Autohaus \xDC" "berlingen KG", kIban, "", "", "EUR", "1,00", "", "", "", "", "", "", "", "", "", ""};
+const std::string kPlainUtf8 =
+    "Autohaus \xC3\x9C" "berlingen KG;" + kIban + ";;;EUR;1,00;;;;;;;;;;";
+
+class ReadImport : public testing::TestWithParam<ReadCase> {};
+TEST_P(ReadImport, GivesRecordsAndFindings)
+{
+    const ReadCase &c = GetParam();
+    const auto plan = csv::planSepa(c.bytes);
+    EXPECT_EQ(plan.encoding, c.encoding);
+    EXPECT_EQ(plan.headerSkipped, c.header);
+    ASSERT_EQ(plan.records.size(), c.records.size());
+    for (std::size_t i = 0; i < plan.records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_EQ(texts(plan.records[i]), leading<TSepaRecord>(c.records[i]));
+    }
+    ASSERT_EQ(plan.findings.size(), c.findings.size());
+    for (std::size_t i = 0; i < c.findings.size(); ++i) {
+        SCOPED_TRACE(plan.findings[i].message.toStdString());
+        EXPECT_EQ(plan.findings[i].kind, c.findings[i].kind);
+        EXPECT_EQ(plan.findings[i].line, c.findings[i].line);
+        EXPECT_EQ(plan.findings[i].field, c.findings[i].field);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Import, ReadImport, testing::Values(
+    ReadCase{"ownExportWithSemicolonsQuotesAndLineBreaks", quotedLine(kTricky) + "\r\n" + quotedLine(kTricky) + "\r\n",
+             {kTricky, kTricky}, E::Windows1252, false, {}},
+    ReadCase{"lfLineEnds", "A\nB\n\nC", {{"A"}, {"B"}, {"C"}}, E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::FieldCount, 2, -1}, {K::FieldCount, 4, -1}}},
+    ReadCase{"crLineEnds", "A\rB\r", {{"A"}, {"B"}}, E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::FieldCount, 2, -1}}},
+    ReadCase{"crLfLineEnds", "A\r\nB\r\n", {{"A"}, {"B"}}, E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::FieldCount, 2, -1}}},
+    ReadCase{"mixedLineEndsCountLines", "A\n\r\nB\rC", {{"A"}, {"B"}, {"C"}}, E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::FieldCount, 3, -1}, {K::FieldCount, 4, -1}}},
+    ReadCase{"windows1252KeptAsBytes", "Autohaus \xDC" "berlingen KG;" + kIban + ";;;EUR;1,00;;;;;;;;;;",
+             {kPlain}, E::Windows1252, false, {}},
+    ReadCase{"utf8Converted", kPlainUtf8, {kPlain}, E::Utf8, false, {}},
+    ReadCase{"utf8WithBomConverted", kBom + kPlainUtf8 + "\r\n", {kPlain}, E::Utf8WithBom, false, {}},
+    ReadCase{"bomAloneMeansUtf8", kBom + "Meier;;;;;;;;;;;;;;;", {{"Meier"}}, E::Utf8WithBom, false, {}},
+    // U+0141 and U+017A have no Windows-1252 form; U+00F3 has.
+    ReadCase{"utf8WithoutWindows1252Form", ";;;;;;\xC5\x81\xC3\xB3" "d\xC5\xBA;;;;;;;;;",
+             {{"", "", "", "", "", "", "?\xF3" "d?"}}, E::Utf8, false,
+             {{K::Unmappable, 1, 6}, {K::Unmappable, 1, 6}}},
+    ReadCase{"invalidUtf8IsWindows1252", "M\xC3\xBCller \xFC;;;;;;;;;;;;;;;",
+             {{"M\xC3\xBCller \xFC"}}, E::Windows1252, false, {}},
+    ReadCase{"headerLineSkipped", kSepaHeader + "\r\n" + quotedLine(kTricky) + "\r\n", {kTricky},
+             E::Windows1252, true, {}},
+    ReadCase{"utf8HeaderLineSkipped", kBom + kSepaHeaderUtf8 + "\r\n" + kPlainUtf8 + "\r\n", {kPlain},
+             E::Utf8WithBom, true, {}},
+    ReadCase{"quotedHeaderInOtherCaseSkipped",
+             quotedLine({"EMPF\xC4NGER", "iban", "BIC", "Institut", "W\xE4hrung", "Betrag", "Verwendung",
+                         "Verwendung2", "Auftraggeber", "Konto2", "BLZ2", "Institut2", "Datum",
+                         "L\xE4ndercode", "Pr\xFC" "fziffer", " BIC Auftraggeber "}),
+             {}, E::Windows1252, true, {}},
+    ReadCase{"headerOnlyOnFirstLine", "Meier;;;;;;;;;;;;;;;\r\n" + kSepaHeader,
+             {{"Meier"}, {"Empf\xE4nger", "IBAN", "BIC", "Institut", "W\xE4h", "Betrag", "Verwendung",
+                          "Verwendung2", "Auftraggeber", "Konto2", "BLZ2", "Institut2", "Datum", "L\xE4",
+                          "Pr", "BIC Auftrag"}},
+             E::Windows1252, false,
+             {{K::Cut, 2, 4}, {K::Cut, 2, 13}, {K::Cut, 2, 14}, {K::Cut, 2, 15}, {K::Amount, 2, 5},
+              {K::Iban, 2, 1}}},
+    ReadCase{"fiveColumnsFromElsewhere", "Name;Konto;BLZ;Betrag;Zweck\r\nMeier;123;370;5;Miete\r\n",
+             {{"Name", "Konto", "BLZ", "Betrag", "Zwe"}, {"Meier", "123", "370", "5", "Mie"}},
+             E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::Cut, 1, 4}, {K::Iban, 1, 1}, {K::FieldCount, 2, -1}, {K::Cut, 2, 4},
+              {K::Iban, 2, 1}}},
+    ReadCase{"longLine", "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17",
+             {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}},
+             E::Windows1252, false, {{K::FieldCount, 1, -1}, {K::Iban, 1, 1}}},
+    ReadCase{"unclosedQuoteRunsToLineEnd", "\"Meier;Schulz\r\nB", {{"Meier;Schulz"}, {"B"}}, E::Windows1252,
+             false, {{K::FieldCount, 1, -1}, {K::FieldCount, 2, -1}}},
+    ReadCase{"textAfterClosingQuoteKept", "\"Meier\" GmbH;x", {{"Meier GmbH", "x"}}, E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::Iban, 1, 1}}},
+    ReadCase{"amountNoNumber", ";;;;;zwölf;;;;;;;;;;", {{"", "", "", "", "", "zw\xF6lf"}}, E::Utf8, false,
+             {{K::Amount, 1, 5}}}),
+    caseName<ReadCase>);
+
+// The findings say where and what in German.
+TEST(ReadImport, FindingMessages)
+{
+    const std::string bytes = "A;B\r\n" + std::string(30, 'E') + ";;;;;1,2,3;;;;;;;;;;\r\n"
+                              ";\xC5\x81;;;;;;;;;;;;;;";
+    const auto plan = csv::planSepa(bytes);
+    std::vector<QString> messages;
+    for (const csv::Finding &f : plan.findings)
+        messages.push_back(f.message);
+    const std::vector<QString> expected = {
+        u"Zeile 1: 2 Felder statt 16."_qs,
+        u"Zeile 1: Die IBAN „B“ ist ungültig: Ländercode unvollständig."_qs,
+        u"Zeile 2, Feld „Empfänger“: „EEEEEEEEEEEEEEEEEEEEEEEEEEEEEE“ auf 27 Zeichen gekürzt."_qs,
+        u"Zeile 2: Der Betrag „1,2,3“ ist keine Zahl."_qs,
+        u"Zeile 3, Feld „IBAN“: „Ł“ gibt es in Windows-1252 nicht, gespeichert als „?“."_qs,
+        u"Zeile 3: Die IBAN „?“ ist ungültig: Stelle 1: „?“ ist kein Buchstabe und keine Ziffer."_qs};
+    EXPECT_EQ(messages, expected);
+}
+
+TEST(ReadImport, DomesticHeaderAndCaptions)
+{
+    const std::string header = "Empf\xE4nger;Konto1;BLZ1;Institut;W\xE4hrung;Betrag;Verwendung;Verwendung2;"
+                               "Auftraggeber;Konto2;BLZ2;Institut2;Datum\r\n";
+    const auto plan = csv::planDomestic(header + "Meier;1234567;37040044;;;;;;;;;;\r\n");
+    EXPECT_TRUE(plan.headerSkipped);
+    ASSERT_EQ(plan.records.size(), 1u);
+    EXPECT_EQ(texts(plan.records[0]), leading<TTransferRecord>({"Meier", "1234567", "37040044"}));
+    EXPECT_TRUE(plan.findings.empty());
+    // The SEPA captions are no domestic header.
+    EXPECT_FALSE(csv::planDomestic(kSepaHeader).headerSkipped);
+}
+
+// Export, import and export again give the same bytes, whatever the texts
+// hold but a backslash before r or n.
+TEST(RoundTrip, ExportImportExportSameBytes)
+{
+    std::vector<std::string> odd = {"\";\"", "\"\"", "a\\b\\\\c\\", "\r", "\n;", ";", "\"x\"", "\xE4\xFC\x80\x81",
+                                    "", "\\\"", "\0;\0"s, " ", "\x1F", "a\"\"\"b", "\"", "\\"};
+    const std::vector<TSepaRecord> sepa{recordOf<TSepaRecord>(kTricky), recordOf<TSepaRecord>(odd),
+                                        recordOf<TSepaRecord>({}), recordOf<TSepaRecord>(kSepaA)};
+    const QByteArray first = csv::ExportToFile(sepa);
+    std::vector<TSepaRecord> back;
+    ASSERT_EQ(csv::importSepa(view(first), back), 4);
+    EXPECT_TRUE(back == sepa);
+    EXPECT_EQ(view(csv::ExportToFile(back)), view(first));
+
+    odd.resize(13);
+    const std::vector<TTransferRecord> domestic{recordOf<TTransferRecord>(odd), recordOf<TTransferRecord>({"x"})};
+    const QByteArray firstDomestic = csv::ExportToFilealt(domestic);
+    std::vector<TTransferRecord> backDomestic;
+    ASSERT_EQ(csv::importDomestic(view(firstDomestic), backDomestic), 2);
+    EXPECT_TRUE(backDomestic == domestic);
+    EXPECT_EQ(view(csv::ExportToFilealt(backDomestic)), view(firstDomestic));
 }
 
 // --- Files ------------------------------------------------------------------
