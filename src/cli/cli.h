@@ -6,11 +6,14 @@
 // goes to standard output as UTF-8; messages, in German, to standard error.
 // Exit status: 0 done, 1 the command failed (a file that cannot be read or
 // written, a row that the list does not have), 2 the command line is wrong.
+//
+// cli.cpp holds the table of commands (name, usage lines, handler) and of
+// options, the parsing and --help; clisupport.h what every command uses;
+// each command is in a file of its own (commands.h).
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <cstdio>
 
 namespace cli {
 
@@ -35,6 +38,7 @@ struct CommandLine {
     int size = 0;          // --size (girocode), pixels; 0: the default
     bool text = false;     // --text (girocode)
     bool help = false;     // --help, -h
+    bool version = false;  // --version
 };
 
 // Parses `arguments`; on a wrong option sets `error` and returns false.
@@ -43,33 +47,9 @@ bool parseCommandLine(const QStringList &arguments, CommandLine &out, QString &e
 // Runs the command; returns the exit status.
 int run(const CommandLine &commandLine);
 
-// The usage text.
+// The text of --help: every command with its usage lines, every option.
 QString usage();
-
-// ---- For the commands ----
-
-// The folders a command works in, '/' at their ends.
-struct Folders {
-    QString data;
-    QString program;
-};
-Folders foldersOf(const CommandLine &commandLine, bool createDataFolder);
-
-// Writes UTF-8 text to standard output or standard error.
-void out(const QString &text);
-void err(const QString &text);
-
-// Reports a wrong command line and returns kUsage.
-int usageError(const QString &message);
-// Reports a failure and returns kFailed.
-int failure(const QString &message);
-
-// "domestic", "sepa", "debit".
-enum class Kind { Domestic, Sepa, Debit };
-bool parseKind(const QString &word, Kind &kind, bool debitAllowed);
-
-int printCommand(const CommandLine &commandLine); // cli_print.cpp
-int sepaXmlCommand(const CommandLine &commandLine); // cli_sepaxml.cpp
-int girocodeCommand(const CommandLine &commandLine); // cli_girocode.cpp
+// The text of --version.
+QString versionText();
 
 } // namespace cli

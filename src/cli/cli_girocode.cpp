@@ -3,59 +3,54 @@
 // standard output (--text). A record that cannot be paid by code (not in
 // EUR, no IBAN, an amount that is no number or out of range) ends with its
 // German message and status 1, and nothing is written.
-#include "cli.h"
+#include "clisupport.h"
+#include "commands.h"
 
-#include "datafolder.h"
 #include "girocode.h"
 #include "numberformats.h"
-#include "pathnames.h"
 #include "qrmatrix.h"
 #include "qrpicture.h"
-#include "recordfiles.h"
-#include "settingsfile.h"
-#include "storedvalues.h"
-
 
 namespace cli {
+namespace {
 
-int girocodeCommand(const CommandLine &c)
+// The command line's words and options; kOk when they fit.
+int checkArguments(const CommandLine &c)
 {
     const QStringList &w = c.words;
     if (w.size() != 3)
-        return usageError(QStringLiteral("Falsche Argumente für „girocode“."));
+        return wrongArguments(w[0]);
     if (w[1] != QLatin1String("sepa"))
         return usageError(QStringLiteral("Einen GiroCode gibt es nur für die Liste „sepa“, nicht für „%1“.").arg(w[1]));
-    bool isNumber = false;
-    const int row = w[2].toInt(&isNumber);
-    if (!isNumber)
-        return usageError(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...).").arg(w[2]));
+    if (!parseRow(w[2]))
+        return kUsage;
     if (c.png.isEmpty() == !c.text)
         return usageError(QStringLiteral("Für „girocode“ ist genau eines von --png DATEI und --text nötig."));
     if (c.size != 0 && c.png.isEmpty())
         return usageError(QStringLiteral("--size gilt nur mit --png."));
+    return kOk;
+}
 
+} // namespace
+
+int girocodeCommand(const CommandLine &c)
+{
+    if (const int status = checkArguments(c))
+        return status;
+    const int row = *parseRow(c.words[2]);
     // The decimal separator in force, as the window applies it at start.
-    const settings::Section main = settings::readSection(
-        settings::registryFilePath(records::userConfigHome(), QString::fromUtf16(settings::kDefaultBaseName)),
-        QStringLiteral("TMainForm"));
-    if (settings::formVersion(main) >= 0 && main.boolean(QStringLiteral("GermanFormatCheck_Checked")).value_or(false))
+    if (storedSection("TMainForm").boolean(QStringLiteral("GermanFormatCheck_Checked")).value_or(false))
         records::formats::useGermanFormats();
 
-    const Folders folders = foldersOf(c, false);
-    const QString path = folders.data + QLatin1String(records::kSepaFileName);
-    records::SepaFile sepa;
-    const records::LoadResult loaded = records::RecordFile(path).load(sepa);
-    if (loaded.status == records::LoadStatus::Unreadable)
-        return failure(QStringLiteral("Die Datensatzdatei „%1“ ist vorhanden, kann aber nicht gelesen werden (%2).")
-                           .arg(files::shownName(path), loaded.detail));
-    if (row < 0 || std::size_t(row) >= sepa.records.size())
-        return failure(QStringLiteral("Die Liste „sepa“ in „%1“ hat %2 Datensätze; Zeile %3 gibt es nicht.")
-                           .arg(files::shownName(folders.data))
-                           .arg(sepa.records.size())
-                           .arg(row));
+    const QString data = foldersOf(c, false).data;
+    const SepaList list(data);
+    if (list.unreadable())
+        return list.unreadableFailure();
+    if (const int status = list.checkRow(row, c.words[1], data))
+        return status;
 
     const girocode::Payload payload = girocode::makePayload(
-        girocode::transferOf(sepa.records[std::size_t(row)]), records::formats::decimalSeparator());
+        girocode::transferOf(list.contents.records[std::size_t(row)]), records::formats::decimalSeparator());
     if (!payload.ok())
         return failure(payload.message);
     if (c.text) {

@@ -4,22 +4,20 @@
 // named print queue with its own defaults, or, with neither, the window's
 // printer choice. With --layout the device's capabilities and every text
 // drawn.
-#include "pathnames.h"
-#include "cli.h"
+#include "clisupport.h"
+#include "commands.h"
 
 #include "datafolder.h"
 #include "fieldoffsets.h"
 #include "girocode.h"
 #include "numberformats.h"
-#include "printfont.h"
 #include "printerchoice.h"
+#include "printfont.h"
 #include "printjob.h"
 #include "printqueue.h"
 #include "qtprintdevice.h"
-#include "recordfiles.h"
 #include "recordslots.h"
 #include "scanpicture.h"
-#include "settingsfile.h"
 #include "storedvalues.h"
 
 #include <QFontInfo>
@@ -31,19 +29,6 @@
 
 namespace cli {
 namespace {
-
-QString quoted(const QString &path)
-{
-    return QStringLiteral("„%1“").arg(files::shownName(path));
-}
-
-// A section of the settings as the window applies it: nothing when its
-// FormVersion is below 0.
-settings::Section storedSection(const QString &file, const char *name)
-{
-    settings::Section section = settings::readSection(file, QLatin1String(name));
-    return settings::formVersion(section) < 0 ? settings::Section() : section;
-}
 
 bool checked(const settings::Section &s, const char *control, bool byDefault)
 {
@@ -78,24 +63,131 @@ int exclusiveChoice(const settings::Section &s, std::initializer_list<const char
     return first;
 }
 
-struct Stored {
-    settings::Section main;    // TMainForm
-    settings::Section toPrint; // TToPrintForm
-};
-
-Stored readStored()
-{
-    const QString file = settings::registryFilePath(records::userConfigHome(),
-                                                    QString::fromUtf16(settings::kDefaultBaseName));
-    return {storedSection(file, "TMainForm"), storedSection(file, "TToPrintForm")};
-}
-
 print::FieldsToPrint fieldsToPrint(const settings::Section &s)
 {
     print::FieldsToPrint fields;
     for (const print::FieldsToPrintBox &box : print::kFieldsToPrintBoxes)
         fields.setPrints(box.slot, box.kept ? checked(s, box.objectName, true) : true);
     return fields;
+}
+
+// What the stored settings and the record files give the print job.
+struct Job {
+    print::PrintJobKind kind = print::PrintJobKind::Domestic;
+    std::optional<print::PrintTexts> texts;
+    records::TFieldOffsets offsets{};
+    print::ScreenFormats formats;
+    records::DomesticFile domestic;     // the four millimetre settings
+    std::optional<records::TSepaRecord> sepa; // the record of a SEPA job
+};
+
+// The slots of record `row` of the list, and the offset table in force;
+// a status other than kOk when a file cannot be read, the row is not there
+// or the amount is no number.
+int recordTexts(Kind kind, int row, const QString &kindWord, const QString &data, Job &job)
+{
+    const settings::Section m = storedSection("TMainForm");
+    const bool dontPrintDate = checked(m, "DontPrintDateCheck", false);
+    QString amountError;
+    DomesticList domestic(data);
+    if (domestic.unreadable())
+        return domestic.unreadableFailure();
+    job.domestic = domestic.contents;
+    if (kind == Kind::Domestic) {
+        if (const int status = domestic.checkRow(row, kindWord, data))
+            return status;
+        job.texts = print::transferRecordSlots(domestic.contents.records[std::size_t(row)], job.formats,
+                                               dontPrintDate, &amountError);
+        job.offsets = domestic.contents.offsets;
+    } else if (kind == Kind::Debit) {
+        const DebitList debit(data);
+        if (debit.unreadable())
+            return debit.unreadableFailure();
+        if (const int status = debit.checkRow(row, kindWord, data))
+            return status;
+        job.kind = print::PrintJobKind::Debit;
+        job.texts = print::transferRecordSlots(debit.contents.records[std::size_t(row)], job.formats,
+                                               dontPrintDate, &amountError);
+        job.offsets = debit.contents.offsets;
+    } else {
+        const SepaList sepa(data);
+        if (sepa.unreadable())
+            return sepa.unreadableFailure();
+        if (const int status = sepa.checkRow(row, kindWord, data))
+            return status;
+        job.kind = print::PrintJobKind::Sepa;
+        job.sepa = sepa.contents.records[std::size_t(row)];
+        print::SepaJobOptions options;
+        options.dontPrintDate = dontPrintDate;
+        options.dontPrintCountryCode = checked(m, "DonotPrintCountryCodecheck", false);
+        options.continuousIban = checked(m, "IBANfortlaufendChek", true);
+        job.texts = print::sepaRecordSlots(*job.sepa, job.formats, fieldsToPrint(storedSection("TToPrintForm")),
+                                           options, &amountError);
+        const int sepaFormIndex = exclusiveChoice(
+            m, {"FormularBank11", "FormularBank21", "FormularBank31", "FormularBank41", "FormularBank51"}, 0, 0);
+        print::refreshSepaWorkOffsets(job.offsets, sepa.contents.offsets, sepaFormIndex);
+    }
+    return job.texts ? kOk : failure(amountError); // "Der Betrag „12a“ ist keine Zahl."
+}
+
+print::PrintSettings printSettings(const settings::Section &m, const records::DomesticFile &domestic,
+                                   const QFont &font)
+{
+    print::PrintSettings s;
+    s.mode = exclusiveChoice(m, {"BankFormCheck", "BelegCheck"}, 0, 0) == 1 ? print::FormMode::Receipt
+                                                                              : print::FormMode::HandFill;
+    s.leftMargin = domestic.leftMargin;
+    s.topMargin = domestic.topMargin;
+    s.form1Y = domestic.form1Y;
+    s.form2Y = domestic.form2Y;
+    s.printCurrency = checked(m, "WaehrCheck", true);
+    s.letterSpacing = checked(m, "AbstandCheck", false);
+    s.fontSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    s.printPicture = checked(m, "PrintPicCheck", true);
+    s.pictureLeft = value(m, "LeftEd", 0);
+    s.pictureTop = value(m, "TopEd", 0);
+    s.pictureWidth = value(m, "WidthEd", 148);
+    return s;
+}
+
+// The background scan of the tab "Hintergrund/Formular Scan", read once as
+// the window reads it at start; only the SEPA job draws it. A picture that
+// cannot be read is reported and the texts are printed alone, as the window
+// does after a start without its picture.
+QImage backgroundScan(const settings::Section &m, const Job &job, print::PrintSettings &s)
+{
+    QImage background;
+    if (job.kind == print::PrintJobKind::Sepa && s.printPicture) {
+        const QString name = m.text(QStringLiteral("FilenameEdit1_Text")).value_or(QString());
+        const print::ScanPicture scan = print::loadScanPicture(name);
+        if (!scan.error.isEmpty())
+            err(QStringLiteral("talonix-cli: Hinweis: Das Hintergrundbild wird nicht gedruckt: %1\n")
+                    .arg(scan.error));
+        background = scan.image;
+    }
+    s.picturePixelWidth = background.isNull() ? 0 : background.width();
+    s.picturePixelHeight = background.isNull() ? 0 : background.height();
+    return background;
+}
+
+// The GiroCode beside the SEPA form printed with its scan, as the window
+// prints it; a record without a code is printed without, with a note.
+std::optional<girocode::QrMatrix> giroCode(const settings::Section &m, const Job &job, const QImage &background,
+                                           print::PrintSettings &s)
+{
+    if (!job.sepa || background.isNull() || !checked(m, "GiroCodeCheck", false))
+        return std::nullopt;
+    const girocode::Payload payload =
+        girocode::makePayload(girocode::transferOf(*job.sepa), job.formats.decimalSeparator);
+    QString why = payload.message;
+    std::optional<girocode::QrMatrix> code;
+    if (payload.ok())
+        code = girocode::encodeQr(payload.bytes, &why);
+    if (code)
+        s.giroCodeSide = print::kGiroCodeSideMillimetres;
+    else
+        err(QStringLiteral("talonix-cli: Hinweis: Der GiroCode wird nicht gedruckt: %1\n").arg(why));
+    return code;
 }
 
 // "Vorhandene Drucker: „A“, „B“." or that there are none.
@@ -108,6 +200,32 @@ QString queueList()
     for (const QString &name : names)
         quotedNames << QStringLiteral("„%1“").arg(name);
     return QStringLiteral("Vorhandene Drucker: %1.").arg(quotedNames.join(QStringLiteral(", ")));
+}
+
+// The PDF file of --pdf, the queue of --printer with its own defaults, or
+// the window's printer: the default queue with its own defaults, then the
+// kept printer choice.
+int choosePrinter(QPrinter &printer, const CommandLine &c)
+{
+    if (!c.pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.pdf);
+        printer.setResolution(c.dpi);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+    } else if (!c.printer.isEmpty()) {
+        if (QPrinterInfo::printerInfo(c.printer).isNull())
+            return failure(QStringLiteral("Den Drucker „%1“ gibt es nicht. %2").arg(c.printer, queueList()));
+        print::selectQueue(printer, c.printer);
+    } else {
+        if (printer.outputFormat() != QPrinter::NativeFormat)
+            return failure(QStringLiteral("Es gibt keinen Drucker; mit --pdf DATEI wird in eine PDF-Datei gedruckt."));
+        print::useQueueDefaults(printer);
+        const QString file = print::printerChoiceFile(records::userConfigHome());
+        print::applyPrinterChoice(printer, file, QString::fromUtf16(print::kPrinterSlot),
+                                  QPrinterInfo::availablePrinterNames(), print::selectQueue);
+    }
+    return kOk;
 }
 
 void writeLayout(const print::DeviceCaps &c, const print::PageLayout &layout)
@@ -131,167 +249,34 @@ void writeLayout(const print::DeviceCaps &c, const print::PageLayout &layout)
 int printCommand(const CommandLine &c)
 {
     const QStringList &w = c.words;
-    if (w.size() != 3)
-        return usageError(QStringLiteral("Falsche Argumente für „print“."));
-    Kind kind;
-    if (!parseKind(w[1], kind, true))
+    const std::optional<Kind> kind = listArgument(c, 3, true);
+    if (!kind)
         return kUsage;
-    bool isNumber = false;
-    const int row = w[2].toInt(&isNumber);
-    if (!isNumber)
-        return usageError(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...).").arg(w[2]));
+    const std::optional<int> row = parseRow(w[2]);
+    if (!row)
+        return kUsage;
     if (!c.pdf.isEmpty() && !c.printer.isEmpty())
         return usageError(QStringLiteral("Zum Drucken ist höchstens eines von --pdf DATEI und --printer NAME möglich."));
 
     const Folders folders = foldersOf(c, false);
-    const Stored stored = readStored();
-    if (checked(stored.main, "GermanFormatCheck", false))
+    const settings::Section m = storedSection("TMainForm");
+    if (checked(m, "GermanFormatCheck", false))
         records::formats::useGermanFormats();
-
-    // The record files: the records, the offset tables and, in the domestic
-    // file, the four millimetre settings.
-    // A file that is there but cannot be read is not taken as empty.
-    const auto unreadable = [](const QString &path, const records::LoadResult &loaded) {
-        return loaded.status == records::LoadStatus::Unreadable
-                   ? failure(QStringLiteral("Die Datensatzdatei %1 ist vorhanden, kann aber nicht gelesen werden "
-                                            "(%2).")
-                                 .arg(quoted(path), loaded.detail))
-                   : kOk;
-    };
-    const QString domesticPath = folders.data + QLatin1String(records::kDomesticFileName);
-    records::DomesticFile domestic;
-    if (const int status = unreadable(domesticPath, records::RecordFile(domesticPath).load(domestic)))
+    Job job;
+    job.formats.shortDateFormat = records::formats::shortDateFormat();
+    job.formats.decimalSeparator = records::formats::decimalSeparator();
+    job.formats.alwaysToday = checked(m, "AktDateCheck", false);
+    job.formats.today = QDate::currentDate();
+    if (const int status = recordTexts(*kind, *row, w[1], folders.data, job))
         return status;
-    records::SepaFile sepa;
-    records::DebitFile debit;
-    std::size_t count = domestic.records.size();
-    if (kind == Kind::Sepa) {
-        const QString path = folders.data + QLatin1String(records::kSepaFileName);
-        if (const int status = unreadable(path, records::RecordFile(path).load(sepa)))
-            return status;
-        count = sepa.records.size();
-    } else if (kind == Kind::Debit) {
-        const QString path = folders.data + QLatin1String(records::kDebitFileName);
-        if (const int status = unreadable(path, records::RecordFile(path).loadDebit(debit)))
-            return status;
-        count = debit.records.size();
-    }
-    if (row < 0 || std::size_t(row) >= count)
-        return failure(QStringLiteral("Die Liste „%1“ in %2 hat %3 Datensätze; Zeile %4 gibt es nicht.")
-                           .arg(w[1], quoted(folders.data))
-                           .arg(count)
-                           .arg(row));
-
-    const settings::Section &m = stored.main;
-    print::ScreenFormats formats;
-    formats.shortDateFormat = records::formats::shortDateFormat();
-    formats.decimalSeparator = records::formats::decimalSeparator();
-    formats.alwaysToday = checked(m, "AktDateCheck", false);
-    formats.today = QDate::currentDate();
-    const bool dontPrintDate = checked(m, "DontPrintDateCheck", false);
-
-    std::optional<print::PrintTexts> texts;
-    QString amountError;
-    records::TFieldOffsets offsets{};
-    print::PrintJobKind job = print::PrintJobKind::Domestic;
-    switch (kind) {
-    case Kind::Domestic:
-        texts = print::transferRecordSlots(domestic.records[std::size_t(row)], formats, dontPrintDate,
-                                           &amountError);
-        offsets = domestic.offsets;
-        break;
-    case Kind::Debit:
-        job = print::PrintJobKind::Debit;
-        texts = print::transferRecordSlots(debit.records[std::size_t(row)], formats, dontPrintDate,
-                                           &amountError);
-        offsets = debit.offsets;
-        break;
-    case Kind::Sepa: {
-        job = print::PrintJobKind::Sepa;
-        print::SepaJobOptions options;
-        options.dontPrintDate = dontPrintDate;
-        options.dontPrintCountryCode = checked(m, "DonotPrintCountryCodecheck", false);
-        options.continuousIban = checked(m, "IBANfortlaufendChek", true);
-        texts = print::sepaRecordSlots(sepa.records[std::size_t(row)], formats, fieldsToPrint(stored.toPrint),
-                                       options, &amountError);
-        const int sepaFormIndex = exclusiveChoice(
-            m, {"FormularBank11", "FormularBank21", "FormularBank31", "FormularBank41", "FormularBank51"}, 0, 0);
-        print::refreshSepaWorkOffsets(offsets, sepa.offsets, sepaFormIndex);
-        break;
-    }
-    }
-    if (!texts)
-        return failure(amountError); // "Der Betrag „12a“ ist keine Zahl."
 
     const QFont font = settings::toFont(settings::readFont(m, QStringLiteral("FontDialog1"), {}));
-    print::PrintSettings s;
-    s.mode = exclusiveChoice(m, {"BankFormCheck", "BelegCheck"}, 0, 0) == 1 ? print::FormMode::Receipt
-                                                                              : print::FormMode::HandFill;
-    s.leftMargin = domestic.leftMargin;
-    s.topMargin = domestic.topMargin;
-    s.form1Y = domestic.form1Y;
-    s.form2Y = domestic.form2Y;
-    s.printCurrency = checked(m, "WaehrCheck", true);
-    s.letterSpacing = checked(m, "AbstandCheck", false);
-    s.fontSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-    s.printPicture = checked(m, "PrintPicCheck", true);
-    s.pictureLeft = value(m, "LeftEd", 0);
-    s.pictureTop = value(m, "TopEd", 0);
-    s.pictureWidth = value(m, "WidthEd", 148);
-    // The background scan of the tab "Hintergrund/Formular Scan", read once
-    // as the window reads it at start; only the SEPA job draws it. A picture
-    // that cannot be read is reported and the texts are printed alone, as
-    // the window does after a start without its picture.
-    QImage background;
-    if (job == print::PrintJobKind::Sepa && s.printPicture) {
-        const QString name = m.text(QStringLiteral("FilenameEdit1_Text")).value_or(QString());
-        const print::ScanPicture scan = print::loadScanPicture(name);
-        if (!scan.error.isEmpty())
-            err(QStringLiteral("talonix-cli: Hinweis: Das Hintergrundbild wird nicht gedruckt: %1\n")
-                    .arg(scan.error));
-        background = scan.image;
-    }
-    s.picturePixelWidth = background.isNull() ? 0 : background.width();
-    s.picturePixelHeight = background.isNull() ? 0 : background.height();
-
+    print::PrintSettings s = printSettings(m, job.domestic, font);
+    const QImage background = backgroundScan(m, job, s);
     QPrinter printer(QPrinter::HighResolution);
-    if (!c.pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(c.pdf);
-        printer.setResolution(c.dpi);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-    } else if (!c.printer.isEmpty()) {
-        // A queue named on the command line prints with its own defaults.
-        if (QPrinterInfo::printerInfo(c.printer).isNull())
-            return failure(QStringLiteral("Den Drucker „%1“ gibt es nicht. %2")
-                               .arg(c.printer, queueList()));
-        print::selectQueue(printer, c.printer);
-    } else {
-        // The window's printer: the default queue with its own defaults,
-        // then the kept printer choice.
-        if (printer.outputFormat() != QPrinter::NativeFormat)
-            return failure(QStringLiteral("Es gibt keinen Drucker; mit --pdf DATEI wird in eine PDF-Datei gedruckt."));
-        print::useQueueDefaults(printer);
-        const QString file = print::printerChoiceFile(records::userConfigHome());
-        print::applyPrinterChoice(printer, file, QString::fromUtf16(print::kPrinterSlot),
-                                  QPrinterInfo::availablePrinterNames(), print::selectQueue);
-    }
-
-    // The GiroCode beside the SEPA form printed with its scan, as the window
-    // prints it; a record without a code is printed without, with a note.
-    std::optional<girocode::QrMatrix> code;
-    if (job == print::PrintJobKind::Sepa && !background.isNull() && checked(m, "GiroCodeCheck", false)) {
-        const girocode::Payload payload =
-            girocode::makePayload(girocode::transferOf(sepa.records[std::size_t(row)]), formats.decimalSeparator);
-        QString why = payload.message;
-        if (payload.ok())
-            code = girocode::encodeQr(payload.bytes, &why);
-        if (code)
-            s.giroCodeSide = print::kGiroCodeSideMillimetres;
-        else
-            err(QStringLiteral("talonix-cli: Hinweis: Der GiroCode wird nicht gedruckt: %1\n").arg(why));
-    }
+    if (const int status = choosePrinter(printer, c))
+        return status;
+    const std::optional<girocode::QrMatrix> code = giroCode(m, job, background, s);
 
     print::QtPrintDevice device(printer, font, background);
     if (code)
@@ -299,7 +284,8 @@ int printCommand(const CommandLine &c)
     const print::DeviceCaps caps = device.capabilities();
     print::PageLayout layout;
     if (const auto error =
-            print::runPrintJob(device, job, print::templatePath(folders.program), *texts, offsets, s, &layout))
+            print::runPrintJob(device, job.kind, print::templatePath(folders.program), *job.texts, job.offsets, s,
+                               &layout))
         return failure(error->message);
     if (c.layout)
         writeLayout(caps, layout);

@@ -4,28 +4,19 @@
 // The execution date is the next bank working day unless --date names one.
 // The file is written whole or not at all; a record that cannot go in
 // stops the command with the message that names every such record.
-#include "cli.h"
+#include "clisupport.h"
+#include "commands.h"
 
 #include "bankdays.h"
 #include "bankdirectory.h"
-#include "datafolder.h"
 #include "numberformats.h"
 #include "painxml.h"
-#include "pathnames.h"
-#include "recordfiles.h"
-#include "settingsfile.h"
-#include "storedvalues.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 
 namespace cli {
 namespace {
-
-QString quoted(const QString &path)
-{
-    return QStringLiteral("„%1“").arg(files::shownName(path));
-}
 
 // "0,2,5": each row once, in list order afterwards. Nothing on a wrong
 // text, with the message in `error`.
@@ -56,13 +47,47 @@ std::optional<std::vector<std::size_t>> parseRows(const QString &text, QString &
 // stored option says so, else the system's.
 QChar storedDecimalSeparator()
 {
-    const QString file = settings::registryFilePath(records::userConfigHome(),
-                                                    QString::fromUtf16(settings::kDefaultBaseName));
-    const settings::Section main = settings::readSection(file, QStringLiteral("TMainForm"));
-    if (settings::formVersion(main) >= 0
-        && main.boolean(QStringLiteral("GermanFormatCheck_Checked")).value_or(false))
+    if (storedSection("TMainForm").boolean(QStringLiteral("GermanFormatCheck_Checked")).value_or(false))
         records::formats::useGermanFormats();
     return records::formats::decimalSeparator();
+}
+
+// The execution date: --date, checked, or the next bank working day;
+// nullopt after a usage error.
+std::optional<QDate> executionDate(const CommandLine &c)
+{
+    const QDate today = QDate::currentDate();
+    QDate date = sepa::nextBankWorkingDay(today);
+    if (!c.date.isEmpty()) {
+        date = QDate::fromString(c.date, QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid()) {
+            usageError(QStringLiteral("„%1“ ist kein Datum der Form JJJJ-MM-TT.").arg(c.date));
+            return std::nullopt;
+        }
+        if (const QString error = sepa::executionDateError(date, today); !error.isEmpty()) {
+            usageError(error);
+            return std::nullopt;
+        }
+    }
+    return date;
+}
+
+// The rows to write, all of the list without --rows; empty after a
+// failure, whose status is in `status`.
+std::vector<std::size_t> rowsToWrite(const std::optional<std::vector<std::size_t>> &chosen, std::size_t count,
+                                     const QString &folder, int &status)
+{
+    std::vector<std::size_t> rows;
+    if (chosen) {
+        status = checkRow(int(chosen->back()), count, QStringLiteral("sepa"), folder);
+        if (status != kOk)
+            return {};
+        return *chosen;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        rows.push_back(i);
+    status = rows.empty() ? failure(sepa::noTransfersMessage()) : kOk;
+    return rows;
 }
 
 } // namespace
@@ -71,16 +96,10 @@ int sepaXmlCommand(const CommandLine &c)
 {
     const QStringList &w = c.words;
     if (w.size() != 2)
-        return usageError(QStringLiteral("Falsche Argumente für „sepa-xml“."));
-    const QDate today = QDate::currentDate();
-    QDate date = sepa::nextBankWorkingDay(today);
-    if (!c.date.isEmpty()) {
-        date = QDate::fromString(c.date, QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            return usageError(QStringLiteral("„%1“ ist kein Datum der Form JJJJ-MM-TT.").arg(c.date));
-        if (const QString error = sepa::executionDateError(date, today); !error.isEmpty())
-            return usageError(error);
-    }
+        return wrongArguments(w[0]);
+    const std::optional<QDate> date = executionDate(c);
+    if (!date)
+        return kUsage;
     std::optional<std::vector<std::size_t>> chosen;
     if (!c.rows.isEmpty()) {
         QString error;
@@ -91,45 +110,24 @@ int sepaXmlCommand(const CommandLine &c)
 
     const Folders folders = foldersOf(c, false);
     const QChar separator = storedDecimalSeparator();
-    const QString listPath = folders.data + QLatin1String(records::kSepaFileName);
-    records::SepaFile list;
-    const records::LoadResult loaded = records::RecordFile(listPath).load(list);
-    if (loaded.status == records::LoadStatus::Unreadable)
-        return failure(QStringLiteral("Die Datensatzdatei %1 ist vorhanden, kann aber nicht gelesen werden (%2).")
-                           .arg(quoted(listPath), loaded.detail));
-    // As the other commands: what could be read is the list.
-    if (loaded.status == records::LoadStatus::WrongMagic)
-        err(QStringLiteral("Warnung: %1 ist keine Datensatzdatei des Programms und wird als leer gelesen.\n")
-                .arg(quoted(listPath)));
-    else if (loaded.status == records::LoadStatus::Damaged)
-        err(QStringLiteral("Warnung: %1 ist beschädigt (%2); gelesen wurde, was vollständig war.\n")
-                .arg(quoted(listPath), loaded.detail));
-    const std::size_t count = list.records.size();
-    std::vector<std::size_t> rows;
-    if (chosen) {
-        rows = *chosen;
-        if (rows.back() >= count)
-            return failure(QStringLiteral("Die Liste „sepa“ in %1 hat %2 Datensätze; Zeile %3 gibt es nicht.")
-                               .arg(quoted(folders.data))
-                               .arg(count)
-                               .arg(rows.back()));
-    } else {
-        for (std::size_t i = 0; i < count; ++i)
-            rows.push_back(i);
-    }
-    if (rows.empty())
-        return failure(sepa::noTransfersMessage());
+    const SepaList list(folders.data);
+    if (list.unreadable())
+        return list.unreadableFailure();
+    int status = kOk;
+    const std::vector<std::size_t> rows = rowsToWrite(chosen, list.contents.records.size(), folders.data, status);
+    if (status != kOk)
+        return status;
 
     bank::BankDirectory banks;
     banks.load(folders.program + QLatin1String(bank::kDirectoryFileName)); // without one, codes are not looked up
 
     sepa::TransferFileOptions options;
-    options.executionDate = date;
+    options.executionDate = *date;
     options.created = QDateTime::currentDateTime();
     options.messageId = sepa::makeMessageId(options.created, QRandomGenerator::system()->generate());
     options.decimalSeparator = separator;
     options.banks = &banks;
-    const sepa::TransferFile file = sepa::buildCreditTransfer(list.records, rows, options);
+    const sepa::TransferFile file = sepa::buildCreditTransfer(list.contents.records, rows, options);
     if (!file.ok())
         return failure(sepa::refusalMessage(file.refused, 0));
     if (const QString error = sepa::writeTransferFile(w[1], file.xml); !error.isEmpty())
@@ -137,7 +135,7 @@ int sepaXmlCommand(const CommandLine &c)
     const QString transfers = file.transactions == 1 ? QStringLiteral("1 Überweisung")
                                                      : QStringLiteral("%1 Überweisungen").arg(file.transactions);
     out(QStringLiteral("%1 über %2 EUR, Ausführung am %3: %4\n")
-            .arg(transfers, sepa::centsText(file.totalCents), date.toString(QStringLiteral("dd.MM.yyyy")),
+            .arg(transfers, sepa::centsText(file.totalCents), date->toString(QStringLiteral("dd.MM.yyyy")),
                  quoted(w[1])));
     return kOk;
 }

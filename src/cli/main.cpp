@@ -1,6 +1,7 @@
 // talonix-cli BEFEHL [ARGUMENTE] [OPTIONEN]: see cli.h and `talonix-cli --help`.
 #include "bigbuffers.h"
 #include "cli.h"
+#include "clisupport.h"
 #include "pathnames.h"
 
 #include <QCoreApplication>

@@ -161,6 +161,8 @@ private slots:
     void printReadsAmountsOfEitherFormat();
     void refusals_data();
     void refusals();
+    void helpAndVersion_data();
+    void helpAndVersion();
 
     // Several programs on one data folder, and failures said aloud.
     void twoImportsAtOnceLoseNoRecord();
@@ -174,7 +176,9 @@ private:
     Result run(const QStringList &arguments) const { return m_box->run(arguments); }
     QProcess *start(const QStringList &arguments, QObject *parent, std::function<void()> inChild = {}) const
     {
-        return m_box->start(arguments, parent, {.inChild = std::move(inChild)});
+        testcli::RunOptions options;
+        options.inChild = std::move(inChild);
+        return m_box->start(arguments, parent, options);
     }
     QString data() const { return m_box->data(); }
     QString program() const { return m_box->program(); }
@@ -887,6 +891,44 @@ void TestCli::refusals()
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFile::exists(path(QStringLiteral("x.pdf"))));
+}
+
+void TestCli::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("lines"); // lines of the output that start so
+    // Every command with its usage line, every option.
+    const QStringList help{
+        u"Aufruf: talonix-cli BEFEHL"_qs, u"  iban BANKLEITZAHL KONTONUMMER"_qs, u"  bank BANKLEITZAHL"_qs,
+        u"  blz-build BUNDESBANK.txt BLZ.DAT"_qs, u"  check iban IBAN"_qs,
+        u"  check konto BANKLEITZAHL KONTONUMMER"_qs, u"  list domestic|sepa|debit"_qs,
+        u"  csv-export domestic|sepa DATEI"_qs, u"  csv-import domestic|sepa DATEI [--skip-duplicates]"_qs,
+        u"  print domestic|sepa|debit ZEILE --pdf DATEI.pdf"_qs, u"  print domestic|sepa|debit ZEILE [--printer NAME]"_qs,
+        u"  sepa-xml DATEI.xml"_qs, u"  girocode sepa ZEILE --png DATEI"_qs, u"  girocode sepa ZEILE --text"_qs,
+        u"  help"_qs, u"  --data ORDNER"_qs, u"  --program-dir ORDNER"_qs, u"  --pdf DATEI.pdf"_qs,
+        u"  --printer NAME"_qs, u"  --dpi N"_qs, u"  --layout"_qs, u"  --skip-duplicates"_qs, u"  --rows 0,2,5"_qs, u"  --date JJJJ-MM-TT"_qs,
+        u"  --png DATEI"_qs, u"  --size PIXEL"_qs, u"  --text"_qs, u"  --help, -h"_qs, u"  --version"_qs,
+        u"  --  "_qs};
+    QTest::newRow("--help") << QStringList{u"--help"_qs} << help;
+    QTest::newRow("-h") << QStringList{u"-h"_qs} << help;
+    QTest::newRow("help") << QStringList{u"help"_qs} << help;
+    QTest::newRow("--help after a command") << QStringList{u"list"_qs, u"--help"_qs} << help;
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << QStringList{u"talonix-cli 3.0"_qs};
+}
+
+// Status 0, the text on the standard output, nothing else.
+void TestCli::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, lines);
+    const Result r = run(arguments);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QStringList output = QString::fromUtf8(r.out).split(u'\n');
+    for (const QString &line : lines)
+        QVERIFY2(std::any_of(output.begin(), output.end(), [&](const QString &o) { return o.startsWith(line); }),
+                 qPrintable(line + u" in:\n"_qs + QString::fromUtf8(r.out)));
+    QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 namespace {

@@ -53,7 +53,12 @@ private slots:
 
 private:
     // With the sandbox's data folder and the program's own folder.
-    Result run(const QStringList &arguments) const { return m_box->run(arguments, {.programFolder = false}); }
+    Result run(const QStringList &arguments) const
+    {
+        testcli::RunOptions options;
+        options.programFolder = false;
+        return m_box->run(arguments, options);
+    }
     QString path(const QString &name) const { return m_box->path(name); }
     // The SEPA list: a record that pays nothing by code at row 0, `record`
     // at row 1.

@@ -144,8 +144,15 @@ void TestCliHostile::hostileInput_data()
     QTest::newRow("export of a record file of more records than a list holds")
         << Setup::RecordsTooMany << QStringList{u"csv-export"_qs, u"sepa"_qs, u"@/export.csv"_qs} << 1
         << unreadable + u"(zu groß: 282129 Bytes, höchstens 281848 Bytes)."_qs << true;
-    QTest::newRow("record file cut short")
-        << Setup::RecordsCutShort << listSepa << 0 << u"„@/daten/personen22neu.dat“ ist beschädigt"_qs << true;
+    // Every command that reads a list warns about a damaged one.
+    const QString damaged = u"Warnung: „@/daten/personen22neu.dat“ ist beschädigt"_qs;
+    QTest::newRow("record file cut short") << Setup::RecordsCutShort << listSepa << 0 << damaged << true;
+    // Its first record has no amount: no code, no transfer file.
+    QTest::newRow("GiroCode from a record file cut short")
+        << Setup::RecordsCutShort << QStringList{u"girocode"_qs, u"sepa"_qs, u"0"_qs, u"--text"_qs} << 1 << damaged
+        << true;
+    QTest::newRow("SEPA-XML from a record file cut short")
+        << Setup::RecordsCutShort << QStringList{u"sepa-xml"_qs, u"@/x.xml"_qs} << 1 << damaged << true;
     QTest::newRow("record with control characters")
         << Setup::RecordsControl << listSepa << 0 << u"\\x1b[31mRot\\x07\\x7f"_qs << true;
     QTest::newRow("blz.dat a link to /dev/zero")
@@ -231,8 +238,9 @@ void TestCliHostile::hostileInput()
         a.replace(QLatin1Char('@'), root);
     QElapsedTimer timer;
     timer.start();
-    const testcli::Result r = m_box->run(
-        arguments, {.environment = {{u"TALONIX_MAX_RECORDS"_qs, u"1000"_qs}, {u"TALONIX_MAX_FILE_BYTES"_qs, u"1000000"_qs}}});
+    testcli::RunOptions options;
+    options.environment = {{u"TALONIX_MAX_RECORDS"_qs, u"1000"_qs}, {u"TALONIX_MAX_FILE_BYTES"_qs, u"1000000"_qs}};
+    const testcli::Result r = m_box->run(arguments, options);
     // Refused at once, not after reading gigabytes (generous for the
     // sanitizer build).
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
@@ -244,6 +252,7 @@ void TestCliHostile::hostileInput()
     if (recordsKept)
         QCOMPARE(snapshot(path(u"daten"_qs)), before);
     QVERIFY(!QFile::exists(path(u"x.pdf"_qs)));
+    QVERIFY(!QFile::exists(path(u"x.xml"_qs)));
     QVERIFY(!QFile::exists(path(u"export.csv"_qs)));
     QVERIFY(!QFile::exists(path(u"programm/neu.dat"_qs)));
 }

@@ -321,7 +321,8 @@ void TestPrintQueues::cleanup()
 // system is the tests' own (CUPS_SERVER from the test's environment).
 Run TestPrintQueues::cli(const QStringList &arguments, const QString &printSystemSocket) const
 {
-    testcli::RunOptions options{.timeoutMs = 120000};
+    testcli::RunOptions options;
+    options.timeoutMs = 120000;
     if (!printSystemSocket.isEmpty())
         options.environment.insert(QStringLiteral("CUPS_SERVER"), printSystemSocket);
     const testcli::Result r = testcli::run({path(QStringLiteral("daten")), path(QStringLiteral("programm")),

@@ -1,0 +1,35 @@
+// talonix-cli csv-export domestic|sepa FILE: the list as a CSV file, as
+// "CSV-Export" writes it; the file is replaced whole or not at all.
+#include "clisupport.h"
+#include "commands.h"
+
+#include "csvexchange.h"
+
+namespace cli {
+namespace {
+
+template <class List, class Export>
+int exportFrom(const List &list, const QString &file, Export exportList)
+{
+    if (list.unreadable())
+        return list.unreadableFailure();
+    const csv::ExportResult result = csv::writeExport(file, exportList(list.contents.records));
+    if (!result.ok)
+        return failure(withReason(result.message, result.detail));
+    return kOk;
+}
+
+} // namespace
+
+int csvExportCommand(const CommandLine &c)
+{
+    const std::optional<Kind> kind = listArgument(c, 3, false);
+    if (!kind)
+        return kUsage;
+    const QString data = foldersOf(c, false).data;
+    if (*kind == Kind::Sepa)
+        return exportFrom(SepaList(data), c.words[2], &csv::ExportToFile);
+    return exportFrom(DomesticList(data), c.words[2], &csv::ExportToFilealt);
+}
+
+} // namespace cli

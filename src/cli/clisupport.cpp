@@ -1,0 +1,207 @@
+#include "clisupport.h"
+
+#include "cp1252.h"
+#include "datafolder.h"
+#include "pathnames.h"
+#include "settingsfile.h"
+#include "storedvalues.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+// How long a command that writes waits for a data folder that another
+// program holds.
+constexpr std::chrono::seconds kLockWait{5};
+
+} // namespace
+
+void out(const QString &text) { write(stdout, text); }
+void err(const QString &text) { write(stderr, text); }
+
+int usageError(const QString &message)
+{
+    err(QStringLiteral("talonix-cli: %1\nHilfe: talonix-cli --help\n").arg(message));
+    return kUsage;
+}
+
+int wrongArguments(const QString &command)
+{
+    return usageError(QStringLiteral("Falsche Argumente für „%1“.").arg(command));
+}
+
+int failure(const QString &message)
+{
+    err(QStringLiteral("talonix-cli: %1\n").arg(message));
+    return kFailed;
+}
+
+QString withReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char(' ') + reason;
+}
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("„%1“").arg(files::shownName(path));
+}
+
+QString escapedField(std::string_view bytes)
+{
+    const QString raw = text::fromCp1252(bytes);
+    QString text;
+    text.reserve(raw.size());
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            text += QLatin1String("\\t");
+        else if (u == u'\r')
+            text += QLatin1String("\\r");
+        else if (u == u'\n')
+            text += QLatin1String("\\n");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            text += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool parseKind(const QString &word, Kind &kind, bool debitAllowed)
+{
+    if (word == QLatin1String("domestic"))
+        kind = Kind::Domestic;
+    else if (word == QLatin1String("sepa"))
+        kind = Kind::Sepa;
+    else if (word == QLatin1String("debit") && debitAllowed)
+        kind = Kind::Debit;
+    else {
+        usageError(QStringLiteral("Unbekannte Liste „%1“; möglich sind %2.")
+                       .arg(word, debitAllowed ? QStringLiteral("domestic, sepa und debit")
+                                               : QStringLiteral("domestic und sepa")));
+        return false;
+    }
+    return true;
+}
+
+std::optional<Kind> listArgument(const CommandLine &c, qsizetype wordCount, bool debitAllowed)
+{
+    Kind kind;
+    if (c.words.size() != wordCount) {
+        wrongArguments(c.words[0]);
+        return std::nullopt;
+    }
+    if (!parseKind(c.words[1], kind, debitAllowed))
+        return std::nullopt;
+    return kind;
+}
+
+std::optional<int> parseRow(const QString &word)
+{
+    bool isNumber = false;
+    const int row = word.toInt(&isNumber);
+    if (!isNumber) {
+        usageError(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...).").arg(word));
+        return std::nullopt;
+    }
+    return row;
+}
+
+Folders foldersOf(const CommandLine &c, bool createDataFolder)
+{
+    Folders f;
+    QString program = c.programFolder.isEmpty() ? files::programFolder() : c.programFolder;
+    if (program.isEmpty())
+        program = QCoreApplication::applicationDirPath();
+    f.program = records::withTrailingSlash(program);
+    if (!c.dataFolder.isEmpty()) {
+        f.data = records::withTrailingSlash(c.dataFolder);
+        return f;
+    }
+    // The folder the window would choose, from the stored choice of its
+    // data folder dialog (radio buttons: the last one stored as checked wins).
+    records::DataFolderChoice choice;
+    const settings::Section stored = settings::readSection(
+        settings::iniFilePath(records::userConfigHome(), QString::fromUtf16(settings::kDefaultBaseName)),
+        QStringLiteral("TDataPathForm"));
+    if (settings::formVersion(stored) >= 0) {
+        const auto on = [&](const char *control) {
+            return stored.boolean(QLatin1String(control) + QLatin1String("_Checked"));
+        };
+        if (const auto special = stored.text(QStringLiteral("DirectoryEdit1_Text")))
+            choice.specialFolder = *special;
+        if (on("ProgramFolderCheck").value_or(false))
+            choice = {true, false, choice.specialFolder};
+        if (on("UseSpecialFolderCheck").value_or(false))
+            choice = {false, false, choice.specialFolder};
+        if (on("UserFolderCheck").value_or(false))
+            choice = {false, true, choice.specialFolder};
+    }
+    const QString home = records::userDataHome();
+    f.data = records::dataPathFor(choice, f.program, [&] {
+        return records::GetProgramDir(createDataFolder, home, f.program);
+    });
+    return f;
+}
+
+void warnAbout(const QString &path, const records::LoadResult &loaded)
+{
+    if (loaded.status == records::LoadStatus::WrongMagic)
+        err(QStringLiteral("Warnung: %1 ist keine Datensatzdatei des Programms und wird als leer "
+                           "gelesen.\n")
+                .arg(quoted(path)));
+    else if (loaded.status == records::LoadStatus::Damaged)
+        err(QStringLiteral("Warnung: %1 ist beschädigt (%2); gelesen wurde, was vollständig war.\n")
+                .arg(quoted(path), loaded.detail));
+}
+
+int unreadableFailure(const QString &path, const records::LoadResult &loaded)
+{
+    return failure(QStringLiteral("Die Datensatzdatei %1 ist vorhanden, kann aber nicht gelesen werden (%2).")
+                       .arg(quoted(path), loaded.detail));
+}
+
+int checkRow(int row, std::size_t count, const QString &kindWord, const QString &folder)
+{
+    if (row >= 0 && std::size_t(row) < count)
+        return kOk;
+    return failure(QStringLiteral("Die Liste „%1“ in %2 hat %3 Datensätze; Zeile %4 gibt es nicht.")
+                       .arg(kindWord, quoted(folder))
+                       .arg(count)
+                       .arg(row));
+}
+
+settings::Section storedSection(const char *name)
+{
+    const QString file = settings::registryFilePath(records::userConfigHome(),
+                                                    QString::fromUtf16(settings::kDefaultBaseName));
+    settings::Section section = settings::readSection(file, QLatin1String(name));
+    return settings::formVersion(section) < 0 ? settings::Section() : section;
+}
+
+int lockDataFolder(records::DataFolderLock &lock, const QString &nothingDone)
+{
+    switch (lock.lockWithin(kLockWait)) {
+    case records::DataFolderLock::State::Held:
+        return kOk;
+    case records::DataFolderLock::State::HeldElsewhere:
+        return failure(QStringLiteral("Der Datenordner %1 wird gerade von %2 benutzt. %3")
+                           .arg(quoted(lock.folder()), records::describeHolder(lock.holder()), nothingDone));
+    case records::DataFolderLock::State::Unavailable:
+    case records::DataFolderLock::State::Free:
+        break;
+    }
+    return failure(QStringLiteral("Im Datenordner %1 kann nicht geschrieben werden (%2). %3")
+                       .arg(quoted(lock.folder()), lock.error(), nothingDone));
+}
+
+} // namespace cli
