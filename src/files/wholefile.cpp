@@ -53,6 +53,12 @@ WholeFile tooLarge(qint64 size, qint64 limit)
 
 WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened)
 {
+    return readFile(path, limit, opened, {});
+}
+
+WholeFile readFile(const QString &path, qint64 limit, const std::function<void(int)> &opened,
+                   const std::function<int(int, qint64)> &readRegular)
+{
     limit = std::max<qint64>(limit, 0);
     Descriptor file;
     // Not waiting for the writer of a pipe; reads wait again below.
@@ -76,6 +82,15 @@ WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<v
         ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
     if (opened)
         opened(file.fd);
+    if (regular && readRegular) {
+        const int systemError = readRegular(file.fd, qint64(info.st_size));
+        if (systemError != 0)
+            return failed(WholeFile::Status::Unreadable, systemError);
+        WholeFile result;
+        result.status = WholeFile::Status::Read;
+        result.size = qint64(info.st_size);
+        return result;
+    }
 
     // A regular file is read in one piece of its size and one byte more
     // (to notice one that grew); anything else in pieces up to the limit.

@@ -37,6 +37,15 @@ struct WholeFile {
 // byte is read (to note the file's identity, say); it must not read.
 WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened = {});
 
+// As readWholeFile, but a regular file within the limit is not read here:
+// `readRegular` gets the open descriptor and the file's size, reads the
+// file itself (straight into the memory its contents are meant for) and
+// returns 0, or the system's error number of a failed read, which makes the
+// file Unreadable. `bytes` then stays empty. Anything else (a pipe, a
+// device) is read whole into `bytes` as by readWholeFile.
+WholeFile readFile(const QString &path, qint64 limit, const std::function<void(int)> &opened,
+                   const std::function<int(int, qint64)> &readRegular);
+
 // "zu groß: 300000000 Bytes, höchstens 281000848 Bytes", or with an unknown
 // size "zu groß: mehr als 281000848 Bytes".
 QString tooLargeReason(qint64 size, qint64 limit);

@@ -4,12 +4,14 @@
 #include "inputlimits.h"
 #include "pathnames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace records {
 namespace {
@@ -17,14 +19,104 @@ namespace {
 constexpr std::size_t kOffsetsBytes = 128;
 static_assert(sizeof(TFieldOffsets) == kOffsetsBytes);
 
-// Sequential little-endian reading of a file image. Every read checks what
-// is left; a read that does not fit marks the file damaged and reads nothing.
+// A 64-bit hash of a whole record file, eight bytes a step in four
+// independent lanes (the mixing of XXH64); several times faster on files of
+// megabytes than qHash, which the start and the shutdown each ran over every
+// record file. Fed piece by piece, so that a file read straight into its
+// records, or a list about to be saved, is hashed without a file image.
+class FileHasher {
+public:
+    void add(const void *data, std::size_t size)
+    {
+        auto p = static_cast<const unsigned char *>(data);
+        m_total += size;
+        if (m_pending > 0) {
+            const std::size_t n = std::min(size, sizeof m_stripe - m_pending);
+            std::memcpy(m_stripe + m_pending, p, n);
+            m_pending += n;
+            p += n;
+            size -= n;
+            if (m_pending < sizeof m_stripe)
+                return;
+            stripe(m_stripe);
+            m_pending = 0;
+        }
+        for (; size >= sizeof m_stripe; p += sizeof m_stripe, size -= sizeof m_stripe)
+            stripe(p);
+        std::memcpy(m_stripe, p, size);
+        m_pending = size;
+    }
+
+    std::uint64_t value() const
+    {
+        std::uint64_t h;
+        if (m_total >= sizeof m_stripe) {
+            h = rotl(m_v[0], 1) + rotl(m_v[1], 7) + rotl(m_v[2], 12) + rotl(m_v[3], 18);
+            for (std::uint64_t v : m_v)
+                h = (h ^ round(0, v)) * kP1 + kP4;
+        } else {
+            h = kP5;
+        }
+        h += m_total;
+        const unsigned char *p = m_stripe;
+        const unsigned char *const end = p + m_pending;
+        for (; end - p >= 8; p += 8)
+            h = rotl(h ^ round(0, word(p)), 27) * kP1 + kP4;
+        for (; p < end; ++p)
+            h = rotl(h ^ (std::uint64_t(*p) * kP5), 11) * kP1;
+        h ^= h >> 33;
+        h *= kP2;
+        h ^= h >> 29;
+        h *= kP3;
+        h ^= h >> 32;
+        return h;
+    }
+
+private:
+    static constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL, kP2 = 0xC2B2AE3D27D4EB4FULL,
+                                   kP3 = 0x165667B19E3779F9ULL, kP4 = 0x85EBCA77C2B2AE63ULL,
+                                   kP5 = 0x27D4EB2F165667C5ULL;
+    static std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static std::uint64_t round(std::uint64_t acc, std::uint64_t input) { return rotl(acc + input * kP2, 31) * kP1; }
+    static std::uint64_t word(const unsigned char *p)
+    {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    void stripe(const unsigned char *p)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            m_v[lane] = round(m_v[lane], word(p + 8 * lane));
+    }
+
+    std::uint64_t m_v[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+    unsigned char m_stripe[32];
+    std::size_t m_pending = 0;
+    std::uint64_t m_total = 0;
+};
+
+std::uint64_t fileHash(QByteArrayView bytes)
+{
+    FileHasher h;
+    h.add(bytes.data(), std::size_t(bytes.size()));
+    return h.value();
+}
+
+// Sequential little-endian reading of a file image, or of an open regular
+// file of a known size straight into the items (the records above all), so
+// that no image of the file is held beside them; what is read from the file
+// is hashed on the way. Every read checks what is left; a read that does
+// not fit marks the file damaged and reads nothing. A file cut short while
+// it is read gives what was read whole and is damaged too; a failed read
+// notes the system's error.
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit Reader(std::string_view bytes) : m_bytes(bytes), m_size(bytes.size()) {}
+    Reader(int fd, std::size_t size) : m_fd(fd), m_size(size) {}
 
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
-    std::size_t left() const { return m_bytes.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_size; }
+    std::size_t left() const { return m_size - m_pos; }
     std::size_t pos() const { return m_pos; }
     bool damaged() const { return !m_detail.isEmpty(); }
     const QString &detail() const { return m_detail; }
@@ -35,16 +127,61 @@ public:
             m_detail = QStringLiteral("%1 bei Byte %2").arg(QString::fromUtf8(what)).arg(m_pos);
     }
 
-    bool bytes(void *dst, std::size_t n, const char *what)
+    bool bytes(void *dst, std::size_t n, const char *what) { return take(dst, n, what) == n; }
+
+    // Up to `n` bytes into `dst`: all of them, or (from a file cut short
+    // meanwhile) as many as there were. Returns how many.
+    std::size_t take(void *dst, std::size_t n, const char *what)
     {
         if (left() < n) {
             fail(what);
-            return false;
+            return 0;
         }
-        std::memcpy(dst, m_bytes.data() + m_pos, n);
-        m_pos += n;
-        return true;
+        if (m_fd < 0) {
+            std::memcpy(dst, m_bytes.data() + m_pos, n);
+            m_pos += n;
+            return n;
+        }
+        auto *out = static_cast<char *>(dst);
+        std::size_t got = 0;
+        while (got < n) {
+            if (m_bufferPos == m_bufferEnd) {
+                // Large pieces go straight where they belong.
+                const std::size_t want = n - got >= sizeof m_buffer ? n - got : sizeof m_buffer;
+                char *into = n - got >= sizeof m_buffer ? out + got : m_buffer;
+                const std::size_t n2 = readFile(into, std::min(want, m_size - m_filePos));
+                if (n2 == 0)
+                    break;
+                if (into != m_buffer) {
+                    m_hash.add(into, n2);
+                    got += n2;
+                    continue;
+                }
+                m_hash.add(m_buffer, n2);
+                m_bufferPos = 0;
+                m_bufferEnd = n2;
+            }
+            const std::size_t step = std::min(n - got, m_bufferEnd - m_bufferPos);
+            std::memcpy(out + got, m_buffer + m_bufferPos, step);
+            m_bufferPos += step;
+            got += step;
+        }
+        m_pos += got;
+        if (got < n)
+            fail(what);
+        return got;
     }
+
+    // Of a file: the hash of what was read; whether the file proved longer
+    // than its size said (it grew while it was read); the system's error of
+    // a failed read (0 if none).
+    std::uint64_t hash() const { return m_hash.value(); }
+    bool grewMeanwhile()
+    {
+        char extra;
+        return m_error == 0 && readFile(&extra, 1) > 0;
+    }
+    int error() const { return m_error; }
 
     bool int32(std::int32_t &v, const char *what)
     {
@@ -90,10 +227,15 @@ public:
             fail("negative Anzahl der Datensätze");
             return false;
         }
-        const std::size_t whole = std::min<std::size_t>(std::size_t(count), left() / sizeof(Record));
+        std::size_t whole = std::min<std::size_t>(std::size_t(count), left() / sizeof(Record));
         files::resizeFresh(out, whole);
-        if (whole > 0)
-            bytes(out.data(), whole * sizeof(Record), "Datensätze");
+        if (whole > 0) {
+            const std::size_t got = take(out.data(), whole * sizeof(Record), "Datensätze");
+            if (got < whole * sizeof(Record)) {
+                out.resize(got / sizeof(Record));
+                return false;
+            }
+        }
         if (whole < std::size_t(count)) {
             fail("Datei endet in den Datensätzen");
             return false;
@@ -123,9 +265,36 @@ public:
     }
 
 private:
+    // Reads up to `n` bytes of the file at the file's position; 0 at its
+    // end or on an error (noted).
+    std::size_t readFile(char *into, std::size_t n)
+    {
+        std::size_t got = 0;
+        while (got < n && m_error == 0) {
+            const ssize_t r = ::read(m_fd, into + got, n - got);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                m_error = errno;
+            if (r <= 0)
+                break;
+            got += std::size_t(r);
+        }
+        m_filePos += got;
+        return got;
+    }
+
     std::string_view m_bytes;
+    int m_fd = -1;
+    std::size_t m_size = 0;
     std::size_t m_pos = 0;
     QString m_detail;
+    // Reading from a file: the position in it, the small items' buffer.
+    std::size_t m_filePos = 0;
+    char m_buffer[4096];
+    std::size_t m_bufferPos = 0, m_bufferEnd = 0;
+    FileHasher m_hash;
+    int m_error = 0;
 };
 
 // Reads and checks the magic. Nothing is changed on a mismatch.
@@ -165,20 +334,17 @@ bool readBothOrNone(Reader &in, double &form1, double &form2)
     return true;
 }
 
-// Little-endian writing of a file image.
-class Writer {
+// Little-endian writing of a file image into `Sink::bytes`: Writer builds
+// the image, HashWriter only hashes it.
+template <class Sink>
+class Encoder {
 public:
-    explicit Writer(std::size_t size)
-    {
-        m_out.reserve(qsizetype(files::bigCapacity(size, 1)));
-        files::preferHugePages(m_out.constData(), std::size_t(m_out.capacity()));
-    }
 
     void int32(std::int32_t v)
     {
         const auto u = static_cast<std::uint32_t>(v);
         const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
-        m_out.append(b, 4);
+        bytes(b, 4);
     }
     void float64(double v)
     {
@@ -187,9 +353,9 @@ public:
         char b[8];
         for (int i = 0; i < 8; ++i)
             b[i] = char(u >> (8 * i));
-        m_out.append(b, 8);
+        bytes(b, 8);
     }
-    void bytes(const void *p, std::size_t n) { m_out.append(static_cast<const char *>(p), qsizetype(n)); }
+    void bytes(const void *p, std::size_t n) { static_cast<Sink *>(this)->bytes(p, n); }
     void offsets(const TFieldOffsets &t)
     {
         for (auto x : t.x)
@@ -209,17 +375,39 @@ public:
         for (auto w : widths)
             int32(w);
     }
+};
+
+class Writer : public Encoder<Writer> {
+public:
+    explicit Writer(std::size_t size)
+    {
+        m_out.reserve(qsizetype(files::bigCapacity(size, 1)));
+        files::preferHugePages(m_out.constData(), std::size_t(m_out.capacity()));
+    }
+    void bytes(const void *p, std::size_t n) { m_out.append(static_cast<const char *>(p), qsizetype(n)); }
     QByteArray take() { return std::move(m_out); }
 
 private:
     QByteArray m_out;
 };
 
-} // namespace
+class HashWriter : public Encoder<HashWriter> {
+public:
+    void bytes(const void *p, std::size_t n)
+    {
+        m_hash.add(p, n);
+        m_size += n;
+    }
+    std::uint64_t hash() const { return m_hash.value(); }
+    std::size_t size() const { return m_size; }
 
-LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
+private:
+    FileHasher m_hash;
+    std::size_t m_size = 0;
+};
+
+LoadResult parseDomesticFrom(Reader &in, DomesticFile &into)
 {
-    Reader in(bytes);
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
     if (transferHead(in, into) && in.bytes(into.reserved.data(), 128, "Reserveblock")) {
@@ -234,9 +422,8 @@ LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
     return finish(in);
 }
 
-LoadResult parseDebit(std::string_view bytes, DebitFile &into)
+LoadResult parseDebitFrom(Reader &in, DebitFile &into)
 {
-    Reader in(bytes);
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
     if (transferHead(in, into)) {
@@ -248,9 +435,8 @@ LoadResult parseDebit(std::string_view bytes, DebitFile &into)
     return finish(in);
 }
 
-LoadResult parseSepa(std::string_view bytes, SepaFile &into)
+LoadResult parseSepaFrom(Reader &in, SepaFile &into)
 {
-    Reader in(bytes);
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
     into.records.clear();
@@ -274,9 +460,33 @@ LoadResult parseSepa(std::string_view bytes, SepaFile &into)
     return finish(in);
 }
 
-QByteArray serialize(const DomesticFile &file)
+} // namespace
+
+LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
 {
-    Writer out(kDomesticFixedBytes + sizeof(TTransferRecord) * file.records.size());
+    Reader in(bytes);
+    return parseDomesticFrom(in, into);
+}
+
+LoadResult parseDebit(std::string_view bytes, DebitFile &into)
+{
+    Reader in(bytes);
+    return parseDebitFrom(in, into);
+}
+
+LoadResult parseSepa(std::string_view bytes, SepaFile &into)
+{
+    Reader in(bytes);
+    return parseSepaFrom(in, into);
+}
+
+namespace {
+
+// The items of each file in their order on disk, into a Writer or a
+// HashWriter.
+template <class Out>
+void writeDomestic(Out &out, const DomesticFile &file)
+{
     out.int32(kRecordFileMagic);
     out.int32(std::int32_t(file.records.size()));
     out.recordsOf(file.records);
@@ -287,24 +497,22 @@ QByteArray serialize(const DomesticFile &file)
     out.offsets(file.offsets);
     out.float64(file.leftMargin);
     out.float64(file.topMargin);
-    return out.take();
 }
 
-QByteArray serializeDebit(const DebitFile &file)
+template <class Out>
+void writeDebit(Out &out, const DebitFile &file)
 {
-    Writer out(kDebitFixedBytes + sizeof(TTransferRecord) * file.records.size());
     out.int32(kRecordFileMagic);
     out.int32(std::int32_t(file.records.size()));
     out.recordsOf(file.records);
     out.bytes(file.reserved.data(), file.reserved.size());
     out.columnWidths(file.columnWidths);
     out.offsets(file.offsets);
-    return out.take();
 }
 
-QByteArray serialize(const SepaFile &file)
+template <class Out>
+void writeSepa(Out &out, const SepaFile &file)
 {
-    Writer out(kSepaFixedBytes + sizeof(TSepaRecord) * file.records.size());
     const auto count = std::int32_t(file.records.size());
     out.int32(kRecordFileMagic);
     out.int32(count);
@@ -315,6 +523,28 @@ QByteArray serialize(const SepaFile &file)
     out.recordsOf(file.records);
     for (std::size_t k = 1; k < file.offsets.size(); ++k)
         out.offsets(file.offsets[k]);
+}
+
+} // namespace
+
+QByteArray serialize(const DomesticFile &file)
+{
+    Writer out(kDomesticFixedBytes + sizeof(TTransferRecord) * file.records.size());
+    writeDomestic(out, file);
+    return out.take();
+}
+
+QByteArray serializeDebit(const DebitFile &file)
+{
+    Writer out(kDebitFixedBytes + sizeof(TTransferRecord) * file.records.size());
+    writeDebit(out, file);
+    return out.take();
+}
+
+QByteArray serialize(const SepaFile &file)
+{
+    Writer out(kSepaFixedBytes + sizeof(TSepaRecord) * file.records.size());
+    writeSepa(out, file);
     return out.take();
 }
 
@@ -325,55 +555,6 @@ SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
         return {false, error, {}};
     return {true, {}, {}};
 }
-
-namespace {
-
-// A 64-bit hash of a whole record file, eight bytes a step in four
-// independent lanes (the mixing of XXH64); several times faster on files of
-// megabytes than qHash, which the start and the shutdown each ran over every
-// record file.
-std::uint64_t fileHash(QByteArrayView bytes)
-{
-    constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL, p3 = 0x165667B19E3779F9ULL,
-                            p4 = 0x85EBCA77C2B2AE63ULL, p5 = 0x27D4EB2F165667C5ULL;
-    const auto rotl = [](std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); };
-    const auto round = [&](std::uint64_t acc, std::uint64_t input) { return rotl(acc + input * p2, 31) * p1; };
-    const auto word = [](const char *p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const char *p = bytes.data();
-    const char *const end = p + bytes.size();
-    std::uint64_t h;
-    if (bytes.size() >= 32) {
-        std::uint64_t v1 = p1 + p2, v2 = p2, v3 = 0, v4 = 0 - p1;
-        for (; end - p >= 32; p += 32) {
-            v1 = round(v1, word(p));
-            v2 = round(v2, word(p + 8));
-            v3 = round(v3, word(p + 16));
-            v4 = round(v4, word(p + 24));
-        }
-        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
-        for (std::uint64_t v : {v1, v2, v3, v4})
-            h = (h ^ round(0, v)) * p1 + p4;
-    } else {
-        h = p5;
-    }
-    h += std::uint64_t(bytes.size());
-    for (; end - p >= 8; p += 8)
-        h = rotl(h ^ round(0, word(p)), 27) * p1 + p4;
-    for (; p < end; ++p)
-        h = rotl(h ^ (std::uint64_t(std::uint8_t(*p)) * p5), 11) * p1;
-    h ^= h >> 33;
-    h *= p2;
-    h ^= h >> 29;
-    h *= p3;
-    h ^= h >> 32;
-    return h;
-}
-
-} // namespace
 
 RecordFile::DiskState RecordFile::DiskState::of(QByteArrayView bytes)
 {
@@ -409,11 +590,28 @@ RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
 template <class File, class Parse>
 LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
 {
-    // Read whole, not mapped: a file cut short meanwhile gives fewer bytes
-    // (and a message as damaged), never a fault.
+    // Read, not mapped: a file cut short meanwhile gives fewer bytes (and a
+    // message as damaged), never a fault. A regular file is read straight
+    // into the lists, without an image of it beside them.
     m_limit = limit;
     std::optional<Identity> before;
-    files::WholeFile in = files::readWholeFile(m_path, limit, [&](int fd) { before = identity(fd); });
+    LoadResult result;
+    std::optional<DiskState> read;
+    files::WholeFile in = files::readFile(
+        m_path, limit, [&](int fd) { before = identity(fd); },
+        [&](int fd, qint64 size) {
+            Reader reader(fd, std::size_t(size));
+            result = parse(reader, into);
+            if (reader.error() != 0)
+                return reader.error();
+            if (result.status == LoadStatus::Loaded && reader.grewMeanwhile())
+                result = {LoadStatus::Damaged,
+                          QStringLiteral("unerwartete Daten hinter dem Ende bei Byte %1").arg(size)};
+            if (reader.error() != 0)
+                return reader.error();
+            read = DiskState{DiskState::Kind::Bytes, qsizetype(size), std::size_t(reader.hash())};
+            return 0;
+        });
     if (!in.ok()) {
         // An existing file that cannot be read, or is too large for a
         // list, is never replaced unseen.
@@ -424,10 +622,13 @@ LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
         return {m_unreadable ? LoadStatus::Unreadable : LoadStatus::NotOpened, in.reason};
     }
     m_unreadable = false;
-    const std::string_view bytes(in.bytes.constData(), std::size_t(in.bytes.size()));
-    LoadResult result = parse(bytes, into);
-    m_keepAside = result.status != LoadStatus::Loaded && !bytes.empty();
-    m_onDisk = m_keepAside ? DiskState{} : DiskState::of(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!read) { // not a regular file: read whole
+        Reader reader(std::string_view(in.bytes.constData(), std::size_t(in.bytes.size())));
+        result = parse(reader, into);
+        read = DiskState::of(in.bytes);
+    }
+    m_keepAside = result.status != LoadStatus::Loaded && read->size > 0;
+    m_onDisk = m_keepAside ? DiskState{} : *read;
     m_identity = m_keepAside ? std::nullopt : before;
     return result;
 }
@@ -442,9 +643,9 @@ qint64 debitLimit() { return files::maxRecordFileBytes(kDebitFixedBytes, sizeof(
 
 } // namespace
 
-LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomestic, domesticLimit()); }
-LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepa, sepaLimit()); }
-LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebit, debitLimit()); }
+LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomesticFrom, domesticLimit()); }
+LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepaFrom, sepaLimit()); }
+LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebitFrom, debitLimit()); }
 
 namespace {
 
@@ -497,7 +698,7 @@ SaveResult RecordFile::keepOutsideChange()
     return {true, {}, aside};
 }
 
-SaveResult RecordFile::saveBytes(const QByteArray &bytes)
+SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QByteArray()> &image)
 {
     if (m_unreadable)
         return {false,
@@ -517,11 +718,11 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
     const SaveResult outside = keepOutsideChange();
     if (!outside.ok)
         return outside;
-    // A file that already holds exactly these bytes is left as it is.
-    const DiskState state = DiskState::of(bytes);
-    if (m_onDisk == state && files::sizeOf(m_path) == bytes.size())
+    // A file that already holds exactly these bytes is left as it is; only
+    // a file to be written is built as a whole.
+    if (m_onDisk == state && files::sizeOf(m_path) == state.size)
         return {true, {}, outside.outsideCopy};
-    SaveResult result = writeFileAtomically(m_path, bytes);
+    SaveResult result = writeFileAtomically(m_path, image());
     // A failed write leaves the file as it was.
     if (result.ok) {
         m_onDisk = state;
@@ -531,22 +732,40 @@ SaveResult RecordFile::saveBytes(const QByteArray &bytes)
     return result;
 }
 
+namespace {
+
+// What a file of these contents would hold, without building it.
+template <class File, class Write>
+std::pair<std::uint64_t, std::size_t> hashOf(const File &file, Write write)
+{
+    HashWriter out;
+    write(out, file);
+    return {out.hash(), out.size()};
+}
+
+} // namespace
+
+RecordFile::DiskState RecordFile::DiskState::of(const std::pair<std::uint64_t, std::size_t> &hashAndSize)
+{
+    return {Kind::Bytes, qsizetype(hashAndSize.second), std::size_t(hashAndSize.first)};
+}
+
 // A save without a load before it reads the file on disk with the same
 // limit as a load.
 SaveResult RecordFile::save(const DomesticFile &file)
 {
     m_limit = domesticLimit();
-    return saveBytes(serialize(file));
+    return saveImage(DiskState::of(hashOf(file, writeDomestic<HashWriter>)), [&] { return serialize(file); });
 }
 SaveResult RecordFile::save(const SepaFile &file)
 {
     m_limit = sepaLimit();
-    return saveBytes(serialize(file));
+    return saveImage(DiskState::of(hashOf(file, writeSepa<HashWriter>)), [&] { return serialize(file); });
 }
 SaveResult RecordFile::saveDebit(const DebitFile &file)
 {
     m_limit = debitLimit();
-    return saveBytes(serializeDebit(file));
+    return saveImage(DiskState::of(hashOf(file, writeDebit<HashWriter>)), [&] { return serializeDebit(file); });
 }
 
 } // namespace records

@@ -24,8 +24,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -154,7 +156,10 @@ public:
 private:
     template <class File, class Parse>
     LoadResult loadWith(File &into, Parse parse, qint64 limit);
-    SaveResult saveBytes(const QByteArray &bytes);
+    struct DiskState;
+    // Saves a file whose bytes have the state `state`; `image` builds them
+    // when they must be written.
+    SaveResult saveImage(const DiskState &state, const std::function<QByteArray()> &image);
 
     QString m_path;
     bool m_keepAside = false;
@@ -168,6 +173,7 @@ private:
         qsizetype size = 0;
         std::size_t hash = 0;
         static DiskState of(QByteArrayView bytes);
+        static DiskState of(const std::pair<std::uint64_t, std::size_t> &hashAndSize);
         static DiskState missing() { return {Kind::Missing, 0, 0}; }
         bool known() const { return kind != Kind::Unknown; }
         friend bool operator==(const DiskState &, const DiskState &) = default;

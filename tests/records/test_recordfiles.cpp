@@ -433,29 +433,48 @@ TEST(DamagedFiles, KeepWhatWasReadWholeAndNothingBeyond)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // The file's list starts with three records that must all go.
-        const auto check = [&c](auto file, auto parse, const auto &first) {
-            file.records.assign(3, {});
-            const LoadResult r = parse(c.bytes, file);
-            EXPECT_EQ(r.status, LoadStatus::Damaged);
-            EXPECT_EQ(r.detail, QString::fromUtf8(c.detail));
-            ASSERT_EQ(file.records.size(), c.records);
-            if (c.records > 0) {
-                EXPECT_EQ(file.records[0], first);
-            }
+        // The file's list starts with three records that must all go. The
+        // same bytes in a file on disk, which a load reads straight into
+        // the list, give the same.
+        const auto check = [&c](const auto &empty, auto parse, auto load, const auto &first) {
+            const auto expectDamaged = [&](const LoadResult &r, const auto &file) {
+                EXPECT_EQ(r.status, LoadStatus::Damaged);
+                EXPECT_EQ(r.detail, QString::fromUtf8(c.detail));
+                ASSERT_EQ(file.records.size(), c.records);
+                if (c.records > 0) {
+                    EXPECT_EQ(file.records[0], first);
+                }
+            };
+            auto fromBytes = empty;
+            fromBytes.records.assign(3, {});
+            expectDamaged(parse(c.bytes, fromBytes), fromBytes);
+
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("liste.dat"));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes.data(), qint64(c.bytes.size()));
+            out.close();
+            RecordFile file(path);
+            auto fromDisk = empty;
+            fromDisk.records.assign(3, {});
+            SCOPED_TRACE("from the file on disk");
+            expectDamaged(load(file, fromDisk), fromDisk);
         };
         switch (c.kind) {
         case Kind::Domestic: {
             DomesticFile d;
             d.columnWidths.resize(13);
-            check(d, parseDomestic, transferRecord(kTransferTexts));
+            check(d, parseDomestic, [](RecordFile &f, DomesticFile &into) { return f.load(into); },
+                  transferRecord(kTransferTexts));
             break;
         }
         case Kind::Debit:
-            check(DebitFile{}, parseDebit, transferRecord(kTransferTexts));
+            check(DebitFile{}, parseDebit, [](RecordFile &f, DebitFile &into) { return f.loadDebit(into); },
+                  transferRecord(kTransferTexts));
             break;
         case Kind::Sepa:
-            check(SepaFile{}, parseSepa, sepaRecord());
+            check(SepaFile{}, parseSepa, [](RecordFile &f, SepaFile &into) { return f.load(into); }, sepaRecord());
             break;
         }
     }
