@@ -14,6 +14,7 @@ packages=(
   libcups2-dev dpkg-dev desktop-file-utils
   libxml2-utils
   libqrencode-dev zbar-tools
+  file lintian appstream man-db
 )
 # The tests' own print system (tests/printsystem): the scheduler and its
 # admin commands only, without the network services it recommends.
