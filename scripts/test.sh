@@ -8,11 +8,41 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
+# The tests keep to their own folders, print systems and displays, so they
+# run side by side: one per core, at most 8.
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+
+# What the ctest run in build folder $1 skipped, and why: whole tests that
+# ctest reports as skipped and single Qt Test functions and Google Test
+# cases that skipped inside a passing test, from its log.
+skipped=()
+skips() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  local lines
+  lines=$(awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $3; next }
+    /^SKIP   : / { sub(/^SKIP   : /, ""); print name ": " $0; next }
+    /^\[  SKIPPED \] [A-Za-z0-9_]+\.[A-Za-z0-9_\/]+$/ { print name ": " reason; next }
+    /^Skipped$|: Skipped$/ { getline reason; next }
+  ' "$log" | sort -u)
+  local count=0
+  [ -n "$lines" ] && count=$(wc -l <<<"$lines")
+  skipped+=("$2: $count übersprungen")
+  [ -n "$lines" ] && while IFS= read -r l; do skipped+=("  $l"); done <<<"$lines"
+  return 0
+}
+report_skips() {
+  echo "== Übersprungen"
+  printf '%s\n' "${skipped[@]}"
+}
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+skips "$build" "Normaler Bau"
 
 echo "== Program, tools and tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 # Everything but the benchmark; the Debian package test leaves itself out of
@@ -31,4 +61,6 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Leaks inside Qt and the libraries below it, which are not built with the
 # sanitizers, are listed in tests/sanitizer/lsan.supp (each with its reason).
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0
-ctest --test-dir "$asan" --output-on-failure -j2
+ctest --test-dir "$asan" --output-on-failure -j"$jobs"
+skips "$asan" "Sanitizer-Bau"
+report_skips

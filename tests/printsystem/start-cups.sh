@@ -79,7 +79,9 @@ setsid "$cupsd" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
   </dev/null >"$dir/log/cupsd.out" 2>&1 &
 echo $! >"$dir/cupsd.pid"
 
-export CUPS_SERVER=$sock
+# lpadmin and lpstat talk to this cupsd only, with its configuration
+# folder instead of the machine's /etc/cups.
+export CUPS_SERVER=$sock CUPS_SERVERROOT=$dir/etc
 for _ in $(seq 100); do
   lpstat -r 2>/dev/null | grep -q 'is running' && break
   sleep 0.1
