@@ -114,19 +114,18 @@ void FormStorage::applyPlacement(const settings::Section &section)
     const auto placement = settings::readPlacement(section, sizeOf(screen));
     if (!placement || !settings::placementApplies(*placement, pixelsPerInchOf(screen)))
         return;
-    // A place on no screen (one that is gone) is not taken.
-    if (screen && !screen->virtualGeometry().intersects(placement->normal))
+    // The stored place is that of the window's inside, as saved; move()
+    // would take it for the frame's and shift the window by the frame's
+    // width at every show. A dialog of fixed size keeps its size.
+    const bool sized = m_layout.placement == settings::PlacementKind::PositionAndSize
+                       || m_window->minimumSize() != m_window->maximumSize();
+    const QRect place(placement->normal.topLeft(), sized ? placement->normal.size() : m_window->size());
+    // A place off this screen, or smaller than the window's usual size on
+    // it (kept from another screen), is not taken: the window opens where
+    // and as large as it would without one.
+    if (screen && !settings::placementFits(place, screen->availableGeometry(), m_window->size()))
         return;
-    if (m_layout.placement == settings::PlacementKind::PositionAndSize) {
-        m_window->setGeometry(placement->normal);
-    } else {
-        // The stored place is that of the window's inside, as saved; move()
-        // would take it for the frame's and shift the window by the frame's
-        // width at every show.
-        const QSize size = m_window->minimumSize() != m_window->maximumSize() ? placement->normal.size()
-                                                                                : m_window->size();
-        m_window->setGeometry(QRect(placement->normal.topLeft(), size));
-    }
+    m_window->setGeometry(place);
     m_placementKnown = true;
 }
 
@@ -204,7 +203,7 @@ QList<QPair<QString, QString>> FormStorage::valuesToSave()
 
     const QScreen *screen = screenOf(m_window);
     m_placementKnown = m_placementKnown || m_window->isVisible();
-    if (m_placementKnown) {
+    if (m_placementKnown && m_keepsPlacement) {
         settings::Placement placement;
         placement.showCmd = m_window->isMinimized()   ? settings::kShowMinimized
                             : m_window->isMaximized() ? settings::kShowMaximized

@@ -60,6 +60,10 @@ public:
     // saveTogether for those of `storages` that are pending.
     static void saveAllPending(const QList<FormStorage *> &storages);
 
+    // Whether the window's place is written (true unless switched off); when
+    // not, the place kept in the file stays as it is.
+    void setKeepsPlacement(bool keeps) { m_keepsPlacement = keeps; }
+
     bool pending() const { return m_pending; }
     const QString &file() const { return m_file; }
 
@@ -82,6 +86,7 @@ private:
     settings::FontValues m_font; // the attributes a QFont does not carry live on here
     bool m_pending = false;
     bool m_placementKnown = false; // shown once, or a stored placement applied
+    bool m_keepsPlacement = true;
 };
 
 // The stored print font as a QFont (printfont.h), and a QFont's attributes

@@ -5,6 +5,7 @@
 #include "settingsfile.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace app {
 
@@ -21,6 +22,7 @@ StartupOptions StartupOptions::fromProcess(int argc, const char *const *argv)
     options.configHome = records::userConfigHome();
     options.settingsName = settings::baseNameOf(QCoreApplication::applicationFilePath());
     options.quitAfterShow = qEnvironmentVariableIntValue("TALONIX_QUIT_AFTER_SHOW") == 1;
+    options.keepWindowPlaces = QGuiApplication::platformName() != QLatin1String("offscreen");
     return options;
 }
 

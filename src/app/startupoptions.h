@@ -18,12 +18,16 @@ struct StartupOptions {
                                 // the executable's base name without extension
     bool quitAfterShow = false; // close right after the first show, without
                                 // asking, and shut down as usual
+    bool keepWindowPlaces = true; // the windows' places are written at the
+                                // end; not on the offscreen platform, whose
+                                // screen is no user's
 
     // The real ones: the arguments of main() with every byte of a name
     // kept, the executable's folder, records::userDataHome(),
     // records::userConfigHome(), the base name of applicationFilePath(),
-    // and quitAfterShow from the environment variable
-    // TALONIX_QUIT_AFTER_SHOW=1. Needs the application object.
+    // quitAfterShow from the environment variable TALONIX_QUIT_AFTER_SHOW=1,
+    // and keepWindowPlaces unless the platform is "offscreen". Needs the
+    // application object.
     static StartupOptions fromProcess(int argc, const char *const *argv);
 };
 

@@ -49,8 +49,9 @@ void TMainForm::saveprinter(const QString &slot)
     const QString file = print::printerChoiceFile(m_options.configHome);
     if (file.isEmpty())
         return;
-    // A printer never made in this run still has the kept choice.
-    if (!m_printer && files::exists(file))
+    // A printer never made in this run was not used: whatever is kept (or
+    // nothing, on a first run) stays so.
+    if (!m_printer)
         return;
     const QPrinter &p = printer();
     const PrinterSystem &system = printerSystem();

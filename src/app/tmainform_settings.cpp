@@ -31,6 +31,7 @@ void TMainForm::attachStorages()
                                                             file(settings::mainFormLayout()));
         m_storages.mainForm->setFontAccess([this] { return m_printFont; },
                                            [this](const QFont &font) { m_printFont = font; });
+        m_storages.mainForm->setKeepsPlacement(m_options.keepWindowPlaces);
     }
     const auto dialog = [&](std::unique_ptr<FormStorage> &storage, QWidget *window,
                             const settings::SectionLayout &layout) {
@@ -38,6 +39,7 @@ void TMainForm::attachStorages()
         if (!window)
             return;
         storage = std::make_unique<FormStorage>(window, layout, file(layout));
+        storage->setKeepsPlacement(m_options.keepWindowPlaces);
         storage->followShowAndClose();
     };
     dialog(m_storages.toPrint, m_dialogs.toPrint, settings::toPrintFormLayout());

@@ -415,4 +415,12 @@ bool placementApplies(const Placement &placement, int currentPixelsPerInch)
     return placement.pixelsPerInch == 0 || placement.pixelsPerInch == currentPixelsPerInch;
 }
 
+bool placementFits(const QRect &normal, const QRect &available, QSize usual)
+{
+    if (normal.isEmpty() || !available.contains(normal))
+        return false;
+    const QSize least = usual.boundedTo(available.size());
+    return normal.width() >= least.width() && normal.height() >= least.height();
+}
+
 } // namespace settings

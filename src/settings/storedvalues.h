@@ -154,5 +154,11 @@ std::optional<Placement> readPlacement(const Section &section, QSize screen);
 // A stored placement is applied only on a screen of the same pixels per
 // inch (or when that was not stored).
 bool placementApplies(const Placement &placement, int currentPixelsPerInch);
+// A stored place `normal` is taken back only where it lies whole within
+// `available` (the free area of the screen the window opens on) and is not
+// smaller in either direction than `usual`, the window's usual size cut to
+// that area: a place kept from another, smaller or larger screen would put
+// the window partly off this one or cut its contents.
+bool placementFits(const QRect &normal, const QRect &available, QSize usual);
 
 } // namespace settings

@@ -290,6 +290,7 @@ void TestPrinterChoice::indexOfCurrentPrinterIsSaved()
     printers.current = u"Keller"_qs;
     app::setPrinterSystem(printers.system());
     start();
+    printDialog();
     restart();
     QVERIFY2(readAll(settingsFile()).contains("printer0\\PrinterName=1"), readAll(settingsFile()).constData());
     printDialog();
@@ -305,7 +306,7 @@ void TestPrinterChoice::indexOfCurrentPrinterIsSaved()
 
 // A run that never uses the printer leaves the stored choice as it is, even
 // where the printer list changed: no printer is selected and the file is not
-// written.
+// written. On a first run that means no file at all.
 void TestPrinterChoice::unusedPrinterLeavesChoiceAlone()
 {
     FakePrinters &printers = m_printers;
@@ -313,6 +314,11 @@ void TestPrinterChoice::unusedPrinterLeavesChoiceAlone()
     printers.current = u"Labor"_qs;
     app::setPrinterSystem(printers.system());
     start();
+    restart();
+    QVERIFY(!QFileInfo::exists(settingsFile()));
+    QVERIFY(!QFileInfo::exists(m_sandbox->configHome() + u"/Kestrova"_qs));
+
+    printDialog();
     restart();
     const QByteArray stored = readAll(settingsFile());
     QVERIFY2(stored.contains("printer0\\PrinterName=2"), stored.constData());

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 using namespace apptest;
 
@@ -47,7 +48,10 @@ private slots:
     void savedFileReadsAsText();
     void cancelledExitWritesNoSettings();
     void failedWriteShowsErrorAndGoesOn();
-    void mainWindowPlacement();
+    void placementSurvivesARestart();
+    void placementFromAnotherScreenIsPassedOver_data();
+    void placementFromAnotherScreenIsPassedOver();
+    void offscreenRunStoresNoPlacement();
 
 private:
     void start();
@@ -579,22 +583,77 @@ void TestSettings::failedWriteShowsErrorAndGoesOn()
     QCOMPARE(readAll(m_sandbox->configHome() + u"/talonix"_qs), QByteArray("kein Ordner"));
 }
 
-void TestSettings::mainWindowPlacement()
+// A dialog's place within the screen comes back after a restart, but not
+// when it was stored at another screen resolution in pixels per inch.
+void TestSettings::placementSurvivesARestart()
 {
     start();
-    const QRect placed(QPoint(70, 60), form().size() + QSize(40, 30));
-    form().setGeometry(placed);
-    QCOMPARE(form().geometry(), placed);
+    QWidget *dialog = dialogs().dataPath;
+    dialog->show();
+    const QRect placed(dialog->screen()->availableGeometry().topLeft() + QPoint(30, 20), dialog->size());
+    dialog->setGeometry(placed);
+    dialog->close();
     restart();
-    QCOMPARE(form().geometry(), placed);
+    dialog = dialogs().dataPath;
+    dialog->show();
+    QCOMPARE(dialog->geometry(), placed);
+    dialog->close();
 
-    // Stored at another screen resolution in pixels per inch: not applied.
     finish();
-    QString text = readText(conf());
+    QString text = readText(ini());
     text.replace(QRegularExpression(u"\nPixelsPerInch=\\d+\n"_qs), u"\nPixelsPerInch=1\n"_qs);
-    writeFile(conf(), text.toUtf8());
+    writeFile(ini(), text.toUtf8());
     start();
-    QVERIFY(form().geometry() != placed);
+    dialogs().dataPath->show();
+    QVERIFY(dialogs().dataPath->geometry() != placed);
+}
+
+// A stored place that would put the main window off the screen it opens
+// on, or cut it below its usual size there (kept on another, smaller
+// screen), is passed over: the window opens where and as large as on a
+// first start.
+void TestSettings::placementFromAnotherScreenIsPassedOver_data()
+{
+    QTest::addColumn<QByteArray>("normPos");
+    QTest::newRow("smaller than usual") << QByteArray("0,0,400,300");
+    QTest::newRow("right of the screen") << QByteArray("5000,0,6000,640");
+    QTest::newRow("above the screen") << QByteArray("0,-900,1000,-260");
+    QTest::newRow("partly below the screen") << QByteArray("0,500,1000,1140");
+}
+
+void TestSettings::placementFromAnotherScreenIsPassedOver()
+{
+    QFETCH(QByteArray, normPos);
+    start();
+    const QRect first = form().geometry();
+    finish();
+    writeFile(conf(), "[TMainForm]\nNormPos=" + normPos + "\n");
+    start();
+    QCOMPARE(form().geometry(), first);
+}
+
+// On the offscreen platform (tests, a run without a display) the windows'
+// places are not written: that screen is no user's, and its place would
+// cut the window on the next start on a real one.
+void TestSettings::offscreenRunStoresNoPlacement()
+{
+    char name[] = "talonix";
+    char *argv[] = {name, nullptr};
+    QVERIFY(!app::StartupOptions::fromProcess(1, argv).keepWindowPlaces);
+
+    app::StartupOptions options = m_sandbox->optionsWithDataFolder();
+    options.keepWindowPlaces = false;
+    m_windows = app::createWindows(options);
+    form().show();
+    dialogs().dataPath->show();
+    dialogs().dataPath->close();
+    mainControl<QCheckBox>("GrenzeCheck")->setChecked(false);
+    finish();
+    const QString text = readText(conf()) + readText(ini());
+    QVERIFY2(text.contains(u"GrenzeCheck_Checked=False"_qs), qPrintable(text));
+    QVERIFY2(text.contains(u"[TDataPathForm]"_qs), qPrintable(text));
+    for (const char *name : {"NormPos", "MinMaxPos", "ShowCmd", "PixelsPerInch"})
+        QVERIFY2(!text.contains(QLatin1String(name)), qPrintable(text));
 }
 
 QTEST_MAIN(TestSettings)

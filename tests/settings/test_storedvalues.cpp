@@ -366,3 +366,31 @@ TEST(Placement, AppliedOnlyAtTheSamePixelsPerInch)
     ASSERT_TRUE(placement);
     EXPECT_TRUE(placementApplies(*placement, 96));
 }
+
+// A place is taken back only whole on the screen's free area and at no less
+// than the usual size, which is cut to that area first (a screen smaller
+// than the window's usual size).
+TEST(Placement, FitsOnlyWholeOnTheScreenAndAtLeastUsualSize)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize usual(1000, 640);
+    const struct {
+        const char *what;
+        QRect place;
+        QRect available;
+        bool fits;
+    } cases[] = {
+        {"usual size, within", QRect(100, 50, 1000, 640), screen, true},
+        {"larger, within", QRect(0, 0, 1280, 1024), screen, true},
+        {"kept on an 800x600 screen: narrower", QRect(0, 0, 800, 640), screen, false},
+        {"lower than usual", QRect(0, 0, 1000, 500), screen, false},
+        {"past the right edge", QRect(400, 0, 1000, 640), screen, false},
+        {"above the top", QRect(0, -10, 1000, 640), screen, false},
+        {"wholly on no screen", QRect(3000, 0, 1000, 640), screen, false},
+        {"empty", QRect(), screen, false},
+        {"screen smaller than usual: as large as its free area", QRect(0, 30, 800, 570), QRect(0, 30, 800, 570), true},
+        {"screen smaller than usual: smaller still", QRect(0, 30, 700, 570), QRect(0, 30, 800, 570), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(placementFits(c.place, c.available, usual), c.fits) << c.what;
+}
