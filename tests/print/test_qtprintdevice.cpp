@@ -174,7 +174,10 @@ TEST(QtPrintDevice, BatchGivesOnePdfWithAPageAForm)
         const std::vector<Word> words = wordsOf(pdf, page);
         ASSERT_EQ(words.size(), 2u) << "page " << page;
         const std::size_t i = std::size_t(page - 1);
-        for (const auto &[slot, text] : {std::pair{1, payees[i]}, std::pair{6, amounts[i]}}) {
+        for (const auto &slotText : {std::pair{1, payees[i]}, std::pair{6, amounts[i]}}) {
+            // Named copies: clang does not let a lambda capture a structured binding.
+            const int slot = slotText.first;
+            const QString text = slotText.second;
             const auto it = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text == text; });
             ASSERT_NE(it, words.end()) << text.toStdString();
             const auto start = placer.textStart(slot, adjusted);
