@@ -3,10 +3,14 @@
 //
 // BM_CliCheckIbanAgainstBareCore: `talonix-cli check iban X` against a bare
 // Qt Core program that prints one line (barecore.cpp).
+// BM_CliBatchCheckAgainstStdnum: 100,000 IBANs, one per line on standard
+// input, through `talonix-cli check iban -` against Debian's python3-stdnum
+// validating the same lines in one process.
 #include "benchprocess.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
@@ -68,6 +72,65 @@ void BM_CliCheckIbanAgainstBareCore(benchmark::State &state)
     reportPair(state, cli, bare, "bare");
 }
 BENCHMARK(BM_CliCheckIbanAgainstBareCore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The IBAN of a German account, check digits computed (MOD 97-10).
+std::string germanIban(const std::string &bankCode, const std::string &account)
+{
+    const std::string bban = bankCode + std::string(10 - account.size(), '0') + account;
+    const std::string digits = bban + "131400"; // D=13, E=14, "00"
+    int rest = 0;
+    for (char c : digits)
+        rest = (rest * 10 + (c - '0')) % 97;
+    const int check = 98 - rest;
+    return "DE" + std::string(check < 10 ? "0" : "") + std::to_string(check) + bban;
+}
+
+constexpr const char *kStdnumCheck = R"(import sys
+from stdnum import iban
+out = sys.stdout
+for line in sys.stdin:
+    text = line.strip()
+    out.write(("gültig" if iban.is_valid(text) else "ungültig") + "\n")
+)";
+
+void BM_CliBatchCheckAgainstStdnum(benchmark::State &state)
+{
+    CliFolder folder;
+    const int count = int(state.range(0));
+    // Every tenth IBAN has a wrong check digit, every hundredth a wrong length.
+    const std::string input = folder.dir.path().toStdString() + "/ibans.txt";
+    {
+        std::FILE *f = std::fopen(input.c_str(), "w");
+        for (int i = 0; i < count; ++i) {
+            std::string iban = germanIban("37040044", std::to_string(532013000 + i));
+            if (i % 10 == 3)
+                iban[3] = iban[3] == '9' ? '0' : char(iban[3] + 1);
+            if (i % 100 == 7)
+                iban.pop_back();
+            std::fprintf(f, "%s\n", iban.c_str());
+        }
+        std::fclose(f);
+    }
+    const std::vector<std::string> batch{"check", "iban", "-", "--data", folder.data};
+    const std::vector<std::string> python{"-c", kStdnumCheck};
+    const std::string pythonExe = "/usr/bin/python3";
+    // The batch reports failing IBANs with status 1.
+    runOnce(pythonExe, python, folder.env, input);
+    runOnce(TALONIX_CLI_EXE, batch, folder.env, input, 1);
+    benchproc::Runs cli, stdnum;
+    for (auto _ : state) {
+        const auto p = runOnce(pythonExe, python, folder.env, input);
+        const auto c = runOnce(TALONIX_CLI_EXE, batch, folder.env, input, 1);
+        if (!p.ok || !c.ok) {
+            state.SkipWithError("a program did not end normally (talonix-cli check iban -, python3-stdnum)");
+            return;
+        }
+        stdnum.add(p);
+        cli.add(c);
+    }
+    reportPair(state, cli, stdnum, "stdnum");
+}
+BENCHMARK(BM_CliBatchCheckAgainstStdnum)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 

@@ -1,11 +1,19 @@
 // talonix-cli check iban TEXT (the words after "iban" are one IBAN, so it
 // may be given in groups) and check konto BANKLEITZAHL KONTONUMMER: one
 // line with the verdict and its reason; exit status 1 only for "ungültig".
+//
+// check iban - and check konto - check many in one run: one IBAN, or one
+// "BANKLEITZAHL KONTONUMMER" pair, per line of standard input, and one
+// verdict line per input line, in their order; exit status 1 when any line
+// is "ungültig".
 #include "clisupport.h"
 #include "commands.h"
 
 #include "bankdirectory.h"
 #include "ibancheck.h"
+
+#include <cstdio>
+#include <string_view>
 
 namespace cli {
 namespace {
@@ -38,11 +46,95 @@ int verdictLine(const bank::CheckResult &result)
     return kOk;
 }
 
+// The longest line of a batch, in bytes without its line end: far more
+// than an IBAN in groups or a pair of numbers with blanks around them.
+constexpr std::size_t kLongestLine = 256;
+
+int checkIbanLine(std::string_view line, const bank::BankDirectory &banks)
+{
+    const QString iban = QString::fromUtf8(line.data(), qsizetype(line.size()));
+    if (iban.trimmed().isEmpty())
+        return verdictLine({bank::Verdict::Invalid, QStringLiteral("keine IBAN angegeben")});
+    return verdictLine(bank::checkIban(iban, banks));
+}
+
+int checkAccountLine(std::string_view line, const bank::BankDirectory &banks)
+{
+    const QStringList words =
+        QString::fromUtf8(line.data(), qsizetype(line.size())).simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return verdictLine({bank::Verdict::Invalid, QStringLiteral("keine Bankleitzahl angegeben")});
+    if (words.size() == 1)
+        return verdictLine({bank::Verdict::Invalid, QStringLiteral("keine Kontonummer angegeben")});
+    if (words.size() > 2)
+        return verdictLine({bank::Verdict::Invalid, QStringLiteral("mehr als Bankleitzahl und Kontonummer angegeben")});
+    return verdictLine(bank::checkAccount(words[0], words[1], banks));
+}
+
+// Reads standard input line by line (LF or CR LF; a last line without
+// its end counts), hands each line to `check` and returns kFailed when any
+// was invalid. A line longer than kLongestLine is invalid and not kept.
+template <class Check>
+int checkLines(Check check)
+{
+    int status = kOk;
+    std::string line;
+    bool tooLong = false;
+    const auto finishLine = [&] {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const int verdict = tooLong ? verdictLine({bank::Verdict::Invalid,
+                                                   QStringLiteral("Zeile länger als %1 Bytes").arg(kLongestLine)})
+                                    : check(std::string_view(line));
+        if (verdict != kOk)
+            status = kFailed;
+        line.clear();
+        tooLong = false;
+    };
+    char buffer[1 << 16];
+    bool open = false; // a line has begun and not ended yet
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+        std::string_view rest(buffer, n);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view piece = rest.substr(0, end);
+            // One byte more than the longest line: room for a CR before the LF.
+            if (!tooLong && line.size() + piece.size() <= kLongestLine + 1)
+                line.append(piece);
+            else
+                tooLong = true;
+            open = true;
+            if (end == std::string_view::npos)
+                break;
+            if (!tooLong && line.size() > kLongestLine && line.back() != '\r')
+                tooLong = true;
+            finishLine();
+            open = false;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    if (open) {
+        if (line.size() > kLongestLine)
+            tooLong = true;
+        finishLine();
+    }
+    if (std::ferror(stdin))
+        return failure(QStringLiteral("Die Standardeingabe konnte nicht gelesen werden."));
+    return status;
+}
+
 } // namespace
 
 int checkCommand(const CommandLine &c)
 {
     const QStringList &w = c.words;
+    if (w.size() == 3 && w[2] == QLatin1String("-")
+        && (w[1] == QLatin1String("iban") || w[1] == QLatin1String("konto"))) {
+        const bank::BankDirectory banks = checkDirectory(foldersOf(c, false));
+        if (w[1] == QLatin1String("iban"))
+            return checkLines([&](std::string_view line) { return checkIbanLine(line, banks); });
+        return checkLines([&](std::string_view line) { return checkAccountLine(line, banks); });
+    }
     if (w.size() >= 3 && w[1] == QLatin1String("iban")) {
         const QString iban = w.mid(2).join(u' ');
         if (iban.trimmed().isEmpty())

@@ -146,6 +146,8 @@ private slots:
     void bankWithShippedDirectory();
     void check_data();
     void check();
+    void checkBatch_data();
+    void checkBatch();
     void listPrintsUtf8WithTabs();
     void listEscapesControlCharacters_data();
     void listEscapesControlCharacters();
@@ -329,6 +331,65 @@ void TestCli::check()
         QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("Falsche Argumente für „check“")), r.err.constData());
     else if (withDirectory)
         QCOMPARE(r.err, QByteArray());
+}
+
+// check iban - and check konto -: one verdict line per line of standard
+// input, in order, the verdicts of the single checks above.
+void TestCli::checkBatch_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray valid("gültig: IBAN gültig\n");
+    const QByteArray tooLong("ungültig: Zeile länger als 256 Bytes\n");
+    QTest::newRow("valid, invalid, empty, blanks, groups with CR LF, last line without its end")
+        << u"iban"_qs
+        << QByteArray("DE89370400440532013000\nDE88370400440532013000\n\n   \nDE89 3704 0044 0532 0130 00\r\n"
+                      "GB29NWBK60161331926819")
+        << 1
+        << valid + "ungültig: Prüfziffer falsch\nungültig: keine IBAN angegeben\nungültig: keine IBAN angegeben\n" + valid
+               + valid;
+    QTest::newRow("all valid") << u"iban"_qs << QByteArray("DE89370400440532013000\nGB29NWBK60161331926819\n") << 0
+                               << valid + valid;
+    QTest::newRow("no input") << u"iban"_qs << QByteArray() << 0 << QByteArray();
+    QTest::newRow("a line too long, then the next is checked")
+        << u"iban"_qs << QByteArray(300, 'A') + "\nDE89370400440532013000\n" << 1 << tooLong + valid;
+    QTest::newRow("256 bytes is not too long, 257 are, also as the last line")
+        << u"iban"_qs
+        << QByteArray("DE89370400440532013000") + QByteArray(234, ' ') + "\r\n" + QByteArray("DE89370400440532013000")
+               + QByteArray(235, ' ')
+        << 1 << valid + tooLong;
+    QTest::newRow("accounts: match, mismatch, no account, empty, three words, TAB, unknown method")
+        << u"konto"_qs
+        << QByteArray("37040044 532013000\n20041155 1234567\n37040044\n\n1 2 3\n  37040044\t532013000  \n"
+                      "45050001 1234567890\n")
+        << 1
+        << QByteArray("gültig: Kontonummer passt zur Bankleitzahl\n"
+                      "ungültig: Kontonummer passt nicht zur Bankleitzahl\n"
+                      "ungültig: keine Kontonummer angegeben\n"
+                      "ungültig: keine Bankleitzahl angegeben\n"
+                      "ungültig: mehr als Bankleitzahl und Kontonummer angegeben\n"
+                      "gültig: Kontonummer passt zur Bankleitzahl\n"
+                      "nicht geprüft: Kontonummer nicht prüfbar (Prüfverfahren unbekannt)\n");
+}
+
+void TestCli::checkBatch()
+{
+    QFETCH(QString, what);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    const std::string blz = blzEntry(37040044, "Commerzbank", "COBADEFFXXX")
+                            + blzEntry(20041155, "comdirect bank", "COBADEHD055")
+                            + blzEntry(45050001, "Sparkasse HagenHerdecke", "WELADE3HXXX");
+    QVERIFY(writeFile(program() + QStringLiteral("/blz.dat"), QByteArray::fromStdString(blz)));
+    testcli::RunOptions options;
+    options.input = input;
+    const Result r = m_box->run({u"check"_qs, what, u"-"_qs}, options);
+    QCOMPARE(QString::fromUtf8(r.out), QString::fromUtf8(out));
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.err, QByteArray());
 }
 
 void TestCli::bankWithShippedDirectory()
@@ -901,7 +962,8 @@ void TestCli::helpAndVersion_data()
     const QStringList help{
         u"Aufruf: talonix-cli BEFEHL"_qs, u"  iban BANKLEITZAHL KONTONUMMER"_qs, u"  bank BANKLEITZAHL"_qs,
         u"  blz-build BUNDESBANK.txt BLZ.DAT"_qs, u"  check iban IBAN"_qs,
-        u"  check konto BANKLEITZAHL KONTONUMMER"_qs, u"  list domestic|sepa|debit"_qs,
+        u"  check konto BANKLEITZAHL KONTONUMMER"_qs, u"  check iban -"_qs, u"  check konto -"_qs,
+        u"  list domestic|sepa|debit"_qs,
         u"  csv-export domestic|sepa DATEI"_qs, u"  csv-import domestic|sepa DATEI [--skip-duplicates]"_qs,
         u"  print domestic|sepa|debit ZEILE --pdf DATEI.pdf"_qs, u"  print domestic|sepa|debit ZEILE [--printer NAME]"_qs,
         u"  sepa-xml DATEI.xml"_qs, u"  girocode sepa ZEILE --png DATEI"_qs, u"  girocode sepa ZEILE --text"_qs,

@@ -37,6 +37,7 @@ struct RunOptions {
     // Runs in the new process before the program starts.
     std::function<void()> inChild;
     int timeoutMs = 60000; // for run(): a run that takes longer counts as crashed
+    QByteArray input;      // for run(): standard input (else none)
 };
 
 inline QByteArray readAll(const QString &file)
@@ -95,6 +96,9 @@ inline Result run(const Folders &folders, const QStringList &arguments, const Ru
 {
     QObject owner;
     QProcess &process = *start(folders, arguments, &owner, options);
+    if (!options.input.isEmpty())
+        process.write(options.input);
+    process.closeWriteChannel();
     Result r;
     if (!process.waitForFinished(options.timeoutMs) || process.exitStatus() != QProcess::NormalExit)
         return r;
