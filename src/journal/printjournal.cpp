@@ -1,0 +1,352 @@
+#include "printjournal.h"
+
+#include "amount.h"
+#include "cp1252.h"
+#include "inputlimits.h"
+#include "pathnames.h"
+#include "wholefile.h"
+
+#include <QList>
+#include <QSysInfo>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace journal {
+namespace {
+
+struct OutputName {
+    Output what;
+    const char *keyword;
+    const char16_t *caption;
+    RecordKind kind;
+};
+
+constexpr OutputName kOutputs[] = {
+    {Output::Domestic, "domestic", u"Überweisung", RecordKind::Domestic},
+    {Output::Sepa, "sepa", u"Sepa/Euro Überweisung", RecordKind::Sepa},
+    {Output::Debit, "debit", u"Lastschrift", RecordKind::Debit},
+    {Output::SepaXml, "sepa-xml", u"SEPA-XML", RecordKind::Sepa},
+    {Output::GiroCode, "girocode", u"GiroCode", RecordKind::Sepa},
+};
+
+const OutputName &nameOf(Output what)
+{
+    for (const OutputName &n : kOutputs)
+        if (n.what == what)
+            return n;
+    return kOutputs[0];
+}
+
+constexpr char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// A field as one piece of a line: no TAB, no line break, no control byte.
+QByteArray cleanField(const QString &text)
+{
+    QString s = text;
+    for (QChar &c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) || c == QChar(0x2029)
+            || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+            c = u' ';
+    return s.toUtf8();
+}
+
+QString textOf(std::string_view bytes) { return text::fromCp1252(bytes); }
+
+template <class Record>
+Entry recordEntry(const Record &r, Output what, QChar sep, bool withBankCode)
+{
+    Entry e;
+    e.what = what;
+    e.payee = textOf(records::field(r, 0));
+    e.account = textOf(records::field(r, 1));
+    if (withBankCode)
+        e.bankCode = textOf(records::field(r, 2));
+    e.amount = journalAmount(textOf(records::field(r, 5)), sep);
+    e.currency = textOf(records::field(r, 4));
+    e.purpose1 = textOf(records::field(r, 6));
+    e.purpose2 = textOf(records::field(r, 7));
+    return e;
+}
+
+// Writes all of `bytes` at the end of `fd` (opened for appending).
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+const char *keyword(Output what) { return nameOf(what).keyword; }
+
+std::optional<Output> outputOfKeyword(QStringView keyword)
+{
+    for (const OutputName &n : kOutputs)
+        if (keyword == QLatin1StringView(n.keyword))
+            return n.what;
+    return std::nullopt;
+}
+
+QString caption(Output what) { return QString::fromUtf16(nameOf(what).caption); }
+
+RecordKind recordKindOf(Output what) { return nameOf(what).kind; }
+
+QString journalAmount(QStringView text, QChar decimalSeparator)
+{
+    const auto value = records::readAmount(text, decimalSeparator);
+    if (!value)
+        return text.trimmed().toString();
+    // Cents from 0 to 10^13; a larger or negative amount is kept as text.
+    if (!(*value >= 0 && *value <= 1e13L))
+        return text.trimmed().toString();
+    const std::int64_t cents = records::toCents(*value);
+    return QStringLiteral("%1,%2").arg(cents / 100).arg(int(cents % 100), 2, 10, QLatin1Char('0'));
+}
+
+Entry entryOf(const records::TTransferRecord &record, Output what, QChar decimalSeparator)
+{
+    return recordEntry(record, what, decimalSeparator, true);
+}
+
+Entry entryOf(const records::TSepaRecord &record, Output what, QChar decimalSeparator)
+{
+    return recordEntry(record, what, decimalSeparator, false);
+}
+
+QByteArray formatLine(const Entry &e)
+{
+    const QByteArray fields[kFieldCount] = {
+        e.when.toString(QLatin1StringView(kTimeFormat)).toLatin1(),
+        QByteArray(keyword(e.what)),
+        cleanField(e.payee),
+        cleanField(e.account),
+        cleanField(e.bankCode),
+        cleanField(e.amount),
+        cleanField(e.currency),
+        cleanField(e.purpose1),
+        cleanField(e.purpose2),
+        cleanField(e.target),
+        cleanField(e.computer),
+        cleanField(e.user),
+    };
+    QByteArray line;
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (i > 0)
+            line += '\t';
+        line += fields[i];
+    }
+    line += '\n';
+    return line;
+}
+
+std::optional<Entry> parseLine(QByteArrayView line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    const QList<QByteArrayView> parts = [&] {
+        QList<QByteArrayView> out;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= line.size(); ++i)
+            if (i == line.size() || line[i] == '\t') {
+                out.push_back(line.sliced(from, i - from));
+                from = i + 1;
+            }
+        return out;
+    }();
+    if (parts.size() != kFieldCount)
+        return std::nullopt;
+    Entry e;
+    e.when = QDateTime::fromString(QString::fromLatin1(parts[0]), QLatin1StringView(kTimeFormat));
+    const auto what = outputOfKeyword(QString::fromLatin1(parts[1]));
+    if (!e.when.isValid() || !what)
+        return std::nullopt;
+    e.what = *what;
+    QString *texts[] = {&e.payee, &e.account, &e.bankCode, &e.amount, &e.currency, &e.purpose1,
+                        &e.purpose2, &e.target, &e.computer, &e.user};
+    for (int i = 0; i < 10; ++i)
+        *texts[i] = QString::fromUtf8(parts[i + 2]);
+    return e;
+}
+
+QString journalPath(const QString &dataFolder) { return dataFolder + QLatin1StringView(kJournalFileName); }
+
+std::optional<QString> appendEntries(const QString &dataFolder, const std::vector<Entry> &entries)
+{
+    if (entries.empty())
+        return std::nullopt;
+    const QString path = journalPath(dataFolder);
+    const QString shown = files::shownName(path);
+    auto failed = [&](int error) {
+        return QStringLiteral("Das Druckprotokoll „%1“ konnte nicht ergänzt werden (%2).")
+            .arg(shown, files::reasonOf(error, QStringLiteral("unbekannter Fehler")));
+    };
+    const int fd = files::openFile(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return failed(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return failed(errno);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("Das Druckprotokoll „%1“ ist keine Datei.").arg(shown);
+
+    // Another program's append takes a moment; a lock held longer than two
+    // seconds is a stuck program, and the print is reported without its line.
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + seconds(2);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return failed(errno);
+        if (steady_clock::now() >= until)
+            return QStringLiteral("Das Druckprotokoll „%1“ wird von einem anderen Programm gerade geschrieben; "
+                                  "diese Ausgabe wurde nicht eingetragen.")
+                .arg(shown);
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+
+    QByteArray bytes;
+    if (::fstat(fd, &info) != 0)
+        return failed(errno);
+    if (info.st_size == 0) {
+        bytes = QByteArray(kHeaderLine) + '\n';
+    } else {
+        char last = '\n';
+        if (::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+            bytes = "\n";
+    }
+    for (const Entry &e : entries)
+        bytes += formatLine(e);
+    const off_t before = info.st_size;
+    if (!writeAll(fd, bytes)) {
+        const int error = errno;
+        // Cut back what a full disk let through, so that no half line stays.
+        (void)::ftruncate(fd, before);
+        return failed(error);
+    }
+    if (::fdatasync(fd) != 0)
+        return failed(errno);
+    return std::nullopt;
+}
+
+JournalContents readJournal(const QString &dataFolder)
+{
+    JournalContents out;
+    const QString path = journalPath(dataFolder);
+    // A journal of a million lines, about 200 bytes each.
+    constexpr qint64 kLimit = qint64(256) * 1024 * 1024;
+    const files::WholeFile file = files::readWholeFile(path, files::maxFileBytes(kLimit));
+    if (file.status == files::WholeFile::Status::Missing)
+        return out;
+    if (!file.ok()) {
+        out.error = QStringLiteral("Das Druckprotokoll „%1“ kann nicht gelesen werden (%2).")
+                        .arg(files::shownName(path), file.reason);
+        return out;
+    }
+    const QByteArrayView all(file.bytes);
+    qsizetype from = 0;
+    bool first = true;
+    while (from < all.size()) {
+        qsizetype end = all.indexOf('\n', from);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView line = all.sliced(from, end - from);
+        from = end + 1;
+        if (first && line.startsWith("Zeit\t")) {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (line.trimmed().isEmpty())
+            continue;
+        if (auto e = parseLine(line))
+            out.entries.push_back(std::move(*e));
+        else
+            ++out.unreadLines;
+    }
+    return out;
+}
+
+QString thisComputer() { return QSysInfo::machineHostName(); }
+
+QString thisUser()
+{
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString PrintedIndex::key(RecordKind kind, const Entry &e)
+{
+    const QChar sep(0x1f);
+    return QString::number(int(kind)) + sep + e.payee.trimmed() + sep + e.account.trimmed().remove(u' ') + sep
+        + e.bankCode.trimmed() + sep + e.amount + sep + e.purpose1.trimmed() + sep + e.purpose2.trimmed();
+}
+
+PrintedIndex::PrintedIndex(const std::vector<Entry> &entries)
+{
+    for (const Entry &e : entries) {
+        QDateTime &last = m_last[key(recordKindOf(e.what), e)];
+        if (!last.isValid() || last < e.when)
+            last = e.when;
+    }
+}
+
+std::optional<QDateTime> PrintedIndex::lastPrinted(const records::TTransferRecord &record, RecordKind kind,
+                                                   QChar decimalSeparator) const
+{
+    const auto it = m_last.constFind(key(kind, entryOf(record, Output::Domestic, decimalSeparator)));
+    if (it == m_last.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QDateTime> PrintedIndex::lastPrinted(const records::TSepaRecord &record, QChar decimalSeparator) const
+{
+    const auto it = m_last.constFind(key(RecordKind::Sepa, entryOf(record, Output::Sepa, decimalSeparator)));
+    if (it == m_last.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString groupedAmount(const QString &amount)
+{
+    const qsizetype comma = amount.indexOf(u',');
+    QString whole = comma < 0 ? amount : amount.left(comma);
+    bool digits = !whole.isEmpty();
+    for (QChar c : whole)
+        digits = digits && c.isDigit();
+    if (!digits)
+        return amount;
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u'.');
+    return comma < 0 ? whole : whole + amount.mid(comma);
+}
+
+QString printedAgainQuestion(const QString &payee, const QString &amount, const QString &currency,
+                             const QDate &printed)
+{
+    QString sum = groupedAmount(amount);
+    if (!currency.trimmed().isEmpty())
+        sum += u' ' + currency.trimmed();
+    return QStringLiteral("„%1“ über %2 wurde am %3 schon gedruckt. Noch einmal drucken?")
+        .arg(payee, sum, printed.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+} // namespace journal
