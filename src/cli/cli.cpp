@@ -40,9 +40,11 @@ const Command kCommands[] = {
      "CSV-Datei an die Liste anfügen und speichern;\n--skip-duplicates lässt gleiche Datensätze aus",
      csvImportCommand},
     {"print",
-     "print domestic|sepa|debit ZEILE --pdf DATEI.pdf [--dpi N] [--layout]\n"
-     "print domestic|sepa|debit ZEILE [--printer NAME] [--layout]",
-     "Datensatz ZEILE (ab 0) drucken; ohne --pdf und\n--printer auf dem im Programm gewählten Drucker",
+     "print domestic|sepa|debit ZEILEN --pdf DATEI.pdf [--dpi N] [--layout]\n"
+     "print domestic|sepa|debit ZEILEN [--printer NAME] [--layout]\n"
+     "      [--per-sheet N] [--first-slot K] [--date today|stored] [--again]",
+     "Datensätze ZEILEN (ab 0: 4, 0,2,5 oder 3-7) in einem\nAuftrag drucken; ohne --pdf und --printer auf dem im\n"
+     "Programm gewählten Drucker",
      printCommand},
     {"sepa-xml", "sepa-xml DATEI.xml [--rows 0,2,5] [--date JJJJ-MM-TT]",
      "EU Überweisungen (alle oder die Zeilen ab 0) als\nSEPA-XML-Datei für die Bank; ohne --date zum\n"
@@ -51,6 +53,8 @@ const Command kCommands[] = {
     {"girocode", "girocode sepa ZEILE --png DATEI [--size PIXEL]\ngirocode sepa ZEILE --text",
      "GiroCode des Datensatzes als Bild (PNG, oder SVG bei\nDateinamen auf .svg), mit --text sein Inhalt",
      girocodeCommand},
+    {"journal", "journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode]",
+     "Druckprotokoll, Felder durch TAB getrennt", journalCommand},
     {"help", "help", "diese Hilfe (wie --help)", helpCommand},
 };
 
@@ -82,7 +86,15 @@ const Option kOptions[] = {
     {"--skip-duplicates", nullptr, "", "csv-import: gleiche Datensätze auslassen", nullptr,
      &CommandLine::skipDuplicates},
     {"--rows", nullptr, "0,2,5", "sepa-xml: nur diese Zeilen (ab 0)", &CommandLine::rows},
-    {"--date", nullptr, "JJJJ-MM-TT", "sepa-xml: Ausführungsdatum", &CommandLine::date},
+    {"--date", nullptr, "JJJJ-MM-TT", "sepa-xml: Ausführungsdatum; print: today (heutiges Datum) oder stored\n"
+     "(Datum wie gespeichert)", &CommandLine::date},
+    {"--per-sheet", nullptr, "N", "print: N Formulare je Blatt, 1 bis 3", nullptr, nullptr, &CommandLine::perSheet, 1, 3,
+     "„%1“ ist für „--per-sheet“ keine Zahl von 1 bis 3."},
+    {"--first-slot", nullptr, "K", "print: das erste Formular an Platz K des Blattes", nullptr, nullptr,
+     &CommandLine::firstSlot, 1, 3, "„%1“ ist für „--first-slot“ keine Zahl von 1 bis 3."},
+    {"--again", nullptr, "", "print: auch kürzlich gedruckte Datensätze drucken", nullptr, &CommandLine::again},
+    {"--since", nullptr, "JJJJ-MM-TT", "journal: nur Zeilen ab diesem Tag", &CommandLine::since},
+    {"--kind", nullptr, "ART", "journal: nur Zeilen dieser Art", &CommandLine::kind},
     {"--png", nullptr, "DATEI", "girocode: Bild in diese Datei schreiben", &CommandLine::png},
     {"--size", nullptr, "PIXEL", "girocode: Seitenlänge des Bildes, 21 bis 10000 Pixel", nullptr, nullptr,
      &CommandLine::size, 21, 10000, "„%1“ ist keine Bildgröße von 21 bis 10000 Pixeln."},

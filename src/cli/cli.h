@@ -39,6 +39,11 @@ struct CommandLine {
     bool text = false;     // --text (girocode)
     bool help = false;     // --help, -h
     bool version = false;  // --version
+    int perSheet = 0;      // --per-sheet (print), 1 to 3; 0: the stored setting
+    int firstSlot = 1;     // --first-slot (print), 1 to the forms a sheet
+    bool again = false;    // --again (print): print a record printed recently
+    QString since;         // --since (journal), YYYY-MM-DD
+    QString kind;          // --kind (journal)
 };
 
 // Parses `arguments`; on a wrong option sets `error` and returns false.

@@ -1,4 +1,4 @@
-// talonix-cli print KIND ROW: record ROW taken over into its screen as
+// talonix-cli print KIND ROWS: each record of ROWS taken over into its screen as
 // "&Alles übernehmen..." does it, then that form's print job with the stored
 // settings and the offset tables of the record files, on a PDF file, a
 // named print queue with its own defaults, or, with neither, the window's
@@ -13,13 +13,17 @@
 #include "numberformats.h"
 #include "printerchoice.h"
 #include "printfont.h"
+#include "batchprint.h"
 #include "printjob.h"
+#include "printjournal.h"
+#include "recordbatch.h"
 #include "printqueue.h"
 #include "qtprintdevice.h"
 #include "recordslots.h"
 #include "scanpicture.h"
 #include "storedvalues.h"
 
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -74,60 +78,122 @@ print::FieldsToPrint fieldsToPrint(const settings::Section &s)
 // What the stored settings and the record files give the print job.
 struct Job {
     print::PrintJobKind kind = print::PrintJobKind::Domestic;
-    std::optional<print::PrintTexts> texts;
+    journal::Output output = journal::Output::Domestic;
+    print::RecordBatch batch;
     records::TFieldOffsets offsets{};
     print::ScreenFormats formats;
-    records::DomesticFile domestic;     // the four millimetre settings
-    std::optional<records::TSepaRecord> sepa; // the record of a SEPA job
+    records::DomesticFile domestic;          // the four millimetre settings
+    std::vector<records::TSepaRecord> sepa;  // the records of a SEPA job, by batch form
+    std::vector<journal::Entry> entries;     // the journal line of each form, by batch form
+    QStringList printedRecently;             // "Zeile 1: „Müller GmbH“ über ... schon gedruckt."
 };
 
-// The slots of record `row` of the list, and the offset table in force;
-// a status other than kOk when a file cannot be read, the row is not there
-// or the amount is no number.
-int recordTexts(Kind kind, int row, const QString &kindWord, const QString &data, Job &job)
+// The rows of ROWS in a list of `count` records: one row with the messages
+// of a single row, else a list or a range; nullopt after the message.
+std::optional<std::vector<int>> rowsOf(const QString &word, std::size_t count, const QString &kindWord,
+                                       const QString &data, int &status)
+{
+    if (const std::optional<int> row = [&]() -> std::optional<int> {
+            bool number = false;
+            const int r = word.toInt(&number);
+            return number ? std::optional<int>(r) : std::nullopt;
+        }()) {
+        status = checkRow(*row, count, kindWord, data);
+        return status == kOk ? std::optional<std::vector<int>>(std::vector<int>{*row}) : std::nullopt;
+    }
+    QString error;
+    bool wrongSyntax = false;
+    auto rows = print::parseRows(word, int(count), &error, &wrongSyntax);
+    if (!rows)
+        status = wrongSyntax ? usageError(error)
+                             : failure(QStringLiteral("Liste „%1“ in %2: %3").arg(kindWord, quoted(data), error));
+    return rows;
+}
+
+// Each record's journal line, and whether the journal shows it printed
+// within `days` of now.
+template <class Record, class... RecordKind>
+void noteRecords(const std::vector<Record> &list, Job &job, const journal::PrintedIndex &index, int days,
+                 RecordKind... kind)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const int row : job.batch.rows) {
+        const Record &record = list[std::size_t(row)];
+        journal::Entry e = journal::entryOf(record, job.output, job.formats.decimalSeparator);
+        if (const auto last = index.printedWithin(record, days, now, job.formats.decimalSeparator, kind...))
+            job.printedRecently << QStringLiteral("Zeile %1: „%2“ über %3 %4 wurde am %5 schon gedruckt.")
+                                       .arg(row)
+                                       .arg(e.payee, journal::groupedAmount(e.amount), e.currency.trimmed(),
+                                            last->date().toString(QStringLiteral("dd.MM.yyyy")));
+        job.entries.push_back(std::move(e));
+    }
+}
+
+// The slots of the records of ROWS, the offset table in force and the
+// journal's view of them; a status other than kOk when a file cannot be
+// read or ROWS does not fit the list.
+int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, const QString &data,
+                const journal::PrintedIndex &index, int days, Job &job)
 {
     const settings::Section m = storedSection("TMainForm");
     const bool dontPrintDate = checked(m, "DontPrintDateCheck", false);
-    QString amountError;
+    int status = kOk;
     DomesticList domestic(data);
     if (domestic.unreadable())
         return domestic.unreadableFailure();
     job.domestic = domestic.contents;
     if (kind == Kind::Domestic) {
-        if (const int status = domestic.checkRow(row, kindWord, data))
+        const auto rows = rowsOf(rowsWord, domestic.contents.records.size(), kindWord, data, status);
+        if (!rows)
             return status;
-        job.texts = print::transferRecordSlots(domestic.contents.records[std::size_t(row)], job.formats,
-                                               dontPrintDate, &amountError);
+        job.batch = print::transferBatch(domestic.contents.records, *rows, job.formats, dontPrintDate);
         job.offsets = domestic.contents.offsets;
+        noteRecords(domestic.contents.records, job, index, days, journal::RecordKind::Domestic);
     } else if (kind == Kind::Debit) {
         const DebitList debit(data);
         if (debit.unreadable())
             return debit.unreadableFailure();
-        if (const int status = debit.checkRow(row, kindWord, data))
+        const auto rows = rowsOf(rowsWord, debit.contents.records.size(), kindWord, data, status);
+        if (!rows)
             return status;
         job.kind = print::PrintJobKind::Debit;
-        job.texts = print::transferRecordSlots(debit.contents.records[std::size_t(row)], job.formats,
-                                               dontPrintDate, &amountError);
+        job.output = journal::Output::Debit;
+        job.batch = print::transferBatch(debit.contents.records, *rows, job.formats, dontPrintDate);
         job.offsets = debit.contents.offsets;
+        noteRecords(debit.contents.records, job, index, days, journal::RecordKind::Debit);
     } else {
         const SepaList sepa(data);
         if (sepa.unreadable())
             return sepa.unreadableFailure();
-        if (const int status = sepa.checkRow(row, kindWord, data))
+        const auto rows = rowsOf(rowsWord, sepa.contents.records.size(), kindWord, data, status);
+        if (!rows)
             return status;
         job.kind = print::PrintJobKind::Sepa;
-        job.sepa = sepa.contents.records[std::size_t(row)];
+        job.output = journal::Output::Sepa;
         print::SepaJobOptions options;
         options.dontPrintDate = dontPrintDate;
         options.dontPrintCountryCode = checked(m, "DonotPrintCountryCodecheck", false);
         options.continuousIban = checked(m, "IBANfortlaufendChek", true);
-        job.texts = print::sepaRecordSlots(*job.sepa, job.formats, fieldsToPrint(storedSection("TToPrintForm")),
-                                           options, &amountError);
+        job.batch = print::sepaBatch(sepa.contents.records, *rows, job.formats,
+                                     fieldsToPrint(storedSection("TToPrintForm")), options);
+        for (const int row : job.batch.rows)
+            job.sepa.push_back(sepa.contents.records[std::size_t(row)]);
         const int sepaFormIndex = exclusiveChoice(
             m, {"FormularBank11", "FormularBank21", "FormularBank31", "FormularBank41", "FormularBank51"}, 0, 0);
         print::refreshSepaWorkOffsets(job.offsets, sepa.contents.offsets, sepaFormIndex);
+        noteRecords(sepa.contents.records, job, index, days);
     }
-    return job.texts ? kOk : failure(amountError); // "Der Betrag „12a“ ist keine Zahl."
+    // Nothing is printed while one of the records cannot be: a script
+    // cannot answer the window's question.
+    const auto &aside = job.batch.unprintable;
+    if (aside.empty())
+        return kOk;
+    if (job.batch.rows.empty() && aside.size() == 1)
+        return failure(aside[0].reason); // "Der Betrag „12a“ ist keine Zahl."
+    QString text = QStringLiteral("Diese Datensätze können nicht gedruckt werden:");
+    for (const print::Unprintable &u : aside)
+        text += QStringLiteral("\n  Zeile %1, „%2“: %3").arg(u.row).arg(u.payee, u.reason);
+    return failure(text + QStringLiteral("\nEs wurde nichts gedruckt."));
 }
 
 print::PrintSettings printSettings(const settings::Section &m, const records::DomesticFile &domestic,
@@ -170,24 +236,30 @@ QImage backgroundScan(const settings::Section &m, const Job &job, print::PrintSe
     return background;
 }
 
-// The GiroCode beside the SEPA form printed with its scan, as the window
+// The GiroCode beside each SEPA form printed with its scan, as the window
 // prints it; a record without a code is printed without, with a note.
-std::optional<girocode::QrMatrix> giroCode(const settings::Section &m, const Job &job, const QImage &background,
-                                           print::PrintSettings &s)
+std::vector<std::optional<girocode::QrMatrix>> giroCodes(const settings::Section &m, const Job &job,
+                                                         const QImage &background, print::PrintSettings &s)
 {
-    if (!job.sepa || background.isNull() || !checked(m, "GiroCodeCheck", false))
-        return std::nullopt;
-    const girocode::Payload payload =
-        girocode::makePayload(girocode::transferOf(*job.sepa), job.formats.decimalSeparator);
-    QString why = payload.message;
-    std::optional<girocode::QrMatrix> code;
-    if (payload.ok())
-        code = girocode::encodeQr(payload.bytes, &why);
-    if (code)
-        s.giroCodeSide = print::kGiroCodeSideMillimetres;
-    else
-        err(QStringLiteral("talonix-cli: Hinweis: Der GiroCode wird nicht gedruckt: %1\n").arg(why));
-    return code;
+    std::vector<std::optional<girocode::QrMatrix>> codes(job.batch.forms.size());
+    if (job.sepa.empty() || background.isNull() || !checked(m, "GiroCodeCheck", false))
+        return codes;
+    for (std::size_t i = 0; i < job.sepa.size(); ++i) {
+        const girocode::Payload payload =
+            girocode::makePayload(girocode::transferOf(job.sepa[i]), job.formats.decimalSeparator);
+        QString why = payload.message;
+        if (payload.ok())
+            codes[i] = girocode::encodeQr(payload.bytes, &why);
+        if (codes[i])
+            s.giroCodeSide = print::kGiroCodeSideMillimetres;
+        else if (job.sepa.size() == 1)
+            err(QStringLiteral("talonix-cli: Hinweis: Der GiroCode wird nicht gedruckt: %1\n").arg(why));
+        else
+            err(QStringLiteral("talonix-cli: Hinweis: Der GiroCode zu Zeile %1 wird nicht gedruckt: %2\n")
+                    .arg(job.batch.rows[i])
+                    .arg(why));
+    }
+    return codes;
 }
 
 // "Vorhandene Drucker: „A“, „B“." or that there are none.
@@ -228,7 +300,10 @@ int choosePrinter(QPrinter &printer, const CommandLine &c)
     return kOk;
 }
 
-void writeLayout(const print::DeviceCaps &c, const print::PageLayout &layout)
+// The device's capabilities, then each form's texts; with several forms
+// (or sheets of several) each form's texts after "form ROW SHEET SLOT".
+void writeLayout(const print::DeviceCaps &c, const Job &job, const std::vector<print::DrawnSheet> &drawn,
+                 bool several)
 {
     QString text = QStringLiteral("caps %1 %2 %3 %4 %5 %6 %7 %8\n")
                        .arg(c.horzSize)
@@ -239,8 +314,17 @@ void writeLayout(const print::DeviceCaps &c, const print::PageLayout &layout)
                        .arg(c.logPixelsY)
                        .arg(c.physicalOffsetX)
                        .arg(c.physicalOffsetY);
-    for (const print::TextOp &op : layout.texts)
-        text += QStringLiteral("text %1 %2 %3 %4\n").arg(op.slot).arg(op.x).arg(op.y).arg(op.text);
+    std::size_t form = 0;
+    for (const print::DrawnSheet &sheet : drawn)
+        for (std::size_t k = 0; k < sheet.forms.size(); ++k, ++form) {
+            if (several)
+                text += QStringLiteral("form %1 %2 %3\n")
+                            .arg(job.batch.rows[form])
+                            .arg(sheet.places[k].sheet)
+                            .arg(sheet.places[k].slot);
+            for (const print::TextOp &op : sheet.forms[k].texts)
+                text += QStringLiteral("text %1 %2 %3 %4\n").arg(op.slot).arg(op.x).arg(op.y).arg(op.text);
+        }
     out(text);
 }
 
@@ -252,11 +336,10 @@ int printCommand(const CommandLine &c)
     const std::optional<Kind> kind = listArgument(c, 3, true);
     if (!kind)
         return kUsage;
-    const std::optional<int> row = parseRow(w[2]);
-    if (!row)
-        return kUsage;
     if (!c.pdf.isEmpty() && !c.printer.isEmpty())
         return usageError(QStringLiteral("Zum Drucken ist höchstens eines von --pdf DATEI und --printer NAME möglich."));
+    if (!c.date.isEmpty() && c.date != QLatin1String("today") && c.date != QLatin1String("stored"))
+        return usageError(QStringLiteral("„%1“: für „print“ ist --date today oder --date stored möglich.").arg(c.date));
 
     const Folders folders = foldersOf(c, false);
     const settings::Section m = storedSection("TMainForm");
@@ -265,10 +348,32 @@ int printCommand(const CommandLine &c)
     Job job;
     job.formats.shortDateFormat = records::formats::shortDateFormat();
     job.formats.decimalSeparator = records::formats::decimalSeparator();
-    job.formats.alwaysToday = checked(m, "AktDateCheck", false);
+    job.formats.alwaysToday = c.date.isEmpty() ? checked(m, "AktDateCheck", false) : c.date == QLatin1String("today");
     job.formats.today = QDate::currentDate();
-    if (const int status = recordTexts(*kind, *row, w[1], folders.data, job))
+
+    // A record the journal shows as printed within its period is printed
+    // again only with --again.
+    const int recentDays = c.again ? 0 : int(value(m, journal::kRecentDaysControl, journal::kDefaultRecentDays));
+    journal::PrintedIndex printed;
+    if (recentDays > 0) {
+        const journal::JournalContents contents = journal::readJournal(folders.data);
+        if (!contents.error.isEmpty())
+            return failure(contents.error);
+        printed = journal::PrintedIndex(contents.entries);
+    }
+    if (const int status = recordBatch(*kind, w[2], w[1], folders.data, printed, recentDays, job))
         return status;
+    if (!job.printedRecently.isEmpty())
+        return failure(job.printedRecently.join(u'\n')
+                       + QStringLiteral("\nEs wurde nichts gedruckt; mit --again wird noch einmal gedruckt."));
+
+    print::SheetLayout sheets;
+    const print::SheetControls controls = print::sheetControls(job.kind);
+    sheets.formsPerSheet = c.perSheet > 0 ? c.perSheet : int(value(m, controls.formsPerSheet, 1));
+    sheets.formDistance = value(m, controls.formDistance, print::kDefaultFormDistanceMillimetres);
+    sheets.firstSlot = c.firstSlot;
+    if (const auto wrong = print::sheetLayoutError(sheets))
+        return usageError(*wrong);
 
     const QFont font = settings::toFont(settings::readFont(m, QStringLiteral("FontDialog1"), {}));
     print::PrintSettings s = printSettings(m, job.domestic, font);
@@ -276,19 +381,31 @@ int printCommand(const CommandLine &c)
     QPrinter printer(QPrinter::HighResolution);
     if (const int status = choosePrinter(printer, c))
         return status;
-    const std::optional<girocode::QrMatrix> code = giroCode(m, job, background, s);
+    const auto codes = giroCodes(m, job, background, s);
 
     print::QtPrintDevice device(printer, font, background);
-    if (code)
-        device.setGiroCode(&*code);
     const print::DeviceCaps caps = device.capabilities();
-    print::PageLayout layout;
-    if (const auto error =
-            print::runPrintJob(device, job.kind, print::templatePath(folders.program), *job.texts, job.offsets, s,
-                               &layout))
+    std::vector<print::DrawnSheet> drawn;
+    if (const auto error = print::runBatchPrintJob(
+            device, job.kind, print::templatePath(folders.program), job.batch.forms, job.offsets, s, sheets,
+            [&](std::size_t form) { device.setGiroCode(codes[form] ? &*codes[form] : nullptr); }, &drawn))
         return failure(error->message);
+
+    // One journal line a form; a journal that cannot be written is told,
+    // the forms have been printed.
+    const QString target = c.pdf.isEmpty() ? printer.printerName() : QFileInfo(c.pdf).absoluteFilePath();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (journal::Entry &e : job.entries) {
+        e.when = now;
+        e.target = target;
+        e.computer = journal::thisComputer();
+        e.user = journal::thisUser();
+    }
+    if (const auto error = journal::appendEntries(folders.data, job.entries))
+        err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
+
     if (c.layout)
-        writeLayout(caps, layout);
+        writeLayout(caps, job, drawn, job.batch.forms.size() > 1 || sheets.formsPerSheet > 1);
     return kOk;
 }
 

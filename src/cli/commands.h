@@ -18,5 +18,6 @@ int csvImportCommand(const CommandLine &c);
 int printCommand(const CommandLine &c);
 int sepaXmlCommand(const CommandLine &c);
 int girocodeCommand(const CommandLine &c);
+int journalCommand(const CommandLine &c);
 
 } // namespace cli

@@ -39,6 +39,8 @@ inline constexpr int kFieldCount = 12;
 // How long a print counts as recent for the question before printing again,
 // days; 0 turns the question off.
 inline constexpr int kDefaultRecentDays = 90;
+// The object name of its control on the settings tab.
+inline constexpr const char *kRecentDaysControl = "ReprintDaysEdit";
 
 // What was put out. The keyword is the second field of a line and the
 // value of talonix-cli journal --kind.

@@ -4,6 +4,19 @@
 
 namespace print {
 
+SheetControls sheetControls(PrintJobKind kind)
+{
+    switch (kind) {
+    case PrintJobKind::Domestic:
+        break;
+    case PrintJobKind::Sepa:
+        return {"FormsPerSheetEdit2", "FormDistanceEdit2"};
+    case PrintJobKind::Debit:
+        return {"FormsPerSheetEdit3", "FormDistanceEdit3"};
+    }
+    return {"FormsPerSheetEdit1", "FormDistanceEdit1"};
+}
+
 std::optional<QString> sheetLayoutError(const SheetLayout &layout)
 {
     if (layout.formsPerSheet < 1 || layout.formsPerSheet > kMaxFormsPerSheet)

@@ -27,6 +27,19 @@ inline constexpr int kMaxFormsPerSheet = 3;
 // The largest distance from one form's top to the next: a sheet's height.
 inline constexpr double kMaxFormDistanceMillimetres = 300;
 
+// The distance a sheet of A4 has room for with three forms: a third of
+// 297 mm.
+inline constexpr double kDefaultFormDistanceMillimetres = 99;
+
+// The stored settings of the sheets, per form kind: the object names of
+// their controls on the settings tab, under which the window and
+// talonix-cli find their values.
+struct SheetControls {
+    const char *formsPerSheet; // "Formulare je Blatt"
+    const char *formDistance;  // "Abstand der Formulare"
+};
+SheetControls sheetControls(PrintJobKind kind);
+
 // How the forms of one job lie on the sheets.
 struct SheetLayout {
     int formsPerSheet = 1;   // "Formulare je Blatt", 1 to kMaxFormsPerSheet

@@ -68,8 +68,14 @@ QString unprintableText(const RecordBatch &batch, bool withRows)
     return text;
 }
 
-std::optional<std::vector<int>> parseRows(QStringView text, int count, QString *error)
+std::optional<std::vector<int>> parseRows(QStringView text, int count, QString *error, bool *wrongSyntax)
 {
+    if (wrongSyntax)
+        *wrongSyntax = false;
+    const auto syntax = [&] {
+        if (wrongSyntax)
+            *wrongSyntax = true;
+    };
     auto fail = [&](const QString &why) -> std::optional<std::vector<int>> {
         if (error)
             *error = why;
@@ -104,18 +110,25 @@ std::optional<std::vector<int>> parseRows(QStringView text, int count, QString *
         return true;
     };
     const QString shown = text.toString();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        syntax();
         return fail(QStringLiteral("Es ist keine Zeile angegeben (etwa 0, 0,2,5 oder 3-7)."));
+    }
     for (QStringView part : text.split(u',')) {
         const qsizetype dash = part.indexOf(u'-');
         int first = 0, last = 0;
+        const bool read = dash < 0 ? number(part, first)
+                                   : number(part.left(dash), first) && number(part.mid(dash + 1), last);
+        if (!read) {
+            syntax();
+            return fail(QStringLiteral("„%1“ ist keine Zeilennummer (0, 1, 2 ...), keine Liste (0,2,5) und kein "
+                                       "Bereich (3-7).")
+                            .arg(shown));
+        }
         if (dash < 0) {
-            if (!number(part, first))
-                return fail(QStringLiteral("„%1“ sind keine Zeilen (etwa 0, 0,2,5 oder 3-7).").arg(shown));
             last = first;
-        } else if (!number(part.left(dash), first) || !number(part.mid(dash + 1), last)) {
-            return fail(QStringLiteral("„%1“ sind keine Zeilen (etwa 0, 0,2,5 oder 3-7).").arg(shown));
         } else if (last < first) {
+            syntax();
             return fail(QStringLiteral("Der Bereich „%1“ läuft rückwärts.").arg(part.toString()));
         }
         for (int row = first; row <= last; ++row)

@@ -55,7 +55,8 @@ QString unprintableText(const RecordBatch &batch, bool withRows);
 // ("3-7") or lists of rows and ranges ("0,3-5"), counted from 0, in the
 // order given. Nothing, with the German reason in `error`, for anything
 // else, a range that runs backwards, a row named twice, or a row not below
-// `count`.
-std::optional<std::vector<int>> parseRows(QStringView text, int count, QString *error);
+// `count`. `wrongSyntax`, when given, tells whether the text itself was
+// wrong (rather than a row in it).
+std::optional<std::vector<int>> parseRows(QStringView text, int count, QString *error, bool *wrongSyntax = nullptr);
 
 } // namespace print

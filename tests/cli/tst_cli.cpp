@@ -631,8 +631,10 @@ void TestCli::printUsesTheStoredSettings()
 
     // The slots drawn and where slot 1 starts.
     const auto print = [&](QList<int> &drawn, int &x1) {
+        // the same record a second time, on purpose
         const Result result = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
-                                   QStringLiteral("--pdf"), path(QStringLiteral("out.pdf")), QStringLiteral("--layout")});
+                                   QStringLiteral("--pdf"), path(QStringLiteral("out.pdf")), QStringLiteral("--layout"),
+                                   QStringLiteral("--again")});
         QCOMPARE(result.status, 0);
         for (const QString &line : QString::fromUtf8(result.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList parts = line.split(QLatin1Char(' '));
@@ -965,10 +967,12 @@ void TestCli::helpAndVersion_data()
         u"  check konto BANKLEITZAHL KONTONUMMER"_qs, u"  check iban -"_qs, u"  check konto -"_qs,
         u"  list domestic|sepa|debit"_qs,
         u"  csv-export domestic|sepa DATEI"_qs, u"  csv-import domestic|sepa DATEI [--skip-duplicates]"_qs,
-        u"  print domestic|sepa|debit ZEILE --pdf DATEI.pdf"_qs, u"  print domestic|sepa|debit ZEILE [--printer NAME]"_qs,
-        u"  sepa-xml DATEI.xml"_qs, u"  girocode sepa ZEILE --png DATEI"_qs, u"  girocode sepa ZEILE --text"_qs,
+        u"  print domestic|sepa|debit ZEILEN --pdf DATEI.pdf"_qs, u"  print domestic|sepa|debit ZEILEN [--printer NAME]"_qs,
+        u"        [--per-sheet N] [--first-slot K] [--date today|stored] [--again]"_qs,
+        u"  journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode]"_qs, u"  sepa-xml DATEI.xml"_qs, u"  girocode sepa ZEILE --png DATEI"_qs, u"  girocode sepa ZEILE --text"_qs,
         u"  help"_qs, u"  --data ORDNER"_qs, u"  --program-dir ORDNER"_qs, u"  --pdf DATEI.pdf"_qs,
         u"  --printer NAME"_qs, u"  --dpi N"_qs, u"  --layout"_qs, u"  --skip-duplicates"_qs, u"  --rows 0,2,5"_qs, u"  --date JJJJ-MM-TT"_qs,
+        u"  --per-sheet N"_qs, u"  --first-slot K"_qs, u"  --again"_qs, u"  --since JJJJ-MM-TT"_qs, u"  --kind ART"_qs,
         u"  --png DATEI"_qs, u"  --size PIXEL"_qs, u"  --text"_qs, u"  --help, -h"_qs, u"  --version"_qs,
         u"  --  "_qs};
     QTest::newRow("--help") << QStringList{u"--help"_qs} << help;

@@ -123,7 +123,7 @@ void TestCliNames::foreignNames_data()
         << QList<QByteArray>{"print", "sepa", "0", "--pdf", data + "/\xC9tat.pdf", "--data", data, "--program-dir",
                              "@" + kProgram}
         << QByteArray() << 0 << QString() << kData
-        << QList<QByteArray>{"personen21neu.dat", "personen22neu.dat", "\xC9tat.pdf"};
+        << QList<QByteArray>{"druckprotokoll.txt", "personen21neu.dat", "personen22neu.dat", "\xC9tat.pdf"};
     // 1000 SEPA lines of at most 579 bytes each.
     QTest::newRow("a refused input shows its name readably")
         << QList<QByteArray>{"csv-import", "sepa", "@/gro\xDF.csv", "--data", data}

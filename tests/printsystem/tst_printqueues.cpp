@@ -396,8 +396,10 @@ void TestPrintQueues::cliPrintsWithTheQueuesOwnDefaults()
     // their places differ a little with the printable area, as the engine
     // converts millimetres by the device's own factor.
     const QString reference = path(QStringLiteral("reference.pdf"));
+    // (the record was printed a moment ago: --again)
     const Run pdf = cli({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--layout"),
-                         QStringLiteral("--pdf"), reference, QStringLiteral("--dpi"), QString::number(layout->dpiX)});
+                         QStringLiteral("--pdf"), reference, QStringLiteral("--dpi"), QString::number(layout->dpiX),
+                         QStringLiteral("--again")});
     QVERIFY2(pdf.status == 0, pdf.err.constData());
     const auto referenceLayout = layoutOf(pdf.out);
     QVERIFY(referenceLayout);
