@@ -38,8 +38,10 @@ TGiroCodeForm::TGiroCodeForm(const GiroCodeShown &shown, QWidget *parent)
     CodeImage->setAlignment(Qt::AlignCenter);
 
     const auto value = [this](QLabel *&label, const char *name, const QString &text) {
-        label = new QLabel(text, this);
+        label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
+        label->setTextFormat(Qt::PlainText); // the payee's name is the record's text
+        label->setText(text);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setWordWrap(true);
     };

@@ -138,6 +138,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     DataFolderNotice = new QLabel(central);
     DataFolderNotice->setObjectName(QStringLiteral("DataFolderNotice"));
     DataFolderNotice->setWordWrap(true);
+    DataFolderNotice->setTextFormat(Qt::PlainText); // the holder's name is outside text
     DataFolderNotice->setStyleSheet(
         QStringLiteral("QLabel { background: #fff3c4; color: #3a2c00; border: 1px solid #d9b100; padding: 4px; }"));
     DataFolderNotice->hide();

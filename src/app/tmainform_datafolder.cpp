@@ -46,14 +46,23 @@ bool TMainForm::hasUnsavedRecords() const
 void TMainForm::takeDataFolder()
 {
     m_lock = std::make_unique<records::DataFolderLock>(DataPath, QStringLiteral("Talonix-Pro"));
+    if (m_files) {
+        // Every save verifies right before it replaces its file that the
+        // folder is still held.
+        m_files->domestic.setLock(m_lock.get());
+        m_files->sepa.setLock(m_lock.get());
+        m_files->debit.setLock(m_lock.get());
+    }
     if (!m_lockRetry) {
         m_lockRetry = new QTimer(this);
         m_lockRetry->setInterval(kLockRetryMs);
         connect(m_lockRetry, &QTimer::timeout, this, &TMainForm::retryDataFolderLock);
     }
+    // While held, the timer keeps the holder file fresh and notices a lost
+    // lock; while another program holds the folder, it tries to take it.
+    m_lockRetry->start();
     switch (m_lock->tryLock()) {
     case records::DataFolderLock::State::HeldElsewhere:
-        m_lockRetry->start();
         break;
     case records::DataFolderLock::State::Unavailable:
         m_toldUnwritable = true;
@@ -73,15 +82,33 @@ void TMainForm::takeDataFolder()
 
 void TMainForm::retryDataFolderLock()
 {
-    if (!m_lock || m_lock->state() != records::DataFolderLock::State::HeldElsewhere) {
-        m_lockRetry->stop();
+    if (!m_lock)
+        return;
+    if (m_lock->held()) {
+        // The lock files removed or replaced behind this window's back: it
+        // stops saving while another program has the folder.
+        if (!m_lock->verify())
+            showDataFolderNotice();
         return;
     }
+    if (m_lock->state() != records::DataFolderLock::State::HeldElsewhere)
+        return;
     if (m_lock->tryLock() != records::DataFolderLock::State::Held) {
         showDataFolderNotice(); // the holder may have changed
         return;
     }
-    m_lockRetry->stop();
+    if (hasUnsavedRecords()) {
+        // Lost while this window had changes: they are saved now; what the
+        // other program saved meanwhile is kept aside by the save.
+        showDataFolderNotice();
+        if (m_unsaved[DomesticList])
+            SavePersons();
+        if (m_unsaved[SepaList])
+            SavePersons2();
+        if (m_unsaved[DebitList])
+            SavePersons3();
+        return;
+    }
     // The other program may have changed every file: read them anew.
     LoadPersons();
     LoadPersons2();
@@ -106,7 +133,14 @@ void TMainForm::showDataFolderNotice()
         lines << QStringLiteral("In den Datenordner %1 kann nicht geschrieben werden (%2). Neue und geänderte "
                                 "Datensätze bleiben nur erhalten, bis das Programm beendet wird.")
                      .arg(folderName(DataPath), m_lock->error());
-    else if (hasUnsavedRecords())
+    else if (m_lock && m_lock->held() && m_lock->withoutShareLocks())
+        lines << QStringLiteral("Die Freigabe des Datenordners %1 bietet keine Dateisperren an. Das Programm hält "
+                                "andere Programme über die Datei „%2“ fern; ein abgestürztes Programm an einem "
+                                "anderen Rechner sperrt den Ordner dann bis zu einer Minute. Abhilfe: die Sperren "
+                                "der Freigabe einschalten lassen (NFS ohne die Option „nolock“ und mit laufendem "
+                                "rpc.statd, SMB ohne die Option „nobrl“).")
+                     .arg(folderName(DataPath), QLatin1String(records::kHolderFileName));
+    if (hasUnsavedRecords())
         lines << QStringLiteral("Nicht alle Datensätze konnten in den Datenordner %1 gespeichert werden; sie bleiben "
                                 "nur erhalten, bis das Programm beendet wird.")
                      .arg(folderName(DataPath));
@@ -145,8 +179,6 @@ bool TMainForm::maySave()
     if (m_lock->state() == records::DataFolderLock::State::Unavailable)
         m_lock->tryLock();
     if (m_lock->state() == records::DataFolderLock::State::HeldElsewhere) {
-        if (!m_lockRetry->isActive())
-            m_lockRetry->start();
         showDataFolderNotice();
         return false;
     }

@@ -51,6 +51,7 @@ QWidget *TMainForm::buildScanTab()
     ScanProblemLabel = new QLabel(tab);
     ScanProblemLabel->setObjectName(QStringLiteral("ScanProblemLabel"));
     ScanProblemLabel->setWordWrap(true);
+    ScanProblemLabel->setTextFormat(Qt::PlainText); // file names and reasons from outside
     ScanProblemLabel->setStyleSheet(QStringLiteral("color: #a00000;"));
     ScanProblemLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

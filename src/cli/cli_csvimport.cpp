@@ -20,6 +20,7 @@ int importInto(const QString &folder, const QString &file, Import import, bool s
     List list(folder);
     if (list.unreadable())
         return list.unreadableFailure();
+    list.file.setLock(&lock); // verified again right before the save replaces the file
     const csv::ImportResult result = import(file, list.contents.records, skipDuplicates);
     if (!result.ok)
         return failure(withReason(result.message, result.detail));

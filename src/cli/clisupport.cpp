@@ -26,7 +26,9 @@ constexpr std::chrono::seconds kLockWait{5};
 } // namespace
 
 void out(const QString &text) { write(stdout, text); }
-void err(const QString &text) { write(stderr, text); }
+// Messages quote outside text (file names, a lock holder's name, fields of
+// records and CSV files): no control byte of it reaches the terminal.
+void err(const QString &text) { write(stderr, escapedControls(text, true)); }
 
 int usageError(const QString &message)
 {
@@ -55,14 +57,17 @@ QString quoted(const QString &path)
     return QStringLiteral("„%1“").arg(files::shownName(path));
 }
 
-QString escapedField(std::string_view bytes)
+QString escapedField(std::string_view bytes) { return escapedControls(text::fromCp1252(bytes), false); }
+
+QString escapedControls(const QString &raw, bool keepLineBreaks)
 {
-    const QString raw = text::fromCp1252(bytes);
     QString text;
     text.reserve(raw.size());
     for (const QChar c : raw) {
         const char16_t u = c.unicode();
-        if (u == u'\t')
+        if (u == u'\n' && keepLineBreaks)
+            text += c;
+        else if (u == u'\t')
             text += QLatin1String("\\t");
         else if (u == u'\r')
             text += QLatin1String("\\r");

@@ -19,7 +19,9 @@
 
 namespace cli {
 
-// Writes UTF-8 text to standard output or standard error.
+// Writes UTF-8 text to standard output or standard error; standard error
+// with its control characters escaped (line breaks kept, see
+// escapedControls).
 void out(const QString &text);
 void err(const QString &text);
 
@@ -39,6 +41,10 @@ QString quoted(const QString &path);
 // \n, any other control character (C0, DEL, C1) as \x and two hex digits,
 // so that no text of a record can drive the terminal.
 QString escapedField(std::string_view bytes);
+// The text with every control character but (if `keepLineBreaks`) the line
+// break written as \t, \r, \n or \x and two hex digits (ESC as \x1b), so
+// that no outside text can drive the terminal.
+QString escapedControls(const QString &text, bool keepLineBreaks);
 
 // "domestic", "sepa", "debit"; on another word reports a usage error and
 // returns false.

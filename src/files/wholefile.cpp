@@ -1,12 +1,15 @@
 #include "wholefile.h"
 
 #include "bigbuffers.h"
+#include "interruptcleanup.h"
 #include "pathnames.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,20 +54,28 @@ WholeFile tooLarge(qint64 size, qint64 limit)
 
 } // namespace
 
-WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened)
+WholeFile readWholeFile(const QString &path, qint64 limit, const std::function<void(int)> &opened, Accept accept)
 {
-    return readFile(path, limit, opened, {});
+    return readFile(path, limit, opened, {}, accept);
 }
 
 WholeFile readFile(const QString &path, qint64 limit, const std::function<void(int)> &opened,
-                   const std::function<int(int, qint64)> &readRegular)
+                   const std::function<int(int, qint64)> &readRegular, Accept accept)
 {
     limit = std::max<qint64>(limit, 0);
     Descriptor file;
     // Not waiting for the writer of a pipe; reads wait again below.
-    file.fd = openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const int noLinks = accept == Accept::RegularOnly ? O_NOFOLLOW : 0;
+    file.fd = openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | noLinks);
     if (file.fd < 0) {
         const int systemError = errno;
+        struct stat link {};
+        if (noLinks && systemError == ELOOP && ::lstat(encodeName(path).constData(), &link) == 0) {
+            WholeFile result;
+            result.status = WholeFile::Status::Unreadable;
+            result.reason = notRegularReason(link.st_mode);
+            return result;
+        }
         return failed(systemError == ENOENT || systemError == ENOTDIR ? WholeFile::Status::Missing
                                                                        : WholeFile::Status::Unreadable,
                       systemError);
@@ -74,6 +85,12 @@ WholeFile readFile(const QString &path, qint64 limit, const std::function<void(i
         return failed(WholeFile::Status::Unreadable, errno);
     if (S_ISDIR(info.st_mode))
         return failed(WholeFile::Status::Unreadable, EISDIR);
+    if (accept == Accept::RegularOnly && !S_ISREG(info.st_mode)) {
+        WholeFile result;
+        result.status = WholeFile::Status::Unreadable;
+        result.reason = notRegularReason(info.st_mode);
+        return result;
+    }
     const bool regular = S_ISREG(info.st_mode);
     if (regular && qint64(info.st_size) > limit)
         return tooLarge(qint64(info.st_size), limit);
@@ -144,7 +161,114 @@ QString tooLargeMessage(const QString &path, qint64 size, qint64 limit)
     return QStringLiteral("Datei „%1“ ist zu groß (%2 Bytes, höchstens %3 Bytes).").arg(name).arg(size).arg(limit);
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+QString notRegularReason(unsigned mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISLNK(mode))
+        return QStringLiteral("ein Verweis (symbolischer Link) auf eine andere Stelle; ihm wird nicht gefolgt");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("eine benannte Pipe (FIFO), keine gewöhnliche Datei");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("eine Gerätedatei, keine gewöhnliche Datei");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("ein Socket, keine gewöhnliche Datei");
+    if (S_ISDIR(mode))
+        return QStringLiteral("ein Ordner, keine Datei");
+    return QStringLiteral("keine gewöhnliche Datei");
+}
+
+namespace {
+
+// Writes all of `bytes` to `fd`; false with errno on failure (EIO for a
+// write that took nothing).
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+// A device, a pipe or a socket is written as it is: it is never replaced by
+// a regular file. Opening does not wait for a reader of a pipe.
+bool writeDirectly(const QString &target, const QByteArray &bytes, QString *error)
+{
+    Descriptor out;
+    out.fd = openFile(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (out.fd < 0)
+        return fail(error, errno);
+    const int flags = ::fcntl(out.fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(out.fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!writeAll(out.fd, bytes))
+        return fail(error, errno);
+    const int closed = ::close(out.fd);
+    out.fd = -1;
+    if (closed != 0)
+        return fail(error, errno);
+    return true;
+}
+
+} // namespace
+
+void removeStaleTemporaries(const QString &target)
+{
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QByteArray folder = encodeName(slash >= 0 ? target.left(slash + 1) : QStringLiteral("./"));
+    const QByteArray prefix = '.' + encodeName(target.mid(slash + 1)) + '.';
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const QByteArray letters = name.mid(prefix.size());
+        if (!std::all_of(letters.begin(), letters.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            }))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && now - info.st_mtime > kStaleTemporarySeconds)
+            ::unlinkat(::dirfd(dir), name.constData(), 0);
+    }
+    ::closedir(dir);
+}
+
+namespace {
+
+bool folderIsGroupWritable(const QString &target)
+{
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QByteArray folder = encodeName(slash >= 0 ? target.left(slash + 1) : QStringLiteral("."));
+    struct stat info {};
+    return ::stat(folder.constData(), &info) == 0 && (info.st_mode & S_IWGRP);
+}
+
+} // namespace
+
+void shareWithGroup(int fd, const QString &path)
+{
+    struct stat info {};
+    if (folderIsGroupWritable(path) && ::fstat(fd, &info) == 0)
+        ::fchmod(fd, (info.st_mode & 07777) | S_IRGRP | S_IWGRP);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                         const BeforeReplace &beforeReplace)
 {
     // Through a link the file it points at is replaced, not the link.
     QString target = path;
@@ -159,48 +283,58 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     const bool replacing = ::stat(encodeName(target).constData(), &info) == 0;
     if (replacing && S_ISDIR(info.st_mode))
         return fail(error, EISDIR);
+    if (replacing && !S_ISREG(info.st_mode))
+        return writeDirectly(target, bytes, error);
 
+    removeStaleTemporaries(target);
     QString temporary;
     Descriptor out;
     out.fd = createBeside(target, &temporary);
     if (out.fd < 0)
         return fail(error, errno);
+    const PendingFile pending(encodeName(temporary));
     // Whatever goes wrong from here leaves the old file and no new one.
     const auto drop = [&](int systemError) {
-        ::close(out.fd);
+        if (out.fd >= 0)
+            ::close(out.fd);
         out.fd = -1;
         removeFile(temporary);
         return fail(error, systemError);
     };
-    // The new file keeps the old one's permissions.
-    if (replacing && ::fchmod(out.fd, info.st_mode & 07777) != 0)
-        return drop(errno);
+    if (replacing) {
+        // The new file keeps the old one's group and permissions, as far as
+        // this user may give them (the group first: a change of group may
+        // clear the set-group-ID bit).
+        struct stat made {};
+        if (::fstat(out.fd, &made) == 0 && made.st_gid != info.st_gid)
+            (void)!::fchown(out.fd, uid_t(-1), info.st_gid);
+        if (::fchmod(out.fd, info.st_mode & 07777) != 0)
+            return drop(errno);
+    } else {
+        shareWithGroup(out.fd, target);
+    }
     // Every write reports a failure at once, with the system's reason (a
     // full disk at the last bytes included).
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(out.fd, bytes.constData() + written, std::size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return drop(n < 0 ? errno : EIO);
-        written += n;
-    }
+    if (!writeAll(out.fd, bytes))
+        return drop(errno);
     // On the disk before it takes the old file's place.
     if (::fsync(out.fd) != 0)
         return drop(errno);
     const int closed = ::close(out.fd);
     out.fd = -1;
-    if (closed != 0) {
-        const int systemError = errno;
-        removeFile(temporary);
-        return fail(error, systemError);
+    if (closed != 0)
+        return drop(errno);
+    if (beforeReplace) {
+        const QString refused = beforeReplace(target);
+        if (!refused.isEmpty()) {
+            removeFile(temporary);
+            if (error)
+                *error = refused;
+            return false;
+        }
     }
-    if (!renameFile(temporary, target)) {
-        const int systemError = errno;
-        removeFile(temporary);
-        return fail(error, systemError);
-    }
+    if (!renameFile(temporary, target))
+        return drop(errno);
     return true;
 }
 
@@ -226,6 +360,12 @@ QString reasonOf(int systemError, const QString &fallback)
         return QStringLiteral("Unter diesem Namen gibt es einen Ordner");
     case EIO:
         return QStringLiteral("Ein-/Ausgabefehler des Datenträgers");
+    case ENXIO:
+        return QStringLiteral("Niemand liest gerade aus dieser Pipe oder dem Gerät");
+    case ELOOP:
+        return QStringLiteral("Unter diesem Namen steht ein Verweis, dem nicht gefolgt wird");
+    case ENOLCK:
+        return QStringLiteral("Der Datenträger oder die Freigabe bietet keine Dateisperren an");
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include "pathnames.h"
 #include "qrpicture.h"
 #include "recordfiles.h"
+#include "wholefile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -62,6 +63,25 @@ bool QtPrintDevice::beginDocument(const QString &title)
         // its descriptor, so that a folder name that is not UTF-8 reaches
         // the same folder.
         const QString target = m_printer.outputFileName();
+        struct stat existing {};
+        if (::stat(files::encodeName(target).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
+            && !S_ISDIR(existing.st_mode)) {
+            // A device or a pipe is written as it is, never replaced.
+            const int fd = files::openFile(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+            if (fd < 0) {
+                m_error = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
+                              .arg(files::shownName(target), records::reasonOf(errno, {}));
+                return false;
+            }
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags != -1)
+                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            m_pdfTarget = target;
+            m_pdfTemporaryFd = fd;
+            m_printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
+            return beginPainting();
+        }
+        files::removeStaleTemporaries(target);
         QString temporary;
         const int fd = files::createBeside(target, &temporary);
         if (fd < 0) {
@@ -72,8 +92,14 @@ bool QtPrintDevice::beginDocument(const QString &title)
         m_pdfTarget = target;
         m_pdfTemporary = temporary;
         m_pdfTemporaryFd = fd;
+        m_pdfPending = std::make_unique<files::PendingFile>(files::encodeName(temporary));
         m_printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
     }
+    return beginPainting();
+}
+
+bool QtPrintDevice::beginPainting()
+{
     if (!m_painter.begin(&m_printer)) {
         dropTemporaryPdf();
         m_error = QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.")
@@ -207,6 +233,18 @@ bool QtPrintDevice::putPdfInPlace()
 {
     const QString target = m_pdfTarget;
     const int fd = m_pdfTemporaryFd;
+    if (m_pdfTemporary.isEmpty()) { // a device or a pipe, written directly
+        const bool closed = ::close(fd) == 0;
+        m_pdfTemporaryFd = -1;
+        m_printer.setOutputFileName(target);
+        m_pdfTarget.clear();
+        if (!closed) {
+            m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).")
+                          .arg(files::shownName(target), records::reasonOf(errno, {}));
+            return false;
+        }
+        return true;
+    }
     bool complete = false;
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0) {
@@ -243,6 +281,7 @@ bool QtPrintDevice::putPdfInPlace()
     }
     ::close(m_pdfTemporaryFd);
     m_pdfTemporaryFd = -1;
+    m_pdfPending.reset();
     m_printer.setOutputFileName(target);
     m_pdfTarget.clear();
     m_pdfTemporary.clear();
@@ -251,9 +290,11 @@ bool QtPrintDevice::putPdfInPlace()
 
 void QtPrintDevice::dropTemporaryPdf()
 {
-    if (m_pdfTemporary.isEmpty())
+    if (m_pdfTarget.isEmpty())
         return;
-    files::removeFile(m_pdfTemporary);
+    if (!m_pdfTemporary.isEmpty())
+        files::removeFile(m_pdfTemporary);
+    m_pdfPending.reset();
     if (m_pdfTemporaryFd >= 0)
         ::close(m_pdfTemporaryFd);
     m_pdfTemporaryFd = -1;

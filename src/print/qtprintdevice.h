@@ -16,12 +16,14 @@
 
 #include "calibrationsheet.h"
 #include "printengine.h"
+#include "interruptcleanup.h"
 #include "qrmatrix.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <memory>
 
 class QPrinter;
 
@@ -69,6 +71,7 @@ public:
 private:
     static QFont noteFont(int pixelHeight);
     bool putPdfInPlace();
+    bool beginPainting();
     void dropTemporaryPdf();
 
     QPrinter &m_printer;
@@ -82,6 +85,8 @@ private:
     QString m_pdfTarget;    // the chosen PDF file while a temporary one is written
     QString m_pdfTemporary; // the temporary file beside it
     int m_pdfTemporaryFd = -1; // open on it: the printer writes through /proc/self/fd
+                               // (on the target itself when that is a device or a pipe)
+    std::unique_ptr<files::PendingFile> m_pdfPending; // removes the temporary file if the program is ended
 };
 
 } // namespace print

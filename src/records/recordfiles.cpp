@@ -1,6 +1,7 @@
 #include "recordfiles.h"
 
 #include "bigbuffers.h"
+#include "folderlock.h"
 #include "inputlimits.h"
 #include "pathnames.h"
 
@@ -611,7 +612,8 @@ LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
                 return reader.error();
             read = DiskState{DiskState::Kind::Bytes, qsizetype(size), std::size_t(reader.hash())};
             return 0;
-        });
+        },
+        files::Accept::RegularOnly);
     if (!in.ok()) {
         // An existing file that cannot be read, or is too large for a
         // list, is never replaced unseen.
@@ -672,7 +674,8 @@ SaveResult RecordFile::keepOutsideChange()
     if (m_identity && identity(-1) == m_identity)
         return {true, {}, {}};
     std::optional<Identity> before;
-    const files::WholeFile in = files::readWholeFile(m_path, m_limit, [&](int fd) { before = identity(fd); });
+    const files::WholeFile in = files::readWholeFile(m_path, m_limit, [&](int fd) { before = identity(fd); },
+                                                     files::Accept::RegularOnly);
     if (in.status == files::WholeFile::Status::Missing) // removed meanwhile: nothing to keep
         return {true, {}, {}};
     if (!in.ok())
@@ -698,6 +701,49 @@ SaveResult RecordFile::keepOutsideChange()
     return {true, {}, aside};
 }
 
+// A damaged or foreign file is kept aside as a second name of the very
+// file (a hard link), right before the new file takes its name, so that
+// there is a record file at every moment. Where the file system has no
+// hard links, its bytes are copied aside instead.
+QString RecordFile::keepDamagedAside()
+{
+    if (!m_keepAside || !files::exists(m_path))
+        return {};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString aside = freeName(m_path, QStringLiteral(".defekt"));
+        if (::link(files::encodeName(m_path).constData(), files::encodeName(aside).constData()) == 0) {
+            m_keptAside = aside;
+            return {};
+        }
+        if (errno == EEXIST)
+            continue;
+        const files::WholeFile old = files::readWholeFile(m_path, m_limit, {}, files::Accept::RegularOnly);
+        QString error = old.reason;
+        if (old.ok() && files::writeFileAtomically(aside, old.bytes, &error)) {
+            m_keptAside = aside;
+            return {};
+        }
+        return QStringLiteral("Die beschädigte Datei konnte nicht nach %1 gerettet werden (%2).")
+            .arg(files::shownName(aside), error);
+    }
+    return QStringLiteral("Für die beschädigte Datei %1 ist kein freier Name zu finden.").arg(files::shownName(m_path));
+}
+
+namespace {
+
+QString notHeldMessage(const DataFolderLock &lock)
+{
+    if (lock.state() == DataFolderLock::State::HeldElsewhere)
+        return QStringLiteral("Der Datenordner wird jetzt von %1 benutzt; die Datei wurde nicht ersetzt.")
+            .arg(describeHolder(lock.holder()));
+    if (lock.state() == DataFolderLock::State::Unavailable)
+        return QStringLiteral("Der Datenordner ist nicht mehr gesperrt (%1); die Datei wurde nicht ersetzt.")
+            .arg(lock.error());
+    return QStringLiteral("Der Datenordner ist nicht gesperrt; die Datei wurde nicht ersetzt.");
+}
+
+} // namespace
+
 SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QByteArray()> &image)
 {
     if (m_unreadable)
@@ -705,31 +751,41 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QBy
                 QStringLiteral("Die Datei %1 konnte beim Start nicht gelesen werden und wird nicht ersetzt.")
                     .arg(files::shownName(m_path)),
                 {}};
-    if (m_keepAside && files::exists(m_path)) {
-        const QString aside = freeName(m_path, QStringLiteral(".defekt"));
-        if (!files::renameFile(m_path, aside))
-            return {false, QStringLiteral("Die beschädigte Datei konnte nicht nach %1 verschoben werden.").arg(files::shownName(aside)),
-                    {}};
-        m_keptAside = aside;
-        m_onDisk = DiskState::missing();
-        m_identity.reset();
-    }
-    m_keepAside = false;
+    if (m_lock && !m_lock->held())
+        return {false, notHeldMessage(*m_lock), {}};
     const SaveResult outside = keepOutsideChange();
     if (!outside.ok)
         return outside;
     // A file that already holds exactly these bytes is left as it is; only
     // a file to be written is built as a whole.
-    if (m_onDisk == state && files::sizeOf(m_path) == state.size)
+    if (!m_keepAside && m_onDisk == state && files::sizeOf(m_path) == state.size)
         return {true, {}, outside.outsideCopy};
-    SaveResult result = writeFileAtomically(m_path, image());
+    // Right before the new file takes the name: the folder is still held,
+    // the name is still a regular file's, and what another program may have
+    // written meanwhile is kept aside too.
+    QString outsideCopy = outside.outsideCopy;
+    const auto beforeReplace = [&](const QString &) -> QString {
+        struct stat info {};
+        if (::lstat(files::encodeName(m_path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return QStringLiteral("Unter dem Namen %1 steht jetzt %2; er wird nicht ersetzt.")
+                .arg(files::shownName(m_path), files::notRegularReason(info.st_mode));
+        if (m_lock && !m_lock->verify())
+            return notHeldMessage(*m_lock);
+        const SaveResult again = keepOutsideChange();
+        if (!again.ok)
+            return again.error;
+        if (!again.outsideCopy.isEmpty())
+            outsideCopy = again.outsideCopy;
+        return keepDamagedAside();
+    };
+    QString error;
+    if (!files::writeFileAtomically(m_path, image(), &error, beforeReplace))
+        return {false, error, outsideCopy};
     // A failed write leaves the file as it was.
-    if (result.ok) {
-        m_onDisk = state;
-        m_identity.reset(); // written just now: too recent to trust
-    }
-    result.outsideCopy = outside.outsideCopy;
-    return result;
+    m_keepAside = false;
+    m_onDisk = state;
+    m_identity.reset(); // written just now: too recent to trust
+    return {true, {}, outsideCopy};
 }
 
 namespace {

@@ -10,10 +10,14 @@
 // shorter file does not have keeps the value it had. A damaged file (ending
 // inside an item, or with a count its size cannot hold) yields what was read
 // whole and nothing beyond. Saving replaces the file atomically; a file that
-// was foreign or damaged when loaded is first copied aside, so its bytes are
-// never lost. A file that another program changed since it was read is kept
-// aside too before it is replaced; a file that exists but cannot be read is
-// never replaced. A save whose bytes the file already holds writes nothing.
+// was foreign or damaged when loaded is kept aside as its replacement takes
+// its place, so its bytes are never lost and there is always a record file.
+// A file that another program changed since it was read is kept aside too
+// before it is replaced (looked at again right before the replacement); a
+// file that exists but cannot be read is never replaced. Record files are
+// opened without following links or waiting: a link, pipe or device of a
+// record file's name is refused like an unreadable file. A save whose bytes
+// the file already holds writes nothing.
 #pragma once
 
 #include "records.h"
@@ -31,6 +35,8 @@
 #include <vector>
 
 namespace records {
+
+class DataFolderLock;
 
 inline constexpr std::int32_t kRecordFileMagic = 10952265; // 0x00A71E49
 
@@ -137,6 +143,11 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // The lock of the data folder that saves must hold (not owned; it must
+    // outlive this object). Right before a save replaces the file, the lock
+    // is verified; a save without it held fails and writes nothing.
+    void setLock(DataFolderLock *lock) { m_lock = lock; }
+
     LoadResult load(DomesticFile &into);
     LoadResult load(SepaFile &into);
     LoadResult loadDebit(DebitFile &into);
@@ -162,6 +173,7 @@ private:
     SaveResult saveImage(const DiskState &state, const std::function<QByteArray()> &image);
 
     QString m_path;
+    DataFolderLock *m_lock = nullptr;
     bool m_keepAside = false;
     bool m_unreadable = false;
     QString m_keptAside;
@@ -192,6 +204,7 @@ private:
     // Of the open file `fd`, or of the path when `fd` is -1.
     std::optional<Identity> identity(int fd) const;
     SaveResult keepOutsideChange();
+    QString keepDamagedAside();
 };
 
 } // namespace records

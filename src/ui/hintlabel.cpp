@@ -1,6 +1,7 @@
 #include "hintlabel.h"
 
 #include <QPainter>
+#include <QTextDocument>
 
 namespace ui {
 
@@ -8,6 +9,7 @@ HintLabel::HintLabel(QWidget *parent)
     : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setTextFormat(Qt::PlainText); // bank names and other outside text
     setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     QFont small = font();
     if (small.pointSizeF() > 0) {
@@ -37,7 +39,9 @@ void HintLabel::setHint(Tone tone, const QString &text)
     p.setColor(QPalette::WindowText, colour(tone));
     setPalette(p);
     setText(text);
-    setToolTip(text);
+    // A tool tip is shown as rich text when it looks like it: the text is
+    // turned into rich text that shows it literally.
+    setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
 }
 
 QSize HintLabel::minimumSizeHint() const

@@ -43,7 +43,12 @@ QString showFileDialog(const FileQuestion &q)
 
 QMessageBox::StandardButton showMessageBox(const Question &q)
 {
-    QMessageBox box(q.icon, q.caption, q.text, q.buttons, q.parent);
+    // Messages quote outside text (file names, a lock holder's name, record
+    // fields): plain text always, set before the text so that nothing of it
+    // is ever laid out as rich text.
+    QMessageBox box(q.icon, q.caption, QString(), q.buttons, q.parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(q.text);
     if (q.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(q.defaultButton);
     static const std::pair<QMessageBox::StandardButton, const char *> kGerman[] = {

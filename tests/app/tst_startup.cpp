@@ -57,6 +57,7 @@ namespace {
 QStringList withoutLockFile(QStringList names)
 {
     names.removeAll(QString::fromLatin1(records::kLockFileName));
+    names.removeAll(QString::fromLatin1(records::kHolderFileName));
     return names;
 }
 

@@ -131,10 +131,11 @@ void TestCliHostile::hostileInput_data()
         << Setup::CsvControl << importSepa << 0 << u"1 Datensatz angefügt."_qs << false;
     // 848 + 1000 * 281 bytes.
     QTest::newRow("record file a link to /dev/zero")
-        << Setup::RecordsEndless << listSepa << 1 << unreadable + u"(zu groß: mehr als 281848 Bytes)."_qs << true;
+        << Setup::RecordsEndless << listSepa << 1
+        << unreadable + u"(ein Verweis (symbolischer Link) auf eine andere Stelle; ihm wird nicht gefolgt)."_qs << true;
     QTest::newRow("import into a record file that is a link to /dev/zero")
-        << Setup::RecordsEndless << importSepa << 1 << unreadable + u"(zu groß: mehr als 281848 Bytes)."_qs
-        << true;
+        << Setup::RecordsEndless << importSepa << 1
+        << unreadable + u"(ein Verweis (symbolischer Link) auf eine andere Stelle; ihm wird nicht gefolgt)."_qs << true;
     QTest::newRow("record file of more records than a list holds")
         << Setup::RecordsTooMany << listSepa << 1
         << unreadable + u"(zu groß: 282129 Bytes, höchstens 281848 Bytes)."_qs << true;

@@ -847,6 +847,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonCase{"readOnlyMedium", EROFS, "Der Datenträger ist schreibgeschützt"},
                     ReasonCase{"noFolder", ENOENT, "Den Ordner gibt es nicht"},
                     ReasonCase{"folderOfThatName", EISDIR, "Unter diesem Namen gibt es einen Ordner"},
+                    ReasonCase{"shareWithoutLocks", ENOLCK, "Der Datenträger oder die Freigabe bietet keine Dateisperren an"},
+                    ReasonCase{"pipeWithoutReader", ENXIO, "Niemand liest gerade aus dieser Pipe oder dem Gerät"},
                     ReasonCase{"otherKeepsTheSystemText", EBUSY, "English text"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -865,3 +867,100 @@ TEST_F(RecordFileOnDisk, FailedWriteSaysWhyInGerman)
     EXPECT_EQ(result.error, QStringLiteral("Die Datei wird für den Datenträger zu groß"));
     EXPECT_TRUE(entries().isEmpty());
 }
+
+// ---------------------------------- a folder that others may write
+
+#include "folderlock.h"
+
+namespace {
+
+// A damaged file stays under its name until its replacement is complete:
+// a save that fails midway (here a file-size limit) leaves it there and
+// keeps nothing aside; one that succeeds keeps it aside as it replaces it.
+TEST_F(RecordFileOnDisk, DamagedFileStaysInPlaceUntilItsReplacementIsComplete)
+{
+    const std::string cut = domesticImage().str().substr(0, 300);
+    put(path(kDomesticFileName), cut);
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d;
+    ASSERT_EQ(file.load(d).status, LoadStatus::Damaged);
+    DomesticFile big = domesticFixture();
+    big.records.resize(1000);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult failed = file.save(big);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(get(path(kDomesticFileName)), cut);
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+
+    ASSERT_TRUE(file.save(domesticFixture()).ok);
+    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+    EXPECT_EQ(get(path("personen21neu.dat.defekt")), cut);
+}
+
+// A link or a pipe put under a record file's name after the load is never
+// written through or replaced: the save fails naming what it found, and
+// the file the link points at (another list of the user) stays as it was.
+TEST_F(RecordFileOnDisk, LinkOrPipeUnderTheNameIsNeitherFollowedNorReplaced)
+{
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "fifo");
+        QTemporaryDir here;
+        const QString name = here.filePath(QString::fromLatin1(kSepaFileName));
+        const QString victim = here.filePath(QStringLiteral("andere-liste.dat"));
+        put(victim, "andere Datensätze");
+        RecordFile file(name);
+        SepaFile s;
+        ASSERT_EQ(file.load(s).status, LoadStatus::NotOpened);
+        const QByteArray bytes = QFile::encodeName(name);
+        ASSERT_EQ(link ? ::symlink(QFile::encodeName(victim).constData(), bytes.constData())
+                       : ::mkfifo(bytes.constData(), 0666),
+                  0);
+        const SaveResult saved = file.save(sepaFixture());
+        EXPECT_FALSE(saved.ok);
+        EXPECT_TRUE(saved.error.contains(link ? QStringLiteral("ein Verweis (symbolischer Link)")
+                                              : QStringLiteral("eine benannte Pipe (FIFO)")))
+            << saved.error.toStdString();
+        EXPECT_EQ(get(victim), "andere Datensätze");
+        struct stat info {};
+        ASSERT_EQ(::lstat(bytes.constData(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), link);
+        EXPECT_EQ(S_ISFIFO(info.st_mode), !link);
+    }
+}
+
+// Saves happen under the folder's lock: a save whose lock another program
+// has taken over (both lock files removed behind its back) writes nothing
+// and says who has the folder now.
+TEST_F(RecordFileOnDisk, SaveWithoutTheFolderHeldWritesNothing)
+{
+    const QString folder = dir.path() + QLatin1Char('/');
+    DataFolderLock mine(folder, QStringLiteral("Fenster"));
+    ASSERT_EQ(mine.tryLock(), DataFolderLock::State::Held);
+    RecordFile file(path(kDomesticFileName));
+    file.setLock(&mine);
+    ASSERT_TRUE(file.save(domesticFixture()).ok);
+
+    ASSERT_TRUE(QFile::remove(folder + QLatin1String(kLockFileName)));
+    ASSERT_TRUE(QFile::remove(folder + QLatin1String(kHolderFileName)));
+    DataFolderLock other(folder, QStringLiteral("talonix-cli"));
+    ASSERT_EQ(other.tryLock(), DataFolderLock::State::Held);
+    DomesticFile changed = domesticFixture();
+    changed.records.resize(5);
+    const SaveResult saved = file.save(changed);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.error.startsWith(QStringLiteral("Der Datenordner wird jetzt von talonix-cli (Prozess ")))
+        << saved.error.toStdString();
+    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+
+    other.unlock();
+    ASSERT_EQ(mine.tryLock(), DataFolderLock::State::Held);
+    EXPECT_TRUE(file.save(changed).ok) << "held again, saved again";
+}
+
+} // namespace
