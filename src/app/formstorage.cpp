@@ -97,9 +97,14 @@ void FormStorage::restore()
     if (settings::formVersion(section) < 0)
         return;
     applyPlacement(section);
-    for (const settings::StoredProperty &property : m_layout.properties) {
+    // The font's attributes that are not stored stay as they are.
+    settings::StoredOptions options;
+    for (const settings::OptionRow &row : settings::optionRows())
+        if (const settings::OptionField f = row.field(options); std::holds_alternative<settings::FontValues *>(f))
+            *std::get<settings::FontValues *>(f) = m_font;
+    for (const settings::OptionRow *row : settings::readOptions(m_layout, section, options)) {
         try {
-            applyProperty(property, section);
+            applyOption(*row, row->field(options));
         } catch (...) {
             // A value that fails to apply is skipped; the restore goes on.
         }
@@ -129,69 +134,58 @@ void FormStorage::applyPlacement(const settings::Section &section)
     m_placementKnown = true;
 }
 
-void FormStorage::applyProperty(const settings::StoredProperty &property, const settings::Section &section)
+void FormStorage::applyOption(const settings::OptionRow &row, const settings::OptionField &field)
 {
-    const QString control = QLatin1String(property.control);
-    if (is(property, "Font")) {
-        bool stored = false;
-        for (const auto &value : settings::fontValues(control, m_font))
-            stored = stored || section.text(value.first).has_value();
-        if (!stored)
-            return;
-        m_font = settings::readFont(section, control, m_font);
+    if (const auto *font = std::get_if<settings::FontValues *>(&field)) {
+        m_font = **font;
         if (m_setFont)
             m_setFont(toFont(m_font));
         return;
     }
-    const auto text = section.text(settings::valueName(property));
-    if (!text)
-        return;
-    QObject *object = m_window->findChild<QObject *>(control);
+    QObject *object = m_window->findChild<QObject *>(QLatin1String(row.property.control));
     if (!object)
         return;
-    if (is(property, "Checked")) {
-        if (const auto checked = settings::parseBool(*text))
-            object->setProperty("checked", *checked);
-    } else if (is(property, "Value")) {
-        if (const auto value = settings::parseNumber(*text))
-            object->setProperty("value", *value);
-    } else if (is(property, "Text")) {
-        const QString value = settings::storedText(*text);
+    if (const auto *checked = std::get_if<bool *>(&field)) {
+        object->setProperty("checked", **checked);
+    } else if (const auto *value = std::get_if<double *>(&field)) {
+        object->setProperty("value", **value);
+    } else if (const auto *text = std::get_if<QString *>(&field)) {
         if (object->metaObject()->indexOfProperty("text") >= 0)
-            object->setProperty("text", value);
+            object->setProperty("text", **text);
         else if (auto *combo = qobject_cast<QComboBox *>(object))
-            combo->isEditable() ? combo->setEditText(value) : combo->setCurrentText(value);
+            combo->isEditable() ? combo->setEditText(**text) : combo->setCurrentText(**text);
     }
 }
 
 QString FormStorage::currentText(const settings::StoredProperty &property, bool &found) const
 {
     found = false;
+    const settings::OptionRow *row = settings::optionRow(m_layout, property);
     QObject *object = m_window ? m_window->findChild<QObject *>(QLatin1String(property.control)) : nullptr;
-    if (!object)
+    if (!row || !object)
         return {};
-    QVariant value;
-    if (is(property, "Checked")) {
-        value = object->property("checked");
+    // The control's value in its field, written as the settings store
+    // writes every option.
+    settings::StoredOptions options;
+    const settings::OptionField field = row->field(options);
+    if (auto *checked = std::get_if<bool *>(&field)) {
+        const QVariant value = object->property("checked");
         found = value.isValid();
-        return settings::formatBool(value.toBool());
-    }
-    if (is(property, "Value")) {
-        value = object->property("value");
+        **checked = value.toBool();
+    } else if (auto *number = std::get_if<double *>(&field)) {
+        const QVariant value = object->property("value");
         found = value.isValid();
-        return settings::formatNumber(value.toDouble());
+        **number = value.toDouble();
+    } else if (auto *text = std::get_if<QString *>(&field)) {
+        found = true;
+        if (object->metaObject()->indexOfProperty("text") >= 0)
+            **text = object->property("text").toString();
+        else if (const auto *combo = qobject_cast<QComboBox *>(object))
+            **text = combo->currentText();
+        else
+            found = false;
     }
-    if (is(property, "Text")) {
-        if (object->metaObject()->indexOfProperty("text") >= 0) {
-            found = true;
-            return settings::storedText(object->property("text").toString());
-        }
-        if (const auto *combo = qobject_cast<QComboBox *>(object)) {
-            found = true;
-            return settings::storedText(combo->currentText());
-        }
-    }
-    return {};
+    return found ? settings::optionText(field) : QString();
 }
 
 QList<QPair<QString, QString>> FormStorage::valuesToSave()

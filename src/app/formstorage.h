@@ -17,6 +17,7 @@
 
 #include "printfont.h"
 #include "settingsfile.h"
+#include "storedoptions.h"
 #include "storedvalues.h"
 
 #include <QFont>
@@ -72,7 +73,7 @@ protected:
 
 private:
     void applyPlacement(const settings::Section &section);
-    void applyProperty(const settings::StoredProperty &property, const settings::Section &section);
+    void applyOption(const settings::OptionRow &row, const settings::OptionField &field);
     QString currentText(const settings::StoredProperty &property, bool &found) const;
     // FormVersion, the placement and the stored properties, as written.
     QList<QPair<QString, QString>> valuesToSave();

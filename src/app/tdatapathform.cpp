@@ -1,4 +1,5 @@
 #include "tdatapathform.h"
+#include "storedoptions.h"
 
 #include "folderedit.h"
 #include "messageboxes.h"
@@ -59,7 +60,10 @@ TDataPathForm::TDataPathForm(QWidget *parent)
     group->addButton(UserFolderCheck);
     group->addButton(ProgramFolderCheck);
     group->addButton(UseSpecialFolderCheck);
-    UserFolderCheck->setChecked(true);
+    const settings::DataPathOptions defaults;
+    UserFolderCheck->setChecked(defaults.userFolder);
+    ProgramFolderCheck->setChecked(defaults.programFolder);
+    UseSpecialFolderCheck->setChecked(defaults.specialFolder);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 // Construction of the main window: tabs, record lists, settings tab and the
 // bottom bar.
 #include "tmainform.h"
+#include "storedoptions.h"
 
 #include "decimalfield.h"
 #include "homepage.h"
@@ -234,32 +235,35 @@ QWidget *TMainForm::buildSettingsTab()
         box->setObjectName(QLatin1String(name));
         box->setChecked(on);
     };
-    option(WaehrCheck, "WaehrCheck", QStringLiteral("Währungsfeld drucken"), true);
+    // The options as the settings store keeps them, before it restores any.
+    const settings::MainOptions defaults;
+    option(WaehrCheck, "WaehrCheck", QStringLiteral("Währungsfeld drucken"), defaults.printCurrency);
     option(GrenzeCheck, "GrenzeCheck",
-           QStringLiteral("Feldlängen auf 27 Zeichen begrenzen, wie von den Banken vorgesehen"), true);
+           QStringLiteral("Feldlängen auf 27 Zeichen begrenzen, wie von den Banken vorgesehen"), defaults.limitLengths);
     option(GermanFormatCheck, "GermanFormatCheck",
-           QStringLiteral("Datums- und Zahlenformat wie deutscher Sprachraum (nicht wie System)"), false);
-    option(DontPrintDateCheck, "DontPrintDateCheck", QStringLiteral("Datum nicht mit ausdrucken"), false);
+           QStringLiteral("Datums- und Zahlenformat wie deutscher Sprachraum (nicht wie System)"), defaults.germanFormats);
+    option(DontPrintDateCheck, "DontPrintDateCheck", QStringLiteral("Datum nicht mit ausdrucken"), defaults.dontPrintDate);
     option(IBANfortlaufendChek, "IBANfortlaufendChek", QStringLiteral("IBAN hintereinander ohne Lücken drucken"),
-           true);
+           defaults.continuousIban);
     option(DonotPrintCountryCodecheck, "DonotPrintCountryCodecheck",
-           QStringLiteral("Ländercode IBAN für Auftrageber nicht drucken"), false);
+           QStringLiteral("Ländercode IBAN für Auftrageber nicht drucken"), defaults.dontPrintCountryCode);
     option(AutoDataCheck, "AutoDataCheck",
-           QStringLiteral("Euro Überweisung: Nach dem Druck automatisch Datensatz erstellen"), false);
+           QStringLiteral("Euro Überweisung: Nach dem Druck automatisch Datensatz erstellen"), defaults.autoRecord);
     option(AktualDataCheck, "AktualDataCheck", QStringLiteral("Markierten Datensatz nach dem Drucken nur aktualisieren"),
            false);
-    option(AktDateCheck, "AktDateCheck", QStringLiteral("Immer aktuelles Datum übernehmen"), false);
+    option(AktDateCheck, "AktDateCheck", QStringLiteral("Immer aktuelles Datum übernehmen"), defaults.alwaysToday);
     option(AbstandCheck, "AbstandCheck",
-           QStringLiteral("IBAN: Buchstaben in ein Feld (5 mm Abstand zwischen den Buchstaben)"), false);
+           QStringLiteral("IBAN: Buchstaben in ein Feld (5 mm Abstand zwischen den Buchstaben)"), defaults.letterSpacing);
 
     // The two kinds of form paper exclude each other.
     auto *paper = new QGroupBox(tab);
     auto *paperLayout = new QVBoxLayout(paper);
     BankFormCheck = new QRadioButton(QStringLiteral("Bankformulare zum Ausfüllen per Hand bedrucken"), paper);
     BankFormCheck->setObjectName(QStringLiteral("BankFormCheck"));
-    BankFormCheck->setChecked(true);
+    BankFormCheck->setChecked(defaults.bankForm);
     BelegCheck = new QRadioButton(QStringLiteral("Gekaufte Formulare mit Beleg bedrucken"), paper);
     BelegCheck->setObjectName(QStringLiteral("BelegCheck"));
+    BelegCheck->setChecked(defaults.receiptForm);
     paperLayout->addWidget(BankFormCheck);
     paperLayout->addWidget(BelegCheck);
 

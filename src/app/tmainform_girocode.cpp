@@ -4,6 +4,7 @@
 // dem Formular drucken" on the settings tab, which the SEPA print job reads
 // (tmainform_print.cpp). The rules of the code are the core's (girocode.h).
 #include "tmainform.h"
+#include "storedoptions.h"
 
 #include "amountfield.h"
 #include "girocode.h"
@@ -45,9 +46,10 @@ void TMainForm::buildGiroCode()
         row->insertWidget(row->indexOf(preview), GiroCodeBtn);
     connect(GiroCodeBtn, &QPushButton::clicked, this, &TMainForm::GiroCodeBtnClick);
 
-    // Off by default; kept by the settings store with the other options.
+    // Kept by the settings store with the other options.
     GiroCodeCheck = new QCheckBox(QStringLiteral("GiroCode neben dem Formular drucken"), AbstandCheck->parentWidget());
     GiroCodeCheck->setObjectName(QStringLiteral("GiroCodeCheck"));
+    GiroCodeCheck->setChecked(settings::MainOptions().giroCode);
     GiroCodeCheck->setToolTip(QStringLiteral("Die Sepa/Euro Überweisung mit Formular-Scan bekommt unter dem "
                                              "Formular einen QR-Code zum Bezahlen per Banking-App."));
     m_settingsOptions->insertWidget(m_settingsOptions->indexOf(AbstandCheck) + 1, GiroCodeCheck);

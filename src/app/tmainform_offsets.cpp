@@ -5,6 +5,7 @@
 // The tables are kept in the record files' contents (DomesticRecords,
 // DebitRecords, SepaRecords) and written with those files.
 #include "tmainform.h"
+#include "storedoptions.h"
 
 #include "messageboxes.h"
 #include "tbitbtnxp.h"
@@ -42,7 +43,7 @@ void TMainForm::buildFieldCorrection()
         QAction *entry = FelderkorrekturEU1->addAction(QStringLiteral("Formular Bank %1").arg(i + 1));
         entry->setObjectName(QStringLiteral("FormularBank%1").arg(i + 1) + u'1');
         entry->setCheckable(true);
-        entry->setChecked(i == 0);
+        entry->setChecked(settings::MainOptions().bankForms[std::size_t(i)]);
         group->addAction(entry);
         connect(entry, &QAction::triggered, this, kHandlers[i]);
         m_bankFormEntries[std::size_t(i)] = entry;

@@ -9,6 +9,7 @@
 // gets an error box, and at start-up (before the first show is done) the
 // failure passes silently.
 #include "tmainform.h"
+#include "storedoptions.h"
 
 #include "decimalfield.h"
 #include "filenameedit.h"
@@ -60,9 +61,10 @@ QWidget *TMainForm::buildScanTab()
         field->setObjectName(QLatin1String(name));
         field->setValue(value);
     };
-    millimetres(LeftEd, "LeftEd", 0);
-    millimetres(TopEd, "TopEd", 0);
-    millimetres(WidthEd, "WidthEd", 148);
+    const settings::MainOptions defaults;
+    millimetres(LeftEd, "LeftEd", defaults.pictureLeft);
+    millimetres(TopEd, "TopEd", defaults.pictureTop);
+    millimetres(WidthEd, "WidthEd", defaults.pictureWidth);
     auto *place = new QFormLayout;
     place->addRow(QStringLiteral("Start des Ausdrucks von links in mm:"), LeftEd);
     place->addRow(QStringLiteral("Start des Ausdrucks von oben in mm:"), TopEd);
@@ -70,7 +72,7 @@ QWidget *TMainForm::buildScanTab()
 
     PrintPicCheck = new QCheckBox(QStringLiteral("Bild mit drucken"), tab);
     PrintPicCheck->setObjectName(QStringLiteral("PrintPicCheck"));
-    PrintPicCheck->setChecked(true);
+    PrintPicCheck->setChecked(defaults.printPicture);
 
     auto *settings = new QVBoxLayout;
     settings->addWidget(Label5);

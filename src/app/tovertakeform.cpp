@@ -1,4 +1,5 @@
 #include "tovertakeform.h"
+#include "storedoptions.h"
 
 #include "messageboxes.h"
 #include "standardicon.h"
@@ -29,11 +30,12 @@ TOverTakeForm::TOverTakeForm(QWidget *parent)
     setObjectName(QStringLiteral("OverTakeForm"));
     setWindowTitle(QStringLiteral("Datensatz teilweise übernehmen"));
 
-    EmpfCheck = check("EmpfCheck", QStringLiteral("Empfänger"), true, this);
-    BetrCheck = check("BetrCheck", QStringLiteral("Betrag"), false, this);
-    UseCheck = check("UseCheck", QStringLiteral("Verwendung"), false, this);
-    AuftragCheck = check("AuftragCheck", QStringLiteral("Auftraggeber"), false, this);
-    DateCheck = check("DateCheck", QStringLiteral("Datum"), false, this);
+    const settings::OverTakeOptions defaults;
+    EmpfCheck = check("EmpfCheck", QStringLiteral("Empfänger"), defaults.payee, this);
+    BetrCheck = check("BetrCheck", QStringLiteral("Betrag"), defaults.amount, this);
+    UseCheck = check("UseCheck", QStringLiteral("Verwendung"), defaults.use, this);
+    AuftragCheck = check("AuftragCheck", QStringLiteral("Auftraggeber"), defaults.holder, this);
+    DateCheck = check("DateCheck", QStringLiteral("Datum"), defaults.date, this);
 
     m_okButton = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     m_okButton->setObjectName(QStringLiteral("OkBtn"));

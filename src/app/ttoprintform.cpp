@@ -1,4 +1,5 @@
 #include "ttoprintform.h"
+#include "storedoptions.h"
 
 #include "messageboxes.h"
 #include "standardicon.h"
@@ -24,7 +25,7 @@ TToPrintForm::TToPrintForm(QWidget *parent)
         const print::FieldsToPrintBox &box = print::kFieldsToPrintBoxes[i];
         m_boxes[i] = new QCheckBox(QString::fromUtf16(box.caption), this);
         m_boxes[i]->setObjectName(QLatin1String(box.objectName));
-        m_boxes[i]->setChecked(true);
+        m_boxes[i]->setChecked(settings::ToPrintOptions().prints(box.objectName));
         layout->addWidget(m_boxes[i]);
     }
 

@@ -39,8 +39,7 @@ int girocodeCommand(const CommandLine &c)
         return status;
     const int row = *parseRow(c.words[2]);
     // The decimal separator in force, as the window applies it at start.
-    if (storedSection("TMainForm").boolean(QStringLiteral("GermanFormatCheck_Checked")).value_or(false))
-        records::formats::useGermanFormats();
+    useStoredFormats();
 
     const QString data = foldersOf(c, false).data;
     const SepaList list(data);

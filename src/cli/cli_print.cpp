@@ -21,7 +21,6 @@
 #include "qtprintdevice.h"
 #include "recordslots.h"
 #include "scanpicture.h"
-#include "storedvalues.h"
 
 #include <QFileInfo>
 #include <QFontInfo>
@@ -34,44 +33,11 @@
 namespace cli {
 namespace {
 
-bool checked(const settings::Section &s, const char *control, bool byDefault)
-{
-    return s.boolean(QLatin1String(control) + QLatin1String("_Checked")).value_or(byDefault);
-}
-
-double value(const settings::Section &s, const char *control, double byDefault)
-{
-    return s.number(QLatin1String(control) + QLatin1String("_Value")).value_or(byDefault);
-}
-
-// The checked one of a group of exclusive choices after the stored states
-// are applied in order (checking one clears the others); `first` when the
-// stored states leave none checked.
-int exclusiveChoice(const settings::Section &s, std::initializer_list<const char *> controls, int initial,
-                    int first)
-{
-    std::vector<bool> on(controls.size(), false);
-    on[std::size_t(initial)] = true;
-    std::size_t i = 0;
-    for (const char *control : controls) {
-        if (const auto v = s.boolean(QLatin1String(control) + QLatin1String("_Checked"))) {
-            if (*v)
-                std::fill(on.begin(), on.end(), false);
-            on[i] = *v;
-        }
-        ++i;
-    }
-    for (std::size_t k = 0; k < on.size(); ++k)
-        if (on[k])
-            return int(k);
-    return first;
-}
-
-print::FieldsToPrint fieldsToPrint(const settings::Section &s)
+print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored)
 {
     print::FieldsToPrint fields;
     for (const print::FieldsToPrintBox &box : print::kFieldsToPrintBoxes)
-        fields.setPrints(box.slot, box.kept ? checked(s, box.objectName, true) : true);
+        fields.setPrints(box.slot, box.kept ? stored.prints(box.objectName) : true);
     return fields;
 }
 
@@ -135,8 +101,8 @@ void noteRecords(const std::vector<Record> &list, Job &job, const journal::Print
 int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, const QString &data,
                 const journal::PrintedIndex &index, int days, Job &job)
 {
-    const settings::Section m = storedSection("TMainForm");
-    const bool dontPrintDate = checked(m, "DontPrintDateCheck", false);
+    const settings::MainOptions &m = storedOptions().main;
+    const bool dontPrintDate = m.dontPrintDate;
     int status = kOk;
     DomesticList domestic(data);
     if (domestic.unreadable())
@@ -172,15 +138,13 @@ int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, con
         job.output = journal::Output::Sepa;
         print::SepaJobOptions options;
         options.dontPrintDate = dontPrintDate;
-        options.dontPrintCountryCode = checked(m, "DonotPrintCountryCodecheck", false);
-        options.continuousIban = checked(m, "IBANfortlaufendChek", true);
+        options.dontPrintCountryCode = m.dontPrintCountryCode;
+        options.continuousIban = m.continuousIban;
         job.batch = print::sepaBatch(sepa.contents.records, *rows, job.formats,
-                                     fieldsToPrint(storedSection("TToPrintForm")), options);
+                                     fieldsToPrint(storedOptions().toPrint), options);
         for (const int row : job.batch.rows)
             job.sepa.push_back(sepa.contents.records[std::size_t(row)]);
-        const int sepaFormIndex = exclusiveChoice(
-            m, {"FormularBank11", "FormularBank21", "FormularBank31", "FormularBank41", "FormularBank51"}, 0, 0);
-        print::refreshSepaWorkOffsets(job.offsets, sepa.contents.offsets, sepaFormIndex);
+        print::refreshSepaWorkOffsets(job.offsets, sepa.contents.offsets, m.sepaForm());
         noteRecords(sepa.contents.records, job, index, days);
     }
     // Nothing is printed while one of the records cannot be: a script
@@ -196,23 +160,22 @@ int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, con
     return failure(text + QStringLiteral("\nEs wurde nichts gedruckt."));
 }
 
-print::PrintSettings printSettings(const settings::Section &m, const records::DomesticFile &domestic,
+print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
                                    const QFont &font)
 {
     print::PrintSettings s;
-    s.mode = exclusiveChoice(m, {"BankFormCheck", "BelegCheck"}, 0, 0) == 1 ? print::FormMode::Receipt
-                                                                              : print::FormMode::HandFill;
+    s.mode = m.receipt() ? print::FormMode::Receipt : print::FormMode::HandFill;
     s.leftMargin = domestic.leftMargin;
     s.topMargin = domestic.topMargin;
     s.form1Y = domestic.form1Y;
     s.form2Y = domestic.form2Y;
-    s.printCurrency = checked(m, "WaehrCheck", true);
-    s.letterSpacing = checked(m, "AbstandCheck", false);
+    s.printCurrency = m.printCurrency;
+    s.letterSpacing = m.letterSpacing;
     s.fontSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-    s.printPicture = checked(m, "PrintPicCheck", true);
-    s.pictureLeft = value(m, "LeftEd", 0);
-    s.pictureTop = value(m, "TopEd", 0);
-    s.pictureWidth = value(m, "WidthEd", 148);
+    s.printPicture = m.printPicture;
+    s.pictureLeft = m.pictureLeft;
+    s.pictureTop = m.pictureTop;
+    s.pictureWidth = m.pictureWidth;
     return s;
 }
 
@@ -220,12 +183,11 @@ print::PrintSettings printSettings(const settings::Section &m, const records::Do
 // the window reads it at start; only the SEPA job draws it. A picture that
 // cannot be read is reported and the texts are printed alone, as the window
 // does after a start without its picture.
-QImage backgroundScan(const settings::Section &m, const Job &job, print::PrintSettings &s)
+QImage backgroundScan(const settings::MainOptions &m, const Job &job, print::PrintSettings &s)
 {
     QImage background;
     if (job.kind == print::PrintJobKind::Sepa && s.printPicture) {
-        const QString name = m.text(QStringLiteral("FilenameEdit1_Text")).value_or(QString());
-        const print::ScanPicture scan = print::loadScanPicture(name);
+        const print::ScanPicture scan = print::loadScanPicture(m.scanFile);
         if (!scan.error.isEmpty())
             err(QStringLiteral("talonix-cli: Hinweis: Das Hintergrundbild wird nicht gedruckt: %1\n")
                     .arg(scan.error));
@@ -238,11 +200,11 @@ QImage backgroundScan(const settings::Section &m, const Job &job, print::PrintSe
 
 // The GiroCode beside each SEPA form printed with its scan, as the window
 // prints it; a record without a code is printed without, with a note.
-std::vector<std::optional<girocode::QrMatrix>> giroCodes(const settings::Section &m, const Job &job,
+std::vector<std::optional<girocode::QrMatrix>> giroCodes(const settings::MainOptions &m, const Job &job,
                                                          const QImage &background, print::PrintSettings &s)
 {
     std::vector<std::optional<girocode::QrMatrix>> codes(job.batch.forms.size());
-    if (job.sepa.empty() || background.isNull() || !checked(m, "GiroCodeCheck", false))
+    if (job.sepa.empty() || background.isNull() || !m.giroCode)
         return codes;
     for (std::size_t i = 0; i < job.sepa.size(); ++i) {
         const girocode::Payload payload =
@@ -342,18 +304,17 @@ int printCommand(const CommandLine &c)
         return usageError(QStringLiteral("„%1“: für „print“ ist --date today oder --date stored möglich.").arg(c.date));
 
     const Folders folders = foldersOf(c, false);
-    const settings::Section m = storedSection("TMainForm");
-    if (checked(m, "GermanFormatCheck", false))
-        records::formats::useGermanFormats();
+    const settings::MainOptions &m = storedOptions().main;
+    useStoredFormats();
     Job job;
     job.formats.shortDateFormat = records::formats::shortDateFormat();
     job.formats.decimalSeparator = records::formats::decimalSeparator();
-    job.formats.alwaysToday = c.date.isEmpty() ? checked(m, "AktDateCheck", false) : c.date == QLatin1String("today");
+    job.formats.alwaysToday = c.date.isEmpty() ? m.alwaysToday : c.date == QLatin1String("today");
     job.formats.today = QDate::currentDate();
 
     // A record the journal shows as printed within its period is printed
     // again only with --again.
-    const int recentDays = c.again ? 0 : int(value(m, journal::kRecentDaysControl, journal::kDefaultRecentDays));
+    const int recentDays = c.again ? 0 : int(storedNumber(journal::kRecentDaysControl, journal::kDefaultRecentDays));
     journal::PrintedIndex printed;
     if (recentDays > 0) {
         const journal::JournalContents contents = journal::readJournal(folders.data);
@@ -369,13 +330,13 @@ int printCommand(const CommandLine &c)
 
     print::SheetLayout sheets;
     const print::SheetControls controls = print::sheetControls(job.kind);
-    sheets.formsPerSheet = c.perSheet > 0 ? c.perSheet : int(value(m, controls.formsPerSheet, 1));
-    sheets.formDistance = value(m, controls.formDistance, print::kDefaultFormDistanceMillimetres);
+    sheets.formsPerSheet = c.perSheet > 0 ? c.perSheet : int(storedNumber(controls.formsPerSheet, 1));
+    sheets.formDistance = storedNumber(controls.formDistance, print::kDefaultFormDistanceMillimetres);
     sheets.firstSlot = c.firstSlot;
     if (const auto wrong = print::sheetLayoutError(sheets))
         return usageError(*wrong);
 
-    const QFont font = settings::toFont(settings::readFont(m, QStringLiteral("FontDialog1"), {}));
+    const QFont font = settings::toFont(m.font);
     print::PrintSettings s = printSettings(m, job.domestic, font);
     const QImage background = backgroundScan(m, job, s);
     QPrinter printer(QPrinter::HighResolution);

@@ -47,8 +47,7 @@ std::optional<std::vector<std::size_t>> parseRows(const QString &text, QString &
 // stored option says so, else the system's.
 QChar storedDecimalSeparator()
 {
-    if (storedSection("TMainForm").boolean(QStringLiteral("GermanFormatCheck_Checked")).value_or(false))
-        records::formats::useGermanFormats();
+    useStoredFormats();
     return records::formats::decimalSeparator();
 }
 

@@ -3,8 +3,8 @@
 #include "cp1252.h"
 #include "datafolder.h"
 #include "pathnames.h"
+#include "numberformats.h"
 #include "settingsfile.h"
-#include "storedvalues.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -133,24 +133,11 @@ Folders foldersOf(const CommandLine &c, bool createDataFolder)
         return f;
     }
     // The folder the window would choose, from the stored choice of its
-    // data folder dialog (radio buttons: the last one stored as checked wins).
-    records::DataFolderChoice choice;
-    const settings::Section stored = settings::readSection(
-        settings::iniFilePath(records::userConfigHome(), QString::fromUtf16(settings::kDefaultBaseName)),
-        QStringLiteral("TDataPathForm"));
-    if (settings::formVersion(stored) >= 0) {
-        const auto on = [&](const char *control) {
-            return stored.boolean(QLatin1String(control) + QLatin1String("_Checked"));
-        };
-        if (const auto special = stored.text(QStringLiteral("DirectoryEdit1_Text")))
-            choice.specialFolder = *special;
-        if (on("ProgramFolderCheck").value_or(false))
-            choice = {true, false, choice.specialFolder};
-        if (on("UseSpecialFolderCheck").value_or(false))
-            choice = {false, false, choice.specialFolder};
-        if (on("UserFolderCheck").value_or(false))
-            choice = {false, true, choice.specialFolder};
-    }
+    // data folder dialog.
+    const settings::DataPathOptions &stored = storedOptions().dataPath;
+    using Choice = settings::DataPathOptions::Choice;
+    const records::DataFolderChoice choice{stored.choice() == Choice::ProgramFolder,
+                                           stored.choice() == Choice::UserFolder, stored.folder};
     const QString home = records::userDataHome();
     f.data = records::dataPathFor(choice, f.program, [&] {
         return records::GetProgramDir(createDataFolder, home, f.program);
@@ -185,12 +172,29 @@ int checkRow(int row, std::size_t count, const QString &kindWord, const QString 
                        .arg(row));
 }
 
-settings::Section storedSection(const char *name)
+const settings::StoredOptions &storedOptions()
 {
-    const QString file = settings::registryFilePath(records::userConfigHome(),
-                                                    QString::fromUtf16(settings::kDefaultBaseName));
-    settings::Section section = settings::readSection(file, QLatin1String(name));
-    return settings::formVersion(section) < 0 ? settings::Section() : section;
+    static const settings::StoredOptions options =
+        settings::readStoredOptions(records::userConfigHome(), QString::fromUtf16(settings::kDefaultBaseName));
+    return options;
+}
+
+double storedNumber(const char *control, double byDefault)
+{
+    static const settings::Section main = [] {
+        const settings::Section section = settings::readSection(
+            settings::filePathFor(settings::mainFormLayout(), records::userConfigHome(),
+                                  QString::fromUtf16(settings::kDefaultBaseName)),
+            QLatin1String(settings::mainFormLayout().section));
+        return settings::formVersion(section) < 0 ? settings::Section() : section;
+    }();
+    return main.number(QLatin1String(control) + QLatin1String("_Value")).value_or(byDefault);
+}
+
+void useStoredFormats()
+{
+    if (storedOptions().main.germanFormats)
+        records::formats::useGermanFormats();
 }
 
 int lockDataFolder(records::DataFolderLock &lock, const QString &nothingDone)

@@ -9,7 +9,7 @@
 #include "folderlock.h"
 #include "recordfiles.h"
 #include "recordlistmodel.h"
-#include "settingsfile.h"
+#include "storedoptions.h"
 
 #include <QString>
 #include <optional>
@@ -135,9 +135,16 @@ struct DebitList : RecordList<records::DebitFile> {
     explicit DebitList(const QString &folder) : RecordList(folder, records::kDebitFileName) {}
 };
 
-// A section of the window's stored settings ("TMainForm", "TToPrintForm")
-// as the window applies it: empty when its FormVersion is below 0.
-settings::Section storedSection(const char *name);
+// The options the window has stored (read once; the defaults where
+// nothing is stored).
+const settings::StoredOptions &storedOptions();
+// A number the main window stores that the typed options do not hold (the
+// settings of the print journal and of several forms a sheet, whose
+// controls the window does not keep yet): its `_Value`, or `byDefault`.
+double storedNumber(const char *control, double byDefault);
+// The German date and number formats when the stored option says so, as
+// the window applies them at start.
+void useStoredFormats();
 
 // Takes the data folder for a command that writes, waiting a few seconds
 // for another program that holds it; on failure reports why (naming the

@@ -155,6 +155,8 @@ private slots:
     void printLayoutMatchesThePdf();
     void printUsesTheStoredSettings_data();
     void printUsesTheStoredSettings();
+    void printTakesTheFormMargins_data();
+    void printTakesTheFormMargins();
     void printDrawsTheStoredScanOnTheSepaFormOnly_data();
     void printDrawsTheStoredScanOnTheSepaFormOnly();
     void printedSepaLandsInTheFormsBoxes_data();
@@ -165,6 +167,8 @@ private slots:
     void refusals();
     void helpAndVersion_data();
     void helpAndVersion();
+    void storedDataFolderChoice_data();
+    void storedDataFolderChoice();
 
     // Several programs on one data folder, and failures said aloud.
     void twoImportsAtOnceLoseNoRecord();
@@ -659,6 +663,63 @@ void TestCli::printUsesTheStoredSettings()
 #endif
 }
 
+void TestCli::printTakesTheFormMargins_data()
+{
+    QTest::addColumn<double>("left"); // mm, LeftMarginED of the domestic record file
+    QTest::addColumn<double>("top");  // mm, TopMarginED
+    QTest::newRow("left margin") << 20.0 << 0.0;
+    QTest::newRow("top margin") << 0.0 << 35.0;
+    QTest::newRow("both margins") << 20.0 << 35.0;
+}
+
+// The whole form moves right by the left margin and down by the top
+// margin (the hand-fill forms), whatever the list printed.
+void TestCli::printTakesTheFormMargins()
+{
+#ifndef TALONIX_FTY
+    QSKIP("The build made no ueberweisung.fty");
+#else
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY), program() + QStringLiteral("/ueberweisung.fty")));
+    QVERIFY(writeFile(data() + QStringLiteral("/personen22neu.dat"),
+                      testrecords::sepaFile({testrecords::sepa({"Meier", "DE89370400440532013000"})})));
+    // Slot 1's place, and the pixels per millimetre across and down.
+    struct Place {
+        double x = -1, y = -1, perMmX = 0, perMmY = 0;
+    };
+    const auto place = [&] {
+        Place p;
+        // The same record twice: --again.
+        const Result r = run({u"print"_qs, u"sepa"_qs, u"0"_qs, u"--pdf"_qs, path(u"out.pdf"_qs), u"--layout"_qs,
+                              u"--again"_qs});
+        for (const QString &line : QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(u' ');
+            // caps HORZSIZE HORZRES LOGPIXELSX VERTSIZE VERTRES LOGPIXELSY ...
+            if (f[0] == u"caps"_qs && f.size() >= 7) {
+                p.perMmX = f[2].toDouble() / f[1].toDouble();
+                p.perMmY = f[5].toDouble() / f[4].toDouble();
+            } else if (f[0] == u"text"_qs && f[1] == u"1"_qs && p.x < 0) {
+                p.x = f[2].toDouble();
+                p.y = f[3].toDouble();
+            }
+        }
+        return p;
+    };
+    const Place plain = place();
+    QVERIFY(plain.x >= 0 && plain.perMmX > 0);
+    records::DomesticFile domestic;
+    domestic.leftMargin = left;
+    domestic.topMargin = top;
+    QVERIFY(writeFile(data() + QStringLiteral("/personen21neu.dat"), records::serialize(domestic)));
+    const Place moved = place();
+    QVERIFY2(std::abs((moved.x - plain.x) / plain.perMmX - left) < 0.2,
+             qPrintable(QString::number((moved.x - plain.x) / plain.perMmX)));
+    QVERIFY2(std::abs((moved.y - plain.y) / plain.perMmY - top) < 0.2,
+             qPrintable(QString::number((moved.y - plain.y) / plain.perMmY)));
+#endif
+}
+
 void TestCli::printDrawsTheStoredScanOnTheSepaFormOnly_data()
 {
     QTest::addColumn<QString>("kind");
@@ -995,6 +1056,47 @@ void TestCli::helpAndVersion()
         QVERIFY2(std::any_of(output.begin(), output.end(), [&](const QString &o) { return o.startsWith(line); }),
                  qPrintable(line + u" in:\n"_qs + QString::fromUtf8(r.out)));
     QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestCli::storedDataFolderChoice_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // [TDataPathForm] of talonix.INI; "@" the test's folder
+    QTest::addColumn<QString>("listed");    // the payee of the list found
+    QTest::newRow("nothing stored: the user's folder") << QByteArray() << u"Benutzer"_qs;
+    QTest::newRow("the user's folder")
+        << QByteArray("ProgramFolderCheck_Checked=False\nUseSpecialFolderCheck_Checked=False\n"
+                      "DirectoryEdit1_Text=@/besonders\nUserFolderCheck_Checked=True\n")
+        << u"Benutzer"_qs;
+    QTest::newRow("the program's folder")
+        << QByteArray("ProgramFolderCheck_Checked=True\nUseSpecialFolderCheck_Checked=False\n"
+                      "DirectoryEdit1_Text=@/besonders\nUserFolderCheck_Checked=False\n")
+        << u"Programm"_qs;
+    QTest::newRow("a folder of the user's choice")
+        << QByteArray("ProgramFolderCheck_Checked=False\nUseSpecialFolderCheck_Checked=True\n"
+                      "DirectoryEdit1_Text=@/besonders\nUserFolderCheck_Checked=False\n")
+        << u"Besonders"_qs;
+}
+
+// Without --data, talonix-cli works in the folder the window's data folder
+// dialog chose.
+void TestCli::storedDataFolderChoice()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, listed);
+    const QString user = m_box->dataHome() + u"/Kestrova/TalonixPro 3"_qs;
+    for (const auto &[folder, payee] : {std::pair{user, "Benutzer"}, std::pair{program(), "Programm"},
+                                        std::pair{path(u"besonders"_qs), "Besonders"}}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + u"/personen22neu.dat"_qs, testrecords::sepaFile({testrecords::sepa({payee})})));
+    }
+    if (!stored.isEmpty())
+        QVERIFY(writeFile(m_box->configHome() + u"/talonix/talonix.INI"_qs,
+                          "[TDataPathForm]\n" + stored.replace('@', m_box->root().toUtf8())));
+    testcli::RunOptions options;
+    options.dataFolder = false;
+    const Result r = m_box->run({u"list"_qs, u"sepa"_qs}, options);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QString::fromUtf8(r.out).section(u'\t', 0, 0), listed);
 }
 
 namespace {

@@ -128,6 +128,12 @@ void TestCliGiroCode::codeReadsBackAsTheRecord_data()
         << german << Record{"Anna Beispiel", "DE02120300000000202051", "BYLADEM1001", "EUR", "7,5", "", ""}
         << QList<QByteArray>{"BCD", "002", "1", "SCT", "BYLADEM1001", "Anna Beispiel",
                              "DE02120300000000202051", "EUR7.50"};
+    // Under the German format the comma is the decimal separator, not a
+    // thousands separator.
+    QTest::newRow("German format: a comma and three digits")
+        << german << Record{"Anna", "DE02120300000000202051", "", "EUR", "1,250", "Test", ""}
+        << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna", "DE02120300000000202051", "EUR1.25", "", "",
+                             "Test"};
     QTest::newRow("smallest amount")
         << german << Record{"Anna", "DE02120300000000202051", "", "EUR", "0,01", "Test", ""}
         << QList<QByteArray>{"BCD", "002", "1", "SCT", "", "Anna", "DE02120300000000202051", "EUR0.01", "", "",
