@@ -14,7 +14,7 @@ packages=(
   libcups2-dev dpkg-dev desktop-file-utils
   libxml2-utils
   libqrencode-dev zbar-tools
-  file lintian appstream man-db
+  file lintian appstream man-db bash-completion
   python3-stdnum
 )
 # The tests' own print system (tests/printsystem): the scheduler and its

@@ -4,7 +4,7 @@ namespace app {
 
 QString versionText()
 {
-    return QStringLiteral("talonix (Kestrova Talonix-Pro) " TALONIX_VERSION "\n");
+    return QStringLiteral("talonix " TALONIX_VERSION " (Kestrova Talonix-Pro)\n");
 }
 
 QString helpText()

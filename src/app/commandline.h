@@ -9,7 +9,7 @@
 
 namespace app {
 
-// "talonix (Kestrova Talonix-Pro) 3.0"
+// "talonix 3.0 (Kestrova Talonix-Pro)", as talonix-cli --version says it
 QString versionText();
 // The call, -setpath and the two options, in German.
 QString helpText();

@@ -21,7 +21,7 @@ void TestTalonixOptions::answersWithoutAWindow_data()
     QTest::newRow("-h") << QStringList{u"-h"_qs} << help;
     QTest::newRow("--help before -setpath") << QStringList{u"--help"_qs, u"-setpath"_qs, u"/tmp"_qs} << help;
     QTest::newRow("--version") << QStringList{u"--version"_qs}
-                               << QStringList{u"talonix (Kestrova Talonix-Pro) 3.0"_qs};
+                               << QStringList{u"talonix 3.0 (Kestrova Talonix-Pro)"_qs};
 }
 
 void TestTalonixOptions::answersWithoutAWindow()

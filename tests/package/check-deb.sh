@@ -3,7 +3,9 @@
 # temporary folder with dpkg-deb -x and checks what a user would get: the
 # commands in usr/bin are links to the program folder, talonix-cli started
 # through its link finds the bank code directory beside the real program,
-# and the menu entry is valid.
+# and the menu entry is valid; the package passes lintian (no error, no
+# warning), its AppStream description passes appstreamcli, and its
+# Installed-Size is what dpkg counts for the unpacked files.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -49,4 +51,34 @@ desktop-file-validate "$desktop" || fail "Menüeintrag ungültig"
 grep -q '^Exec=talonix$' "$desktop" || fail "Menüeintrag startet nicht talonix"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Symbol $icon.svg fehlt"
+
+# Installed-Size as dpkg counts: each regular file and link rounded up to
+# whole KiB, 1 KiB for every folder.
+counted=$(cd "$root" && find . -mindepth 1 \( -type f -o -type l \) -printf '%s\n' \
+  | awk '{k += int(($1 + 1023) / 1024)} END {print k + 0}')
+folders=$(cd "$root" && find . -mindepth 1 -type d | wc -l)
+declared=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$declared" -eq $((counted + folders)) ] \
+  || fail "Installed-Size $declared, ausgepackt $((counted + folders)) KiB"
+
+for f in usr/share/doc/talonix/copyright usr/share/doc/talonix/changelog.gz \
+  usr/share/man/man1/talonix.1.gz usr/share/man/man1/talonix-cli.1.gz \
+  usr/share/bash-completion/completions/talonix-cli; do
+  [ -f "$root/$f" ] || fail "/$f fehlt"
+done
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ -f "${metainfo[0]}" ] || fail "keine AppStream-Beschreibung in /usr/share/metainfo"
+appstreamcli validate --no-net "${metainfo[0]}" || fail "appstreamcli validate: ${metainfo[0]##*/}"
+
+# The program folder is private to the package, so its executables in
+# /usr/lib/talonix are as meant. Without a maintainer address given to the
+# build (-DTALONIX_MAINTAINER="Name <address>") the name alone stands in
+# the control file and the changelog, which lintian also reports.
+suppress=executable-in-usr-lib
+if ! dpkg-deb -f "$deb" Maintainer | grep -q '<.*@.*>'; then
+  echo "Hinweis: keine Adresse des Maintainers angegeben (TALONIX_MAINTAINER)"
+  suppress+=,malformed-contact,syntax-error-in-debian-changelog
+fi
+lintian -I -E --pedantic --suppress-tags "$suppress" --fail-on error,warning "$deb" \
+  || fail "lintian meldet Fehler oder Warnungen"
 echo "Paket in Ordnung: $(basename "$deb")"
