@@ -188,7 +188,11 @@ CheckResult checkIbanForm(const QString &text)
 {
     QString typed = text;
     typed.remove(u' ');
-    const QString iban = typed.toUpper();
+    // Letter by letter, so that the IBAN keeps the typed length ("ß" would
+    // become "SS" as a whole string) and a place names the typed character.
+    QString iban = typed;
+    for (QChar &c : iban)
+        c = c.toUpper();
     if (iban.isEmpty())
         return {};
     for (qsizetype i = 0; i < iban.size(); ++i)

@@ -230,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Iban, IbanForm, testing::Values(
     FormCase{"countryWithoutIban", "US64SVBKUS6S3300958879", Verdict::Invalid, "Land „US“ kennt keine IBAN"},
     FormCase{"hyphen", "DE89-3704-0044-0532-0130-00", Verdict::Invalid, "Stelle 5: „-“ ist kein Buchstabe und keine Ziffer"},
     FormCase{"umlaut", "DE89370400440532013Ä00", Verdict::Invalid, "Stelle 20: „Ä“ ist kein Buchstabe und keine Ziffer"},
+    // "ß" has no single capital; as a whole string it would grow to "SS".
+    FormCase{"sharpS", "DE89ßß370400440532013000", Verdict::Invalid, "Stelle 5: „ß“ ist kein Buchstabe und keine Ziffer"},
     // 99, 00 and 01 leave the same remainder as 02, 97 and 98 but are never
     // check digits.
     FormCase{"checkDigits02", "DE02370400440000000024", Verdict::Valid, "IBAN gültig"},
