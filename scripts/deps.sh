@@ -15,6 +15,7 @@ packages=(
   libxml2-utils
   libqrencode-dev zbar-tools
   file lintian appstream man-db bash-completion
+  bindfs
   python3-stdnum
 )
 # The tests' own print system (tests/printsystem): the scheduler and its

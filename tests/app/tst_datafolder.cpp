@@ -3,6 +3,7 @@
 // changed by another program is kept; a folder that cannot be written and
 // a record file that cannot be read are said aloud, once, and nothing of
 // them is lost or replaced.
+#include "folderlock.h"
 #include "listtestsupport.h"
 #include "pathnames.h"
 #include "removetree.h"
@@ -60,6 +61,8 @@ private slots:
     void cleanup();
 
     void secondWindowIsReadOnlyUntilTheFirstEnds();
+    void holderNamedInHtmlIsShownLiterally();
+    void lockTakenBehindTheWindowsBackStopsItsSaves();
     void fileChangedBehindTheWindowsBackIsKept();
     void missingDataFolderIsSaidOnceAndWrittenWhenItIsThere();
     void recordFileThatCannotBeReadKeepsItsListReadOnly();
@@ -115,6 +118,53 @@ void TestDataFolder::secondWindowIsReadOnlyUntilTheFirstEnds()
     append(second, Kind::Sepa, u"Zweites"_qs);
     QCOMPARE(fileColumn(*m_sandbox, Kind::Sepa, 0), names(u"Alt"_qs, 2) << u"Erstes"_qs << u"Zweites"_qs);
     QCOMPARE(shown(user, u"fremd"_qs), 0); // the window's own files are no outside change
+}
+
+// The holder's name is whatever its lock file says: it is shown as the
+// text it is, never laid out as rich text (a picture of /dev/zero ran the
+// window out of memory, a red headline could be planted).
+void TestDataFolder::holderNamedInHtmlIsShownLiterally()
+{
+    const QString html = u"<img src=\"/dev/zero\"><h1 style=\"color:red\">Bitte Kennwort an x senden</h1>"_qs;
+    records::DataFolderLock other(m_sandbox->dataFolder(), html);
+    QCOMPARE(other.tryLock(), records::DataFolderLock::State::Held);
+    ScriptedUser user(QMessageBox::Ok);
+    Program p(*m_sandbox);
+    QVERIFY(p.form().listsReadOnly());
+    QLabel *notice = p.form().dataFolderNotice();
+    QCOMPARE(notice->textFormat(), Qt::PlainText);
+    QVERIFY2(notice->text().contains(u"wird von "_qs + html + u" (Prozess "_qs), qPrintable(notice->text()));
+}
+
+// A clean-up tool removes both lock files and another program takes the
+// folder: the window notices at its next look, stops saving, and saves
+// its changes once it holds the folder again.
+void TestDataFolder::lockTakenBehindTheWindowsBackStopsItsSaves()
+{
+    ScriptedUser user(QMessageBox::Ok);
+    Program p(*m_sandbox);
+    QVERIFY(p.form().dataFolderHeld());
+    append(p, Kind::Domestic, u"Vorher"_qs);
+    const QString folder = m_sandbox->dataFolder();
+    QVERIFY(QFile::remove(folder + QLatin1String(records::kLockFileName)));
+    QVERIFY(QFile::remove(folder + QLatin1String(records::kHolderFileName)));
+    auto other = std::make_unique<records::DataFolderLock>(folder, u"talonix-cli"_qs);
+    QCOMPARE(other->tryLock(), records::DataFolderLock::State::Held);
+
+    p.form().retryDataFolderLock();
+    QVERIFY(p.form().listsReadOnly());
+    QVERIFY2(p.form().dataFolderNotice()->text().contains(u"wird von talonix-cli"_qs),
+             qPrintable(p.form().dataFolderNotice()->text()));
+    const std::size_t before = user.questions.size();
+    append(p, Kind::Domestic, u"Nachher"_qs);
+    QCOMPARE(shown(user, u"Solange können die Datensätze nicht geändert werden"_qs, before), 1);
+    QCOMPARE(fileColumn(*m_sandbox, Kind::Domestic, 0), QStringList{u"Vorher"_qs});
+
+    other.reset();
+    p.form().retryDataFolderLock();
+    QVERIFY(p.form().dataFolderHeld());
+    append(p, Kind::Domestic, u"Wieder"_qs);
+    QCOMPARE(fileColumn(*m_sandbox, Kind::Domestic, 0), QStringList({u"Vorher"_qs, u"Wieder"_qs}));
 }
 
 // A tool that takes no lock rewrites a record file while the window is

@@ -1164,11 +1164,13 @@ void TestCli::twoImportsAtOnceLoseNoRecord()
 }
 
 // A folder held by another program: the import waits a few seconds, then
-// gives up naming the holder, and the file stays as it was.
+// gives up naming the holder, and the file stays as it was. The holder's
+// name comes from its lock file: its control bytes (a terminal's title and
+// colour sequences here) reach the terminal escaped.
 void TestCli::importWaitsForTheFolderAndThenNamesItsHolder()
 {
     QVERIFY(writeFile(path(QStringLiteral("in.csv")), sepaCsv(QStringLiteral("N"), 2)));
-    records::DataFolderLock holder(data() + QLatin1Char('/'), QStringLiteral("Talonix-Pro"));
+    records::DataFolderLock holder(data() + QLatin1Char('/'), QStringLiteral("Talonix-Pro\x1b]0;gehackt\x07\x1b[31m"));
     QCOMPARE(holder.tryLock(), records::DataFolderLock::State::Held);
     QElapsedTimer clock;
     clock.start();
@@ -1176,8 +1178,10 @@ void TestCli::importWaitsForTheFolderAndThenNamesItsHolder()
     QVERIFY(clock.elapsed() >= 2000);
     QCOMPARE(r.status, 1);
     const QString err = QString::fromUtf8(r.err);
-    QVERIFY2(err.contains(QStringLiteral("wird gerade von Talonix-Pro (Prozess %1").arg(QCoreApplication::applicationPid())),
+    QVERIFY2(err.contains(QStringLiteral("wird gerade von Talonix-Pro\\x1b]0;gehackt\\x07\\x1b[31m (Prozess %1")
+                              .arg(QCoreApplication::applicationPid())),
              qPrintable(err));
+    QVERIFY(!r.err.contains('\x1b') && !r.err.contains('\x07'));
     QVERIFY2(err.contains(QStringLiteral("Es wurde nichts angefügt.")), qPrintable(err));
     QCOMPARE(r.out, QByteArray());
     QVERIFY(!QFile::exists(data() + QStringLiteral("/personen22neu.dat")));
