@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <ctime>
+#include <optional>
+#include <pthread.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -289,10 +292,22 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     removeStaleTemporaries(target);
     QString temporary;
     Descriptor out;
+    // No ending signal between making the new file and naming it for
+    // removal: one that comes meanwhile is handled right after.
+    installInterruptCleanup();
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before);
     out.fd = createBeside(target, &temporary);
+    const int created = errno;
+    std::optional<PendingFile> pending;
+    if (out.fd >= 0)
+        pending.emplace(encodeName(temporary));
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (out.fd < 0)
-        return fail(error, errno);
-    const PendingFile pending(encodeName(temporary));
+        return fail(error, created);
     // Whatever goes wrong from here leaves the old file and no new one.
     const auto drop = [&](int systemError) {
         if (out.fd >= 0)
