@@ -2,6 +2,7 @@
 
 #include <ktoblzcheck.h>
 
+#include <dlfcn.h>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -11,9 +12,36 @@
 namespace bank {
 namespace {
 
+// The library is loaded on the first check of an account, not with the
+// program: most runs never check one. Its C functions are looked up by
+// name; with C++ they hand out the library's own record type, whose method
+// name is a plain member.
 struct Library {
-    std::unique_ptr<AccountNumberCheck> check = std::make_unique<AccountNumberCheck>();
+    using New = AccountNumberCheck *(*)();
+    using BankCount = unsigned int (*)(const AccountNumberCheck *);
+    using FindBank = const AccountNumberCheck_Record *(*)(const AccountNumberCheck *, const char *);
+    using Check = AccountNumberCheck_Result (*)(const AccountNumberCheck *, const char *, const char *);
+
+    AccountNumberCheck *check = nullptr; // null: the library or its list is missing
+    FindBank findBank = nullptr;
+    Check checkAccount = nullptr;
+    unsigned int banks = 0;
     std::set<std::string> methodsWithoutCode;
+
+    Library()
+    {
+        void *handle = dlopen("libktoblzcheck.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return;
+        const auto make = reinterpret_cast<New>(dlsym(handle, "AccountNumberCheck_new"));
+        const auto count = reinterpret_cast<BankCount>(dlsym(handle, "AccountNumberCheck_bankCount"));
+        findBank = reinterpret_cast<FindBank>(dlsym(handle, "AccountNumberCheck_findBank"));
+        checkAccount = reinterpret_cast<Check>(dlsym(handle, "AccountNumberCheck_check"));
+        if (!make || !count || !findBank || !checkAccount)
+            return;
+        check = make();
+        banks = check ? count(check) : 0;
+    }
 };
 
 Library &library()
@@ -41,12 +69,15 @@ private:
 AccountMethodResult checkAccountMethod(std::string_view bankCode, std::string_view account)
 {
     Library &lib = library();
-    if (lib.check->bankCount() == 0)
+    if (!lib.check || lib.banks == 0)
         return AccountMethodResult::NoData;
     const std::string code(bankCode);
     std::string method;
     try {
-        method = lib.check->findBank(code).method; // throws for a code it does not hold
+        const AccountNumberCheck_Record *bank = lib.findBank(lib.check, code.c_str());
+        if (!bank)
+            return AccountMethodResult::BankUnknown;
+        method = bank->method;
     } catch (...) {
         return AccountMethodResult::BankUnknown;
     }
@@ -55,7 +86,7 @@ AccountMethodResult checkAccountMethod(std::string_view bankCode, std::string_vi
     AccountNumberCheck::Result result;
     {
         const QuietLibrary quiet;
-        result = lib.check->check(code, std::string(account));
+        result = lib.checkAccount(lib.check, code.c_str(), std::string(account).c_str());
     }
     switch (result) {
     case AccountNumberCheck::OK:

@@ -1,7 +1,7 @@
 // The check of a German account number against the check-digit method of
 // its bank, through Debian's KtoBLZCheck library (libktoblzcheck). The
-// library brings its own list of banks and their methods; it is read once,
-// on the first check, and kept for the rest of the run.
+// library brings its own list of banks and their methods; library and list
+// are loaded once, on the first check, and kept for the rest of the run.
 //
 // Only the library's verdict is passed on: this program computes no check
 // digits of accounts itself.

@@ -12,8 +12,13 @@
 #include "bankdirectory.h"
 #include "ibancheck.h"
 
+#include "wholefile.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -93,8 +98,19 @@ int checkLines(Check check)
     };
     char buffer[1 << 16];
     bool open = false; // a line has begun and not ended yet
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
-        std::string_view rest(buffer, n);
+    int readError = 0;
+    for (;;) {
+        // The verdicts so far go out before the program waits for more
+        // input, so that a program feeding it line by line gets each answer.
+        std::fflush(stdout);
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            readError = n < 0 ? errno : 0;
+            break;
+        }
+        std::string_view rest(buffer, std::size_t(n));
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
             const std::string_view piece = rest.substr(0, end);
@@ -118,8 +134,9 @@ int checkLines(Check check)
             tooLong = true;
         finishLine();
     }
-    if (std::ferror(stdin))
-        return failure(QStringLiteral("Die Standardeingabe konnte nicht gelesen werden."));
+    if (readError != 0)
+        return failure(withReason(QStringLiteral("Die Standardeingabe konnte nicht gelesen werden."),
+                                  files::reasonOf(readError, QString::fromLocal8Bit(std::strerror(readError)))));
     return status;
 }
 

@@ -20,4 +20,8 @@ int sepaXmlCommand(const CommandLine &c);
 int girocodeCommand(const CommandLine &c);
 int journalCommand(const CommandLine &c);
 
+// The program's arguments as main got them (main.cpp). talonix-cli hands
+// the paper commands over to talonix-cli-papier with them (cli_handover.cpp).
+extern char **programArguments;
+
 } // namespace cli

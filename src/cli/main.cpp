@@ -4,29 +4,40 @@
 #include "clisupport.h"
 #include "pathnames.h"
 
+#include "commands.h"
+
 #include <QCoreApplication>
+#ifdef TALONIX_CLI_PAPER
 #include <QGuiApplication>
+#endif
 #include <cstdio>
 #include <memory>
 #include <new>
+
+namespace cli {
+char **programArguments = nullptr;
+}
 
 namespace {
 
 int runCommandLine(int argc, char *argv[])
 {
+    cli::programArguments = argv;
+    std::unique_ptr<QCoreApplication> application;
+#ifdef TALONIX_CLI_PAPER
     // Only printing needs fonts and a printer, and so the Gui application;
     // it runs without a display unless a platform is chosen.
     bool printing = false;
     for (int i = 1; i < argc; ++i)
         printing = printing || qstrcmp(argv[i], "print") == 0;
-    std::unique_ptr<QCoreApplication> application;
     if (printing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
     }
+#endif
+    if (!application)
+        application = std::make_unique<QCoreApplication>(argc, argv);
     // Every byte of a file name kept: Qt's own conversion loses those that
     // are not UTF-8.
     QStringList arguments = files::argumentsOf(argc, argv);

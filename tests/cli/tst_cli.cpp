@@ -148,6 +148,7 @@ private slots:
     void check();
     void checkBatch_data();
     void checkBatch();
+    void checkLoadsNoPaperLibrariesAndTheAccountLibraryOnlyWhenNeeded();
     void listPrintsUtf8WithTabs();
     void listEscapesControlCharacters_data();
     void listEscapesControlCharacters();
@@ -394,6 +395,45 @@ void TestCli::checkBatch()
     QCOMPARE(QString::fromUtf8(r.out), QString::fromUtf8(out));
     QCOMPARE(r.status, status);
     QCOMPARE(r.err, QByteArray());
+}
+
+// What a running check has mapped, read from /proc/PID/maps while it waits
+// for its next line: never Qt Gui, Qt Print Support or the print system's
+// client; the account check library only once a German account is checked.
+void TestCli::checkLoadsNoPaperLibrariesAndTheAccountLibraryOnlyWhenNeeded()
+{
+    QVERIFY(writeFile(program() + QStringLiteral("/blz.dat"),
+                      QByteArray::fromStdString(blzEntry(37040044, "Commerzbank", "COBADEFFXXX"))));
+    QObject owner;
+    QProcess *process = m_box->start({u"check"_qs, u"iban"_qs, u"-"_qs}, &owner);
+    QVERIFY(process->waitForStarted());
+    const auto verdictOf = [process](const QByteArray &line) {
+        process->write(line);
+        QByteArray got;
+        while (!got.endsWith('\n') && process->waitForReadyRead(10000))
+            got += process->readAllStandardOutput();
+        return got;
+    };
+    const auto maps = [process] {
+        QFile file(QStringLiteral("/proc/%1/maps").arg(process->processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+
+    QCOMPARE(verdictOf("GB29NWBK60161331926819\n"), QByteArray("gültig: IBAN gültig\n"));
+    const QByteArray light = maps();
+    QVERIFY(light.contains("libQt6Core"));
+    for (const char *library : {"libQt6Gui", "libQt6PrintSupport", "libcups", "libktoblzcheck"})
+        QVERIFY2(!light.contains(library), library);
+
+    QCOMPARE(verdictOf("DE89370400440532013000\n"), QByteArray("gültig: IBAN gültig\n"));
+    const QByteArray german = maps();
+    QVERIFY(german.contains("libktoblzcheck"));
+    for (const char *library : {"libQt6Gui", "libQt6PrintSupport", "libcups"})
+        QVERIFY2(!german.contains(library), library);
+
+    process->closeWriteChannel();
+    QVERIFY(process->waitForFinished(10000));
+    QCOMPARE(process->exitCode(), 0);
 }
 
 void TestCli::bankWithShippedDirectory()

@@ -24,11 +24,12 @@ echo "$fields"
 grep -q '^Package: talonix$' <<<"$fields" || fail "Paketname"
 grep -q '^Depends:.*libqt6widgets6' <<<"$fields" || fail "Depends nennt libqt6widgets6 nicht"
 grep -q '^Depends:.*qt6-qpa-plugins' <<<"$fields" || fail "Depends nennt qt6-qpa-plugins nicht"
+grep -q '^Depends:.*libktoblzcheck1v5' <<<"$fields" || fail "Depends nennt libktoblzcheck1v5 nicht"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 program="$root/usr/lib/talonix"
-for f in talonix talonix-cli blz.dat ueberweisung.fty; do
+for f in talonix talonix-cli talonix-cli-papier blz.dat ueberweisung.fty; do
   [ -f "$program/$f" ] || fail "$f fehlt im Programmordner /usr/lib/talonix"
 done
 for c in talonix talonix-cli; do
