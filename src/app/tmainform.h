@@ -382,12 +382,18 @@ private:
     // A missing or unreadable file leaves the directory empty, silently.
     void LoadBLZ();
     // Bank name lookups: the payee's bank code into its "Kreditinstitut"
-    // box (domestic, direct debit); BLZ2ED into Kredit2Ed on a change of
-    // BLZ2ED, Edit9 or Edit18, followed by the join of the originator's IBAN.
+    // box (domestic, direct debit); each originator's bank code into its own
+    // bank name field: BLZ2ED into Kredit2Ed, Edit9 into Edit10 (and its BIC
+    // into Edit24), Edit18 into Edit19. BLZ2ED and Edit9 are followed by the
+    // join of the originator's IBAN.
     void BankEDChange();
     void Edit13Change();
     void BLZ2EDChange();
-    // The payee's BIC (Edit4) for the bank code of a German IBAN in Edit3.
+    void Edit9Change();
+    void Edit18Change();
+    // The payee's BIC (Edit4) for the bank code of a German IBAN in Edit3. A
+    // BIC the program filled in is cleared when the new IBAN's BIC is not
+    // known; a BIC the user typed stays.
     void Edit3Change();
     // The originator's IBAN on the SEPA screen kept in step with its four
     // parts: split of IBANAufED, join on a change of a part.
@@ -423,6 +429,9 @@ private:
     bank::BankDirectory m_banks;
     // Set while a split or join writes into the originator's IBAN fields.
     bool IBANUpdating = false;
+    // The BICs the program last wrote into Edit4 and Edit24 (empty: none).
+    QString m_filledPayeeBic;
+    QString m_filledOriginatorBic;
 
     // ---- Record list commands (tmainform_listcmds.cpp, tmainform_takeover.cpp) ----
     // Fills the three "Datensätze" boxes around their lists with the search

@@ -111,22 +111,54 @@ void TMainForm::Edit13Change()
     fillBankNames(m_entry.ComboBox4, m_banks, m_entry.Edit13->text());
 }
 
-// Runs for BLZ2ED, Edit9 and Edit18 alike and always reads BLZ2ED. A code
-// that finds nothing leaves Kredit2Ed as it is.
+namespace {
+
+// The bank name of `code` into `name`; a code that finds nothing leaves the
+// name as it is.
+void lookUpBankName(const bank::BankDirectory &banks, const QString &code, QLineEdit *name)
+{
+    if (const auto found = banks.lastNameFor(codeText(code)))
+        name->setText(text::fromCp1252(*found));
+}
+
+// The BIC of `code` into `bicField`. Where the directory knows none, a BIC
+// the program wrote there before (`filled`) is cleared; one the user typed
+// stays. `filled` follows what the program writes.
+void fillBic(const bank::BankDirectory &banks, const QString &code, QLineEdit *bicField, QString &filled)
+{
+    if (const auto bic = banks.bicFor(codeText(code))) {
+        filled = text::fromCp1252(*bic);
+        bicField->setText(filled);
+        return;
+    }
+    if (!filled.isEmpty() && bicField->text() == filled)
+        bicField->clear();
+    filled.clear();
+}
+
+} // namespace
+
 void TMainForm::BLZ2EDChange()
 {
-    if (const auto name = m_banks.lastNameFor(codeText(m_entry.BLZ2ED->text())))
-        m_entry.Kredit2Ed->setText(text::fromCp1252(*name));
+    lookUpBankName(m_banks, m_entry.BLZ2ED->text(), m_entry.Kredit2Ed);
     joinOriginatorIban();
 }
 
-// A BIC found for a German IBAN replaces Edit4; otherwise Edit4 keeps the
-// BIC it has, and nothing else is emptied.
+void TMainForm::Edit9Change()
+{
+    lookUpBankName(m_banks, m_entry.Edit9->text(), m_entry.Edit10);
+    fillBic(m_banks, m_entry.Edit9->text(), m_entry.Edit24, m_filledOriginatorBic);
+    joinOriginatorIban();
+}
+
+void TMainForm::Edit18Change()
+{
+    lookUpBankName(m_banks, m_entry.Edit18->text(), m_entry.Edit19);
+}
+
 void TMainForm::Edit3Change()
 {
-    const QString code = bank::bankCodeOfGermanIban(m_entry.Edit3->text());
-    if (const auto bic = m_banks.bicFor(codeText(code)))
-        m_entry.Edit4->setText(text::fromCp1252(*bic));
+    fillBic(m_banks, bank::bankCodeOfGermanIban(m_entry.Edit3->text()), m_entry.Edit4, m_filledPayeeBic);
 }
 
 // ---- The originator's IBAN ----
@@ -180,7 +212,8 @@ bool TMainForm::payeeToSepaScreen(bool ownBic)
     c.Edit3->setText(bank::MakeIBAN(code, account));
     if (ownBic) {
         const auto bic = m_banks.bicFor(codeText(bank::bankCodeOfGermanIban(c.Edit3->text())));
-        c.Edit4->setText(bic ? text::fromCp1252(*bic) : QString());
+        m_filledPayeeBic = bic ? text::fromCp1252(*bic) : QString();
+        c.Edit4->setText(m_filledPayeeBic);
     }
     c.Edit2->setText(c.EmpfED->text());
     c.RxSpinEdit1->setValue(*amount);

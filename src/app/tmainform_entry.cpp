@@ -46,8 +46,8 @@ void TMainForm::connectEntryScreens()
     connect(c.BankED, &QLineEdit::textChanged, this, &TMainForm::BankEDChange);
     connect(c.Edit13, &QLineEdit::textChanged, this, &TMainForm::Edit13Change);
     connect(c.BLZ2ED, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
-    connect(c.Edit9, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
-    connect(c.Edit18, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
+    connect(c.Edit9, &QLineEdit::textChanged, this, &TMainForm::Edit9Change);
+    connect(c.Edit18, &QLineEdit::textChanged, this, &TMainForm::Edit18Change);
     connect(c.Edit3, &QLineEdit::textChanged, this, &TMainForm::Edit3Change);
     connect(c.IBANAufED, &QLineEdit::textChanged, this, &TMainForm::IBANAufEDChange);
     connect(c.Edit22, &QLineEdit::textChanged, this, &TMainForm::Edit22Change);
@@ -213,7 +213,7 @@ void TMainForm::applyCashDiscount(ui::AmountField *amount)
     QString problem;
     if (!records::readAmount(amount->text(), separator))
         problem = records::amountNotANumberMessage(amount->text());
-    else if (!records::readAmount(dialog->percentText(), separator))
+    else if (!records::readPercent(dialog->percentText(), separator))
         problem = records::notANumberMessage(QStringLiteral("Prozent Skonto:"), dialog->percentText());
     if (!problem.isEmpty()) {
         ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption), problem,

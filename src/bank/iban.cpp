@@ -68,9 +68,19 @@ IbanParts splitIban(const QString &iban)
     return {s.mid(0, 2), s.mid(2, 2), s.mid(4, kBankCodeLength), s.mid(12, kAccountLength)};
 }
 
+QString ibanAccountPart(const QString &country, const QString &account)
+{
+    if (country.compare(QLatin1String("DE"), Qt::CaseInsensitive) != 0 || account.isEmpty() || account.size() >= 10)
+        return account;
+    for (const QChar c : account)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return account;
+    return account.rightJustified(10, QLatin1Char('0'));
+}
+
 QString joinIban(const IbanParts &parts)
 {
-    return parts.country + parts.check + parts.bankCode + parts.account;
+    return parts.country + parts.check + parts.bankCode + ibanAccountPart(parts.country, parts.account);
 }
 
 QString trimBlanksAndControls(const QString &s)

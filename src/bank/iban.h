@@ -41,8 +41,15 @@ struct IbanParts {
 // as the text reaches; characters after the 22nd are dropped.
 IbanParts splitIban(const QString &iban);
 
-// The four parts one after the other, as they are: no blanks, no zero
-// filling, no check digits computed.
+// The account part of a German IBAN (country "DE" in any case): an account
+// number of 1 to 9 digits is filled with leading zeros to 10 digits, as
+// MakeIBAN fills it. Any other text, and the account of any other
+// country, comes back as it is.
+QString ibanAccountPart(const QString &country, const QString &account);
+
+// The four parts one after the other, as they are, but the account part
+// filled to 10 digits as ibanAccountPart does: no blanks, no check digits
+// computed.
 QString joinIban(const IbanParts &parts);
 
 // `s` without leading and trailing blanks and control characters

@@ -2,6 +2,7 @@
 
 #include "amount.h"
 #include "cp1252.h"
+#include "decimalnumber.h"
 #include "csvexchange.h"
 #include "ibancheck.h"
 #include "recordlistmodel.h"
@@ -283,9 +284,8 @@ ImportPlan<Record> plan(std::string_view bytes, std::span<const Record> existing
         const QString amount = shown(records::field(record, kAmountColumn));
         if (!records::readAmount(amount, QLatin1Char(',')))
             result.findings.push_back({Finding::Kind::Amount, lineNo, kAmountColumn,
-                                       QStringLiteral("Zeile %1: Der Betrag „%2“ ist keine Zahl.")
-                                           .arg(lineNo)
-                                           .arg(amount)});
+                                       QStringLiteral("Zeile %1: ").arg(lineNo)
+                                           + records::amountNotANumberMessage(amount)});
         checkRecord(record, lineNo, result.findings);
         const bool duplicate = std::find(existing.begin(), existing.end(), record) != existing.end();
         if (duplicate)

@@ -1,5 +1,7 @@
 #include "slotfilling.h"
 
+#include "iban.h"
+
 namespace print {
 namespace {
 
@@ -94,9 +96,11 @@ PrintTexts sepaSlots(const SepaScreen &s, const FieldsToPrint &f, const SepaJobO
     put(7, s.purpose1);
     put(8, s.purpose2);
     put(9, s.originatorName);
+    // A shorter German account is printed filled to 10 digits, as in the IBAN.
+    const QString account = bank::ibanAccountPart(s.ibanCountry, s.ibanAccount);
     put(10, s.ibanBankCode);
     put(11, s.originatorBankName);
-    put(12, s.ibanAccount);
+    put(12, account);
     if (!o.dontPrintDate && f.prints(13))
         slot(t, 13) = dateSlotText(s.date, shortDateFormat);
     if (!o.dontPrintCountryCode)
@@ -112,7 +116,7 @@ PrintTexts sepaSlots(const SepaScreen &s, const FieldsToPrint &f, const SepaJobO
         if (f.prints(10))
             rest += s.ibanBankCode;
         if (f.prints(12))
-            rest += s.ibanAccount;
+            rest += account;
         if (!o.dontPrintCountryCode && f.prints(14))
             slot(t, 14) = s.ibanCountry + rest;
         else

@@ -11,10 +11,21 @@ namespace records {
 
 std::optional<long double> parseAmount(QStringView text, QChar decimalSeparator)
 {
-    return readDecimal(text, decimalSeparator);
+    int decimals = 0;
+    const auto value = readDecimal(text, decimalSeparator, &decimals);
+    if (decimals > 2)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<long double> readAmount(QStringView text, QChar decimalSeparator)
+{
+    if (isBlankText(text))
+        return 0.0L;
+    return parseAmount(text, decimalSeparator);
+}
+
+std::optional<long double> readPercent(QStringView text, QChar decimalSeparator)
 {
     if (isBlankText(text))
         return 0.0L;
@@ -86,7 +97,7 @@ std::optional<QString> discountedAmountText(QStringView amountText, QStringView 
 {
     // The amount as the field shows it, rounded to cents.
     const auto shown = normalizeAmountText(amountText, decimalSeparator);
-    const auto percent = readAmount(percentText, decimalSeparator);
+    const auto percent = readPercent(percentText, decimalSeparator);
     if (!shown || !percent)
         return std::nullopt;
     const long double amount = readAmount(*shown, decimalSeparator).value_or(0.0L);

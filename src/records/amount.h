@@ -33,12 +33,19 @@ inline constexpr long double kAmountMin = 0.0L;
 inline constexpr long double kAmountMax = 999999999.0L;
 
 // The value of `text`, or nothing if it is not a number (a blank text is
-// not one either). Values outside the field's range are returned as they are.
+// not one either) or has more than two decimals: an amount is never
+// rounded without a word ("0,005" is refused, not taken as 0,01). Values
+// outside the field's range are returned as they are.
 std::optional<long double> parseAmount(QStringView text, QChar decimalSeparator);
 
 // The value of an amount field's `text`: 0 for a blank text, nothing for a
-// text that is no number. Not limited to the range.
+// text that is no number or has more than two decimals. Not limited to the
+// range.
 std::optional<long double> readAmount(QStringView text, QChar decimalSeparator);
+
+// The value of the cash-discount percentage's `text`: 0 for a blank text,
+// nothing for a text that is no number; any number of decimals.
+std::optional<long double> readPercent(QStringView text, QChar decimalSeparator);
 
 // `value` in hundredths, rounded to two decimals as above. For values from
 // 0 to 10^13; no limit to the field's range.

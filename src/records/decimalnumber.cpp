@@ -50,8 +50,10 @@ bool isBlankText(QStringView text)
     return text.trimmed().isEmpty();
 }
 
-std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator)
+std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator, int *decimals)
 {
+    if (decimals)
+        *decimals = 0;
     text = text.trimmed();
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
@@ -107,6 +109,8 @@ std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator)
             plain.push_back('.');
             if (!appendDigits(after, plain))
                 return std::nullopt;
+            if (decimals)
+                *decimals = int(after.size());
             if (before.isEmpty() && after.isEmpty())
                 return std::nullopt; // a separator without digits
         }
@@ -124,8 +128,20 @@ std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator)
     return negative ? -value : value;
 }
 
+bool hasMoreThanTwoDecimals(QStringView text)
+{
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        int decimals = 0;
+        if (readDecimal(text, separator, &decimals) && decimals > 2)
+            return true;
+    }
+    return false;
+}
+
 QString amountNotANumberMessage(QStringView text)
 {
+    if (hasMoreThanTwoDecimals(text))
+        return QStringLiteral("Der Betrag „%1“ hat mehr als zwei Nachkommastellen.").arg(text);
     return QStringLiteral("Der Betrag „%1“ ist keine Zahl.").arg(text);
 }
 

@@ -29,7 +29,9 @@ namespace records {
 // A blank text is no number here; the callers decide what an empty field
 // means. A value too large for long double comes back as ±10 × kAmountMax,
 // beyond the range of every field, which limits it anyway.
-std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator);
+// If `decimals` is given, it gets the number of digits after the decimal
+// mark (0 without one).
+std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator, int *decimals = nullptr);
 
 // True when `text` holds nothing but blanks.
 bool isBlankText(QStringView text);
@@ -37,8 +39,14 @@ bool isBlankText(QStringView text);
 // The caption of the error box that shows one of the messages below.
 inline constexpr const char16_t *kNotANumberCaption = u"Fehler: Falsche Eingabe";
 
-// The message for a field whose text is no number: "Der Betrag „12a“ ist
-// keine Zahl." for an amount.
+// True when `text` is a number (read with either separator) with more than
+// two decimals: an amount that is refused, never rounded.
+bool hasMoreThanTwoDecimals(QStringView text);
+
+// The message for an amount field whose text was refused: "Der Betrag
+// „0,005“ hat mehr als zwei Nachkommastellen." for a number with more than
+// two decimals (read with either separator), otherwise "Der Betrag „12a“
+// ist keine Zahl.".
 QString amountNotANumberMessage(QStringView text);
 // The same for any other field, named by its caption (a trailing colon is
 // left out): "Der Wert „2,5x“ im Feld „Beginn des Formulars von links“ ist

@@ -1,5 +1,7 @@
 #include "painxml.h"
 
+#include "decimalnumber.h"
+
 #include "amount.h"
 #include "bankdirectory.h"
 #include "cp1252.h"
@@ -75,7 +77,9 @@ std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList 
 {
     const auto value = records::readAmount(amount, decimalSeparator);
     if (!value) {
-        reasons << QStringLiteral("Betrag „%1“ ist keine Zahl").arg(amount);
+        reasons << (records::hasMoreThanTwoDecimals(amount)
+                        ? QStringLiteral("Betrag „%1“ hat mehr als zwei Nachkommastellen").arg(amount)
+                        : QStringLiteral("Betrag „%1“ ist keine Zahl").arg(amount));
         return 0;
     }
     if (*value > records::kAmountMax) {

@@ -35,6 +35,8 @@ private slots:
     void directoryFiles();
     void payeeBic_data();
     void payeeBic();
+    void filledBicCleared();
+    void conversionClearsTheFilledBic();
     void splitOriginatorIban_data();
     void splitOriginatorIban();
     void joinOriginatorIban_data();
@@ -241,30 +243,35 @@ void TestBankFields::originatorBankName_data()
     QTest::addColumn<QString>("ownName");   // then typed into Kredit2Ed
     QTest::addColumn<QString>("trigger");   // field typed into last
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");  // Kredit2Ed in the end
+    QTest::addColumn<QStringList>("expected"); // Kredit2Ed, Edit10, Edit24, Edit19 in the end
 
+    const QString tc = u"Testbank C"_qs;
     QTest::newRow("BLZ2ED found") << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs << u"12345678"_qs
-                                  << u"Testbank C"_qs;
+                                  << QStringList{tc, {}, {}, {}};
     QTest::newRow("BLZ2ED unknown keeps the name") << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs
-                                                   << u"99999999"_qs << u"Meine Bank"_qs;
+                                                   << u"99999999"_qs << QStringList{u"Meine Bank"_qs, {}, {}, {}};
     QTest::newRow("BLZ2ED with 7 characters keeps the name")
-        << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs << u"1234567"_qs << u"Meine Bank"_qs;
-    QTest::newRow("Edit18 change looks BLZ2ED up again")
-        << u"12345678"_qs << u"Meine Bank"_qs << u"Edit18"_qs << u"1"_qs << u"Testbank C"_qs;
-    QTest::newRow("Edit9 change looks BLZ2ED up again")
-        << u"12345678"_qs << u"Meine Bank"_qs << u"Edit9"_qs << u"1"_qs << u"Testbank C"_qs;
-    QTest::newRow("Edit18 with a known code reads only BLZ2ED")
-        << u"99999999"_qs << u"Meine Bank"_qs << u"Edit18"_qs << u"10020030"_qs << u"Meine Bank"_qs;
+        << QString() << u"Meine Bank"_qs << u"BLZ2ED"_qs << u"1234567"_qs << QStringList{u"Meine Bank"_qs, {}, {}, {}};
+    // The SEPA originator's bank code names its own bank and BIC.
+    QTest::newRow("Edit9 names the SEPA originator's bank and BIC")
+        << u"99999999"_qs << u"Meine Bank"_qs << u"Edit9"_qs << u"12345678"_qs
+        << QStringList{u"Meine Bank"_qs, tc, u"TESTDEFFXXX"_qs, {}};
+    QTest::newRow("Edit9 unknown leaves the SEPA fields empty")
+        << u"12345678"_qs << u"Meine Bank"_qs << u"Edit9"_qs << u"1"_qs << QStringList{u"Meine Bank"_qs, {}, {}, {}};
+    // The creditor's bank code on the direct debit screen names its bank.
+    QTest::newRow("Edit18 names the creditor's bank")
+        << u"99999999"_qs << u"Meine Bank"_qs << u"Edit18"_qs << u"10020030"_qs
+        << QStringList{u"Meine Bank"_qs, {}, {}, u"Berliner Bank"_qs};
 }
 
-// The bank name fields of Edit9 and Edit18 (Edit10, Edit19) get no lookup.
+// Each bank code fills only its own bank name (and BIC) fields.
 void TestBankFields::originatorBankName()
 {
     QFETCH(QString, blz2);
     QFETCH(QString, ownName);
     QFETCH(QString, trigger);
     QFETCH(QString, typed);
-    QFETCH(QString, expected);
+    QFETCH(QStringList, expected);
     writeDirectory(*m_sandbox, testDirectory());
     start();
 
@@ -272,9 +279,7 @@ void TestBankFields::originatorBankName()
     retype(edit("Kredit2Ed"), ownName);
     typeText(edit(trigger.toLatin1().constData()), typed);
 
-    QCOMPARE(textOf("Kredit2Ed"), expected);
-    QCOMPARE(textOf("Edit10"), QString());
-    QCOMPARE(textOf("Edit19"), QString());
+    QCOMPARE((QStringList{textOf("Kredit2Ed"), textOf("Edit10"), textOf("Edit24"), textOf("Edit19")}), expected);
 }
 
 void TestBankFields::directoryFiles_data()
@@ -343,6 +348,44 @@ void TestBankFields::payeeBic()
     QCOMPARE(textOf("Edit4"), bic);
 }
 
+// A BIC the program filled in goes when the IBAN changes to one whose BIC
+// the directory does not know; the originator's BIC alike.
+void TestBankFields::filledBicCleared()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    typeText(edit("Edit3"), u"DE87123456781234567890"_qs);
+    QCOMPARE(textOf("Edit4"), u"TESTDEFFXXX"_qs);
+    retype(edit("Edit3"), u"AT611904300234573201"_qs);
+    QCOMPARE(textOf("Edit4"), QString());
+    // A typed BIC stays.
+    retype(edit("Edit4"), kOldBic);
+    retype(edit("Edit3"), u"DE00999999990000000001"_qs);
+    QCOMPARE(textOf("Edit4"), kOldBic);
+
+    typeText(edit("Edit9"), u"12345678"_qs);
+    QCOMPARE(textOf("Edit24"), u"TESTDEFFXXX"_qs);
+    backspace(edit("Edit9"), 1);
+    QCOMPARE(textOf("Edit24"), QString());
+}
+
+// "Empfänger in IBAN umwandeln..." does not leave the BIC of the payee before.
+void TestBankFields::conversionClearsTheFilledBic()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    Program &p = start();
+    showTab(0);
+    p.form().setControlText(edit("KontoED"), u"1234567890"_qs);
+    p.form().setControlText(edit("BankED"), u"12345678"_qs);
+    p.click("CreateIBANBtn");
+    QCOMPARE(textOf("Edit4"), u"TESTDEFFXXX"_qs);
+    showTab(0);
+    p.form().setControlText(edit("BankED"), u"99999999"_qs);
+    p.click("CreateIBANBtn");
+    QCOMPARE(textOf("Edit3"), u"DE66999999991234567890"_qs);
+    QCOMPARE(textOf("Edit4"), QString());
+}
+
 // ---- The originator's IBAN ----
 
 void TestBankFields::splitOriginatorIban_data()
@@ -380,12 +423,13 @@ void TestBankFields::joinOriginatorIban_data()
     QTest::newRow("Edit22") << u"Edit22"_qs << u"AT"_qs << u"AT87123456781234567890"_qs;
     QTest::newRow("Edit23") << u"Edit23"_qs << u"00"_qs << u"DE00123456781234567890"_qs;
     QTest::newRow("Edit9") << u"Edit9"_qs << u"50010517"_qs << u"DE87500105171234567890"_qs;
-    QTest::newRow("Edit8 with 9 digits, no zero filling") << u"Edit8"_qs << u"123456789"_qs
-                                                          << u"DE8712345678123456789"_qs;
+    // The account part is filled to 10 digits, as the payee's IBAN is built.
+    QTest::newRow("Edit8 with 9 digits, filled with a zero") << u"Edit8"_qs << u"123456789"_qs
+                                                             << u"DE87123456780123456789"_qs;
     QTest::newRow("Edit8 emptied") << u"Edit8"_qs << QString() << u"DE8712345678"_qs;
 }
 
-// The parts joined as they are: no blanks, no zero filling, no check digits.
+// The parts joined: no blanks, no check digits, a short account filled.
 void TestBankFields::joinOriginatorIban()
 {
     QFETCH(QString, part);

@@ -217,7 +217,11 @@ TEST_P(JoinIban, PutsThePartsTogether)
 
 INSTANTIATE_TEST_SUITE_P(Iban, JoinIban, testing::Values(
     JoinCase{"whole", {"DE", "87", "12345678", "1234567890"}, "DE87123456781234567890"},
-    JoinCase{"nineDigitAccountNotFilled", {"DE", "87", "12345678", "123456789"}, "DE8712345678123456789"},
+    // The originator's account is filled to 10 digits like the payee's.
+    JoinCase{"nineDigitAccountFilled", {"DE", "87", "12345678", "123456789"}, "DE87123456780123456789"},
+    JoinCase{"oneDigitAccountFilled", {"de", "87", "12345678", "5"}, "de87123456780000000005"},
+    JoinCase{"otherCountryNotFilled", {"AT", "61", "19043", "234573201"}, "AT6119043234573201"},
+    JoinCase{"accountWithLetterNotFilled", {"DE", "87", "12345678", "12345678X"}, "DE871234567812345678X"},
     JoinCase{"partsKeepTheirBlanks", {"DE ", "87", " 1234567", "1"}, "DE 87 12345671"},
     JoinCase{"emptyParts", {"", "", "", ""}, ""},
     JoinCase{"onlyAccount", {"", "", "", "42"}, "42"}),
@@ -229,7 +233,7 @@ TEST(SplitThenJoin, DropsTheBlanksTyped)
 {
     IbanParts parts = bank::splitIban(QStringLiteral("DE87 1234 5678 1234 5678 90"));
     parts.account = QStringLiteral("123456789");
-    EXPECT_EQ(bank::joinIban(parts), QStringLiteral("DE8712345678123456789"));
+    EXPECT_EQ(bank::joinIban(parts), QStringLiteral("DE87123456780123456789"));
 }
 
 // ---------------------------------------------------------------- trim

@@ -210,13 +210,20 @@ void TestCli::iban_data()
     QTest::addColumn<QString>("bankCode");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QByteArray>("out");
-    QTest::newRow("known account") << "37040044" << "532013000" << QByteArray("DE89370400440532013000\n");
-    QTest::newRow("full length") << "12345678" << "1234567890" << QByteArray("DE87123456781234567890\n");
-    QTest::newRow("padded") << "1234567" << "1" << QByteArray("DE40012345670000000001\n");
-    QTest::newRow("blanks around, as the field is read") << " 37040044 " << " 532013000" << QByteArray("DE89370400440532013000\n");
-    QTest::newRow("account too long: no IBAN") << "12345678" << "12345678901" << QByteArray();
-    QTest::newRow("letters: no IBAN") << "3704004X" << "532013000" << QByteArray();
-    QTest::newRow("letter in the account: no IBAN") << "37040044" << "53201300X" << QByteArray();
+    QTest::addColumn<QString>("error"); // part of the message when there is no IBAN
+    const QString notBuilt = QStringLiteral("lässt sich keine IBAN bilden");
+    const QString notEight = QStringLiteral("hat nicht genau 8 Ziffern; es wurde keine IBAN gebildet");
+    QTest::newRow("known account") << "37040044" << "532013000" << QByteArray("DE89370400440532013000\n") << QString();
+    QTest::newRow("full length") << "12345678" << "1234567890" << QByteArray("DE87123456781234567890\n") << QString();
+    QTest::newRow("short account padded") << "12345678" << "1" << QByteArray("DE17123456780000000001\n") << QString();
+    QTest::newRow("blanks around, as the field is read") << " 37040044 " << " 532013000" << QByteArray("DE89370400440532013000\n") << QString();
+    QTest::newRow("account too long: no IBAN") << "12345678" << "12345678901" << QByteArray() << notBuilt;
+    QTest::newRow("letter in the account: no IBAN") << "37040044" << "53201300X" << QByteArray() << notBuilt;
+    QTest::newRow("letters in the bank code: no IBAN") << "3704004X" << "532013000" << QByteArray() << notEight;
+    QTest::newRow("seven-digit bank code: no IBAN") << "1234567" << "1" << QByteArray() << notEight;
+    QTest::newRow("four-digit bank code: no IBAN") << "3704" << "532013000" << QByteArray() << notEight;
+    QTest::newRow("empty account: no IBAN") << "37040044" << "" << QByteArray()
+                                            << QStringLiteral("Die Kontonummer ist leer");
 }
 
 void TestCli::iban()
@@ -224,13 +231,15 @@ void TestCli::iban()
     QFETCH(QString, bankCode);
     QFETCH(QString, account);
     QFETCH(QByteArray, out);
+    QFETCH(QString, error);
     const Result r = run({QStringLiteral("iban"), bankCode, account});
     QCOMPARE(r.out, out);
     if (out.isEmpty()) {
         // No IBAN is a failure that says so, never an empty line.
         QCOMPARE(r.status, 1);
-        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("lässt sich keine IBAN bilden")), r.err.constData());
-        QVERIFY2(QString::fromUtf8(r.err).contains(bankCode), r.err.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(error), r.err.constData());
+        if (!account.isEmpty())
+            QVERIFY2(QString::fromUtf8(r.err).contains(bankCode), r.err.constData());
         return;
     }
     QCOMPARE(r.status, 0);
@@ -937,7 +946,8 @@ void TestCli::printReadsAmountsOfEitherFormat_data()
     QTest::newRow("German format, grouped") << true << QByteArray("1.234,56") << u"1234,56"_qs;
     QTest::newRow("German format, period before three digits") << true << QByteArray("1.234") << u"1234,00"_qs;
     QTest::newRow("system format, comma decimals") << false << QByteArray("12,5") << u"12.50"_qs;
-    QTest::newRow("system format, period before three digits") << false << QByteArray("1.234") << u"1.23"_qs;
+    QTest::newRow("system format, period before three digits: three decimals refused")
+        << false << QByteArray("1.234") << QString();
     QTest::newRow("system format, grouped") << false << QByteArray("1,234.56") << u"1234.56"_qs;
     QTest::newRow("empty is 0") << true << QByteArray() << u"0,00"_qs;
     QTest::newRow("letter") << true << QByteArray("12a") << QString();
@@ -971,8 +981,10 @@ void TestCli::printReadsAmountsOfEitherFormat()
     QCOMPARE(readAll(data() + QStringLiteral("/personen22neu.dat")), fileBefore); // the record as it was
     if (printed.isEmpty()) {
         QCOMPARE(result.status, 1);
-        const QString message =
-            QStringLiteral("talonix-cli: Der Betrag „%1“ ist keine Zahl.\n").arg(QString::fromLatin1(stored));
+        const QString message = QStringLiteral("talonix-cli: Der Betrag „%1“ %2.\n")
+                                    .arg(QString::fromLatin1(stored),
+                                         stored == "1.234" ? QStringLiteral("hat mehr als zwei Nachkommastellen")
+                                                           : QStringLiteral("ist keine Zahl"));
         QVERIFY2(QString::fromUtf8(result.err).endsWith(message), result.err.constData());
         QVERIFY(!QFile::exists(pdf));
         return;

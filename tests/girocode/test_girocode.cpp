@@ -84,9 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"otherSeparatorUnderstood",
                     {"Anna", "DE02120300000000202051", "", "EUR", "1.234,5", "", ""},
                     u'.', "BCD\n002\n1\nSCT\n\nAnna\nDE02120300000000202051\nEUR1234.50"},
-        PayloadCase{"halfCentRoundsUp",
-                    {"Anna", "DE02120300000000202051", "", "EUR", "1,005", "", ""},
-                    u',', "BCD\n002\n1\nSCT\n\nAnna\nDE02120300000000202051\nEUR1.01"},
         PayloadCase{"lineBreaksInTextsBecomeBlanks",
                     {"Anna\nBeispiel", "DE02120300000000202051", "", "EUR", "3,00", "a\r\nb", "c\td"},
                     u',', "BCD\n002\n1\nSCT\n\nAnna Beispiel\nDE02120300000000202051\nEUR3.00\n\n\na  b c d"},
@@ -150,19 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"emptyAmountIsZero", with(&Transfer::amount, ""), Problem::AmountOutOfRange,
                     "Der Betrag „“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; dafür gibt es keinen "
                     "GiroCode."},
-        RefusedCase{"belowOneCentAfterRounding", with(&Transfer::amount, "0,004"), Problem::AmountOutOfRange,
-                    "Der Betrag „0,004“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; dafür gibt es "
-                    "keinen GiroCode."},
+        RefusedCase{"belowOneCentThreeDecimals", with(&Transfer::amount, "0,004"), Problem::NotANumber,
+                    "Der Betrag „0,004“ hat mehr als zwei Nachkommastellen."},
+        RefusedCase{"halfCentThreeDecimals", with(&Transfer::amount, "1,005"), Problem::NotANumber,
+                    "Der Betrag „1,005“ hat mehr als zwei Nachkommastellen."},
         RefusedCase{"negative", with(&Transfer::amount, "-5"), Problem::AmountOutOfRange,
                     "Der Betrag „-5“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; dafür gibt es "
                     "keinen GiroCode."},
         RefusedCase{"tooLarge", with(&Transfer::amount, "1000000000,00"), Problem::AmountOutOfRange,
                     "Der Betrag „1000000000,00“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; dafür "
                     "gibt es keinen GiroCode."},
-        RefusedCase{"roundsAboveTheLargest", with(&Transfer::amount, "999999999,995"),
-                    Problem::AmountOutOfRange,
-                    "Der Betrag „999999999,995“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; dafür "
-                    "gibt es keinen GiroCode."},
+        RefusedCase{"aboveTheLargestThreeDecimals", with(&Transfer::amount, "999999999,995"), Problem::NotANumber,
+                    "Der Betrag „999999999,995“ hat mehr als zwei Nachkommastellen."},
         RefusedCase{"noNumber", with(&Transfer::amount, "12a"), Problem::NotANumber,
                     "Der Betrag „12a“ ist keine Zahl."},
         RefusedCase{"moreThan331Bytes",

@@ -69,6 +69,7 @@ struct RecordAmountCase {
     const char *stored;
     QChar separator;
     const char *slot6; // nullptr: no page, the message instead
+    const char *message = "Der Betrag „%1“ ist keine Zahl.";
 };
 void PrintTo(const RecordAmountCase &c, std::ostream *os) { *os << c.name; }
 
@@ -91,14 +92,15 @@ TEST_P(RecordSlotsAmount, ReadInEitherFormat)
         EXPECT_EQ(error, QString());
     } else {
         EXPECT_FALSE(filled.has_value());
-        EXPECT_EQ(error, QStringLiteral("Der Betrag „%1“ ist keine Zahl.").arg(QLatin1String(c.stored)));
+        EXPECT_EQ(error, QString::fromUtf8(c.message).arg(QLatin1String(c.stored)));
     }
 }
 INSTANTIATE_TEST_SUITE_P(RecordSlots, RecordSlotsAmount, testing::Values(
     RecordAmountCase{"savedBeforeTheGermanFormat", "123.45", u',', "123,45"},
     RecordAmountCase{"germanGrouped", "1.234,56", u',', "1234,56"},
     RecordAmountCase{"periodGroupsUnderComma", "1.234", u',', "1234,00"},
-    RecordAmountCase{"periodDecimalsUnderPeriod", "1.234", u'.', "1.23"},
+    RecordAmountCase{"periodDecimalsUnderPeriod", "1.23", u'.', "1.23"},
+    RecordAmountCase{"threeDecimalsRefused", "1.234", u'.', nullptr, "Der Betrag „%1“ hat mehr als zwei Nachkommastellen."},
     RecordAmountCase{"commaUnderPeriod", "12,5", u'.', "12.50"},
     RecordAmountCase{"empty", "", u',', "0,00"},
     RecordAmountCase{"letter", "12a", u',', nullptr},

@@ -90,6 +90,7 @@ struct IbanCase {
     const char *name;
     bool continuous, dontPrintCountryCode;
     const char *slot14, *slot15, *slot10, *slot12;
+    const char *account = "0532013000"; // as the screen holds it
 };
 class IbanLayout : public testing::TestWithParam<IbanCase> {};
 TEST_P(IbanLayout, Slots)
@@ -98,7 +99,9 @@ TEST_P(IbanLayout, Slots)
     SepaJobOptions o;
     o.continuousIban = c.continuous;
     o.dontPrintCountryCode = c.dontPrintCountryCode;
-    const PrintTexts t = sepaSlots(sepaScreen(), FieldsToPrint{}, o, kGerman);
+    SepaScreen screen = sepaScreen();
+    screen.ibanAccount = QString::fromUtf8(c.account);
+    const PrintTexts t = sepaSlots(screen, FieldsToPrint{}, o, kGerman);
     EXPECT_EQ(t[13], QString::fromUtf8(c.slot14));
     EXPECT_EQ(t[14], QString::fromUtf8(c.slot15));
     EXPECT_EQ(t[9], QString::fromUtf8(c.slot10));
@@ -111,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(IbanCase{"continuous", true, false, "DE89370400440532013000", "", "", ""},
                     IbanCase{"continuousWithoutCountry", true, true, "", "89370400440532013000", "", ""},
                     IbanCase{"parts", false, false, "DE", "89", "37040044", "0532013000"},
-                    IbanCase{"partsWithoutCountry", false, true, "", "89", "37040044", "0532013000"}),
+                    IbanCase{"partsWithoutCountry", false, true, "", "89", "37040044", "0532013000"},
+                    // A 9-digit account is printed filled to 10 digits: 22 characters.
+                    IbanCase{"continuousNineDigitAccount", true, false, "DE89370400440532013000", "", "", "",
+                             "532013000"},
+                    IbanCase{"partsNineDigitAccount", false, false, "DE", "89", "37040044", "0532013000",
+                             "532013000"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SepaSlots, AllBoxesCheckedPartsLayout)

@@ -91,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"noThousandsSeparators", u"1234567,8", kComma, u"1234567,80"},
         ShownCase{"aboveRange", u"1000000000", kComma, u"999999999,00"},
         ShownCase{"aboveRangePeriod", u"1000000000", kPeriod, u"999999999.00"},
-        ShownCase{"justAboveRange", u"999999999,999", kComma, u"999999999,00"},
+        ShownCase{"justAboveRangeRefused", u"999999999,999", kComma, nullptr},
         ShownCase{"top", u"999999999,00", kComma, u"999999999,00"},
         ShownCase{"hugeNumber", u"99999999999999999999999999999", kComma, u"999999999,00"},
         ShownCase{"negative", u"-5", kComma, u"0,00"},
-        ShownCase{"negativeSmall", u"-0,001", kComma, u"0,00"},
+        ShownCase{"negativeSmallRefused", u"-0,001", kComma, nullptr},
         ShownCase{"notANumber", u"abc", kComma, nullptr},
         ShownCase{"digitsButNoNumber", u"12a", kComma, nullptr},
         ShownCase{"empty", u"", kComma, u"0,00"},
@@ -103,15 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"grouped", u"1.234,56", kComma, u"1234,56"},
         ShownCase{"otherSeparator", u"12,34", kPeriod, u"12.34"},
         ShownCase{"otherSeparatorGroups", u"1.234", kComma, u"1234,00"},
-        ShownCase{"roundDown", u"12,0315", kComma, u"12,03"},
-        ShownCase{"roundUp", u"0,996", kComma, u"1,00"},
-        ShownCase{"halfCentUp", u"0,125", kComma, u"0,13"},
-        ShownCase{"halfCentBinaryBelow", u"1,005", kComma, u"1,01"},
-        ShownCase{"halfCentBinaryBelow2", u"2,675", kComma, u"2,68"},
-        ShownCase{"belowHalfCent", u"0,004999", kComma, u"0,00"},
-        ShownCase{"halfOfSmallestCent", u"0,005", kComma, u"0,01"},
+        ShownCase{"roundDownRefused", u"12,0315", kComma, nullptr},
+        ShownCase{"roundUpRefused", u"0,996", kComma, nullptr},
+        ShownCase{"halfCentUpRefused", u"0,125", kComma, nullptr},
+        ShownCase{"halfCentBinaryBelowRefused", u"1,005", kComma, nullptr},
+        ShownCase{"halfCentBinaryBelow2Refused", u"2,675", kComma, nullptr},
+        ShownCase{"belowHalfCentRefused", u"0,004999", kComma, nullptr},
+        ShownCase{"halfOfSmallestCentRefused", u"0,005", kComma, nullptr},
         ShownCase{"largeWithCents", u"987654321,99", kComma, u"987654321,99"},
-        ShownCase{"largeRoundsToNextUnit", u"123456788,995", kComma, u"123456789,00"}),
+        ShownCase{"largeRoundsToNextUnitRefused", u"123456788,995", kComma, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FormatAmount, Values)
@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiscountCase{"amountNotANumber", u"zehn", u"3", kComma, nullptr},
         DiscountCase{"amountEmpty", u"", u"3", kComma, u"0,00"},
         DiscountCase{"amountAboveRange", u"1000000000", u"0", kComma, u"999999999,00"},
-        DiscountCase{"amountAsShownFirst", u"10,005", u"0", kComma, u"10,01"},
-        // 10,01 less 2 % is 9,8098; 10,005 less 2 % would be 9,8049
-        DiscountCase{"twoPercentOffTheAmountAsShown", u"10,005", u"2", kComma, u"9,81"},
+        // An amount with three decimals is refused, not rounded first.
+        DiscountCase{"amountWithThreeDecimalsRefused", u"10,005", u"2", kComma, nullptr},
+        DiscountCase{"percentWithThreeDecimals", u"100,00", u"2,125", kComma, u"97,88"},
         DiscountCase{"resultHalfCent", u"0,50", u"75", kComma, u"0,13"}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -106,8 +107,10 @@ TEST_P(ReadDecimal, ValueUnderTheFormatInForce)
     const Value expected = separator == u',' ? c.underComma : c.underPeriod;
     const QString text = QString::fromUtf16(c.text);
     EXPECT_EQ(readDecimal(text, separator), expected);
-    // An amount field reads the same, except that blank means 0.
-    EXPECT_EQ(readAmount(text, separator), isBlankText(text) ? Value(0.0L) : expected);
+    // An amount field reads the same, except that blank means 0 and a number
+    // with more than two decimals is refused, never rounded.
+    const bool pastCents = expected && std::fabs(*expected * 100 - std::round(*expected * 100)) > 1e-6L;
+    EXPECT_EQ(readAmount(text, separator), isBlankText(text) ? Value(0.0L) : pastCents ? kNoNumber : expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NotANumberMessage, NamesTextAndField)
 {
     EXPECT_EQ(amountNotANumberMessage(u"12a"), QStringLiteral("Der Betrag „12a“ ist keine Zahl."));
+    for (const char16_t *text : {u"0,005", u"0.005", u"1.234,567", u"0,606", u" 2,1250 "})
+        EXPECT_EQ(amountNotANumberMessage(text),
+                  QStringLiteral("Der Betrag „%1“ hat mehr als zwei Nachkommastellen.").arg(QStringView(text)));
     EXPECT_EQ(notANumberMessage(u"Beginn des Formulars von links:", u"2,5x"),
               QStringLiteral("Der Wert „2,5x“ im Feld „Beginn des Formulars von links“ ist keine Zahl."));
 }

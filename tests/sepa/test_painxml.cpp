@@ -337,7 +337,6 @@ INSTANTIATE_TEST_SUITE_P(CreditTransferFile, AmountInFile, testing::Values(
     AmountCase{"englishUnderGerman", "123.45", ',', "123.45"},
     AmountCase{"englishThousands", "1,234.56", '.', "1234.56"},
     AmountCase{"commaUnderPoint", "12,5", '.', "12.50"},
-    AmountCase{"halfCentUp", "0,125", ',', "0.13"},
     AmountCase{"oneCent", "0,01", ',', "0.01"},
     AmountCase{"blanksAround", " 7 ", ',', "7.00"},
     AmountCase{"largest", "999999999", ',', "999999999.00"}),
@@ -389,6 +388,19 @@ records::TSepaRecord withOriginatorBic(records::TSepaRecord r, const char *bic)
     r.BIC2.assign(bic);
     return r;
 }
+// A 9-digit originator account is filled to 10 digits, as on the form.
+TEST(CreditTransferFile, ShortOriginatorAccountIsFilled)
+{
+    const std::vector<records::TSepaRecord> list{
+        withOriginator(record("Meier", "AT611904300234573201", "", "5", "", ""), "89", "37040044", "532013000")};
+    const auto rows = allRows(1);
+    const sepa::TransferFile file = sepa::buildCreditTransfer(list, rows, options());
+    ASSERT_TRUE(file.ok()) << sepa::refusalMessage(file.refused, 0).toStdString();
+    const ReadFile read = readBack(file.xml);
+    ASSERT_EQ(read.blocks.size(), 1u);
+    EXPECT_EQ(read.blocks[0].iban, QStringLiteral("DE89370400440532013000"));
+}
+
 INSTANTIATE_TEST_SUITE_P(CreditTransferFile, RefusedRecord, testing::Values(
     RefusedCase{"otherCurrency", record("Meier", "AT611904300234573201", "", "5", "", "", kFirm, "USD"),
                 u"Währung „USD“ (nur EUR ist möglich)"},
@@ -400,8 +412,10 @@ INSTANTIATE_TEST_SUITE_P(CreditTransferFile, RefusedRecord, testing::Values(
                 u"Betrag „12a“ ist keine Zahl"},
     RefusedCase{"amountZero", record("Meier", "AT611904300234573201", "", "0,00", "", ""),
                 u"Betrag „0,00“ ist nicht größer als 0"},
-    RefusedCase{"amountRoundsToZero", record("Meier", "AT611904300234573201", "", "0,004", "", ""),
-                u"Betrag „0,004“ ist nicht größer als 0"},
+    RefusedCase{"amountThreeDecimals", record("Meier", "AT611904300234573201", "", "0,125", "", ""),
+                u"Betrag „0,125“ hat mehr als zwei Nachkommastellen"},
+    RefusedCase{"amountBelowACent", record("Meier", "AT611904300234573201", "", "0,004", "", ""),
+                u"Betrag „0,004“ hat mehr als zwei Nachkommastellen"},
     RefusedCase{"amountNegative", record("Meier", "AT611904300234573201", "", "-5", "", ""),
                 u"Betrag „-5“ ist nicht größer als 0"},
     RefusedCase{"amountEmpty", record("Meier", "AT611904300234573201", "", "", "", ""), u"kein Betrag"},
@@ -421,9 +435,6 @@ INSTANTIATE_TEST_SUITE_P(CreditTransferFile, RefusedRecord, testing::Values(
     RefusedCase{"originatorIbanCheckDigits",
                 withOriginator(record("Meier", "AT611904300234573201", "", "5", "", ""), "88", "37040044", "0532013000"),
                 u"IBAN des Auftraggebers „DE88370400440532013000“ ungültig: Prüfziffer falsch"},
-    RefusedCase{"originatorAccountNotZeroFilled",
-                withOriginator(record("Meier", "AT611904300234573201", "", "5", "", ""), "89", "37040044", "532013000"),
-                u"IBAN des Auftraggebers „DE8937040044532013000“ ungültig: Länge für DE: 22 Zeichen"},
     RefusedCase{"originatorIbanEmpty",
                 [] {
                     records::TSepaRecord r = record("Meier", "AT611904300234573201", "", "5", "", "");

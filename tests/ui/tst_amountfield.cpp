@@ -84,7 +84,8 @@ void TestAmountField::normalisedOnLeaving_data()
     QTest::newRow("above range, period") << u"period"_qs << u"1000000000"_qs << u"999999999.00"_qs;
     QTest::newRow("negative") << u"comma"_qs << u"-5"_qs << u"0,00"_qs;
     QTest::newRow("two decimals added") << u"comma"_qs << u"12,5"_qs << u"12,50"_qs;
-    QTest::newRow("rounded to cents") << u"period"_qs << u"12.345"_qs << u"12.35"_qs;
+    // Never rounded without a word: the text stays for the refusal.
+    QTest::newRow("three decimals stay") << u"period"_qs << u"12.345"_qs << u"12.345"_qs;
     QTest::newRow("empty") << u"comma"_qs << QString() << u"0,00"_qs;
     QTest::newRow("sign only stays") << u"period"_qs << u"-"_qs << u"-"_qs;
     QTest::newRow("no number stays") << u"comma"_qs << u"1,2,3"_qs << u"1,2,3"_qs;
