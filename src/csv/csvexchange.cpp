@@ -1,6 +1,8 @@
 #include "csvexchange.h"
 
+#include "cp1252.h"
 #include "inputlimits.h"
+#include "recordlistmodel.h"
 #include "pathnames.h"
 #include "recordfiles.h"
 #include "wholefile.h"
@@ -153,7 +155,49 @@ ImportResult importFile(const QString &path, std::vector<Record> &into, bool ski
     return result;
 }
 
+void appendSpreadsheetField(QByteArray &out, const QString &text)
+{
+    out += '"';
+    if (!text.isEmpty() && QStringView(u"=+-@").contains(text.front()))
+        out += '\'';
+    out += QByteArray::fromStdString(EncodeCSVField(text.toStdString())); // UTF-8
+    out += '"';
+}
+
+template <class Record>
+QByteArray spreadsheetList(std::span<const Record> list)
+{
+    constexpr int n = Record::fieldCount;
+    const Record *kind = nullptr;
+    QByteArray out("\xEF\xBB\xBF");
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out += ';';
+        appendSpreadsheetField(out, records::columnCaption(kind, i));
+    }
+    out += "\r\n";
+    for (const Record &r : list) {
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                out += ';';
+            appendSpreadsheetField(out, text::fromCp1252(records::field(r, i)));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
 } // namespace
+
+QByteArray spreadsheetExport(std::span<const records::TSepaRecord> list)
+{
+    return spreadsheetList(list);
+}
+
+QByteArray spreadsheetExport(std::span<const records::TTransferRecord> list)
+{
+    return spreadsheetList(list);
+}
 
 std::string EncodeCSVField(std::string_view text)
 {

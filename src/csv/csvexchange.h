@@ -44,6 +44,16 @@ std::string DecodeCSVField(std::string_view raw);
 QByteArray ExportToFile(std::span<const records::TSepaRecord> list);     // 16 fields
 QByteArray ExportToFilealt(std::span<const records::TTransferRecord> list); // 13 fields
 
+// The contents of "CSV Export für Tabellenkalkulation...": UTF-8 with a
+// byte order mark, a first line of the list's column captions, then one
+// line per record in the order given, CR LF after each line; every field in
+// double quotes around EncodeCSVField of its text (converted from
+// Windows-1252), fields separated by ";". A text that begins with "=", "+",
+// "-" or "@" gets a leading apostrophe, so that a spreadsheet shows it as
+// text and never evaluates it as a formula.
+QByteArray spreadsheetExport(std::span<const records::TSepaRecord> list);
+QByteArray spreadsheetExport(std::span<const records::TTransferRecord> list);
+
 struct ExportResult {
     bool ok = false;
     QString message; // when !ok: "Konnte die Datei nicht erstellen!(" + path + ")"

@@ -517,6 +517,42 @@ TEST(RoundTrip, ExportImportExportSameBytes)
     EXPECT_EQ(view(csv::ExportToFilealt(backDomestic)), view(firstDomestic));
 }
 
+// --- Spreadsheet export -----------------------------------------------------
+
+TEST(SpreadsheetExport, Utf8WithHeaderAndFormulasAsText)
+{
+    const std::vector<TSepaRecord> sepa{
+        recordOf<TSepaRecord>({"=HYPERLINK(\"http://x\",\"y\")", "+49", "-5", "@a", "a=b", "1,00",
+                               "M\xFC" "ller; \"B\"", "Zeile1\r\nZeile2", "\x80"})};
+    const std::string header =
+        "\xEF\xBB\xBF\"Empf\xC3\xA4nger\";\"IBAN\";\"BIC\";\"Institut\";\"W\xC3\xA4hrung\";\"Betrag\";"
+        "\"Verwendung\";\"Verwendung2\";\"Auftraggeber\";\"Konto2\";\"BLZ2\";\"Institut2\";\"Datum\";"
+        "\"L\xC3\xA4ndercode\";\"Pr\xC3\xBC" "fziffer\";\"BIC Auftraggeber\"\r\n";
+    const std::string line = "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\";\"'+49\";\"'-5\";\"'@a\";\"a=b\";\"1,00\";"
+                             "\"M\xC3\xBCller; \"\"B\"\"\";\"Zeile1\\r\\nZeile2\";\"\xE2\x82\xAC\";"
+                             "\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n";
+    EXPECT_EQ(view(csv::spreadsheetExport(sepa)), header + line);
+
+    const std::vector<TTransferRecord> domestic{recordOf<TTransferRecord>({"Meier"})};
+    EXPECT_EQ(view(csv::spreadsheetExport(domestic)),
+              "\xEF\xBB\xBF\"Empf\xC3\xA4nger\";\"Konto1\";\"BLZ1\";\"Institut\";\"W\xC3\xA4hrung\";\"Betrag\";"
+              "\"Verwendung\";\"Verwendung2\";\"Auftraggeber\";\"Konto2\";\"BLZ2\";\"Institut2\";\"Datum\"\r\n"
+              "\"Meier\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+    // An empty list still has its header.
+    EXPECT_EQ(view(csv::spreadsheetExport(std::vector<TSepaRecord>{})), header);
+}
+
+// The spreadsheet file reads back through the import: header skipped,
+// texts converted back to Windows-1252 (formulas keep their apostrophe).
+TEST(SpreadsheetExport, ReadsBackThroughTheImport)
+{
+    const std::vector<TSepaRecord> list{recordOf<TSepaRecord>(kTricky), recordOf<TSepaRecord>(kSepaA)};
+    const auto plan = csv::planSepa(view(csv::spreadsheetExport(list)));
+    EXPECT_TRUE(plan.headerSkipped);
+    EXPECT_EQ(plan.encoding, csv::Encoding::Utf8WithBom);
+    EXPECT_TRUE(plan.records == list);
+}
+
 // --- Files ------------------------------------------------------------------
 
 const QByteArray kExport = "\"a\";\"b\"\r\n";
