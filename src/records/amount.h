@@ -33,7 +33,8 @@ inline constexpr long double kAmountMin = 0.0L;
 inline constexpr long double kAmountMax = 999999999.0L;
 
 // The value of `text`, or nothing if it is not a number (a blank text is
-// not one either) or has more than two decimals: an amount is never
+// not one either) or has more than two decimals (trailing zeros aside:
+// "1,250" is 1,25): an amount is never
 // rounded without a word ("0,005" is refused, not taken as 0,01). Values
 // outside the field's range are returned as they are.
 std::optional<long double> parseAmount(QStringView text, QChar decimalSeparator);

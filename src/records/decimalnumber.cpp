@@ -109,8 +109,12 @@ std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator,
             plain.push_back('.');
             if (!appendDigits(after, plain))
                 return std::nullopt;
-            if (decimals)
-                *decimals = int(after.size());
+            if (decimals) {
+                qsizetype significant = after.size();
+                while (significant > 0 && after[significant - 1] == u'0')
+                    --significant; // "1,250" has two decimals
+                *decimals = int(significant);
+            }
             if (before.isEmpty() && after.isEmpty())
                 return std::nullopt; // a separator without digits
         }

@@ -30,7 +30,7 @@ namespace records {
 // means. A value too large for long double comes back as ±10 × kAmountMax,
 // beyond the range of every field, which limits it anyway.
 // If `decimals` is given, it gets the number of digits after the decimal
-// mark (0 without one).
+// mark without trailing zeros (0 without one; "1,250" has 2).
 std::optional<long double> readDecimal(QStringView text, QChar decimalSeparator, int *decimals = nullptr);
 
 // True when `text` holds nothing but blanks.

@@ -47,6 +47,7 @@ const ReadCase kCases[] = {
     {"periodThreeDigitsAfter", u"1.234", 1234.0L, 1.234L},
     {"commaThreeDigitsAfter", u"1,234", 1.234L, 1234.0L},
     {"zeroBeforeThreeDigits", u"0,125", 0.125L, 0.125L},
+    {"trailingZeroDecimals", u"1,250", 1.25L, 1250.0L},
     {"periodFourDigitsAfter", u"1.2345", 1.2345L, 1.2345L},
     {"germanGrouped", u"1.234,56", 1234.56L, 1234.56L},
     {"englishGrouped", u"1,234.56", 1234.56L, 1234.56L},
@@ -122,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NotANumberMessage, NamesTextAndField)
 {
     EXPECT_EQ(amountNotANumberMessage(u"12a"), QStringLiteral("Der Betrag „12a“ ist keine Zahl."));
+    EXPECT_EQ(amountNotANumberMessage(u"1,250x"), QStringLiteral("Der Betrag „1,250x“ ist keine Zahl."));
     for (const char16_t *text : {u"0,005", u"0.005", u"1.234,567", u"0,606", u" 2,1250 "})
         EXPECT_EQ(amountNotANumberMessage(text),
                   QStringLiteral("Der Betrag „%1“ hat mehr als zwei Nachkommastellen.").arg(QStringView(text)));
