@@ -243,6 +243,9 @@ private:
     QAction *CSVImportEuroberweisung1 = nullptr;  // "CSV Import EU Überweisungen..."
     QAction *CSVExportalteberweisungen1 = nullptr; // "CSV Export alte Überweisungen..."
     QAction *CSVImportalteberweisungen1 = nullptr; // "CSV Import alte Überweisungen..."
+    // "CSV Export für Tabellenkalkulation...", after each list's CSV export.
+    QAction *CSVTabellenkalkulationEU1 = nullptr;
+    QAction *CSVTabellenkalkulationalt1 = nullptr;
     QAction *SEPAXMLExportEUberweisungen1 = nullptr; // "SEPA-XML Export EU Überweisungen..."
     QAction *Beenden1 = nullptr; // "Beenden" (Ctrl+Q): ends the program through the exit question
 
@@ -254,6 +257,10 @@ private:
     void CSVImportEuroberweisung1Click();
     void CSVExportalteberweisungen1Click();
     void CSVImportalteberweisungen1Click();
+    // The save dialog, then the list in its displayed order for a
+    // spreadsheet (csv::spreadsheetExport): SEPA / domestic.
+    void CSVTabellenkalkulationEU1Click();
+    void CSVTabellenkalkulationalt1Click();
     // Writes the SEPA / domestic list in its displayed order to `fileName`,
     // replacing it as a whole; after a failed second attempt the error box
     // names the file and the file is left as it was.

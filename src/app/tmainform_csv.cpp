@@ -93,6 +93,28 @@ void TMainForm::CSVImportalteberweisungen1Click()
     UpdateList();
 }
 
+// "CSV Export für Tabellenkalkulation..." after "CSV Export EU Überweisungen..."
+void TMainForm::CSVTabellenkalkulationEU1Click()
+{
+    const QString file = askExportFile(this);
+    if (file.isEmpty())
+        return;
+    const csv::ExportResult result = csv::writeExport(file, csv::spreadsheetExport(SepaRecords.records));
+    if (!result.ok)
+        showError(this, result.message);
+}
+
+// "CSV Export für Tabellenkalkulation..." after "CSV Export alte Überweisungen..."
+void TMainForm::CSVTabellenkalkulationalt1Click()
+{
+    const QString file = askExportFile(this);
+    if (file.isEmpty())
+        return;
+    const csv::ExportResult result = csv::writeExport(file, csv::spreadsheetExport(DomesticRecords.records));
+    if (!result.ok)
+        showError(this, result.message);
+}
+
 // Row i of a list shows record i, so the array order is the displayed order,
 // column sorting included.
 void TMainForm::ExportToFile(const QString &fileName)

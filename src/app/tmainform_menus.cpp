@@ -40,12 +40,21 @@ void TMainForm::buildMenus()
     CSVImportEuroberweisung2 = addEntry(DateiMenu, "CSVImportEuroberweisung2",
                                         QStringLiteral("CSV Export EU Überweisungen..."));
     connect(CSVImportEuroberweisung2, &QAction::triggered, this, &TMainForm::CSVImportEuroberweisung2Click);
+    CSVTabellenkalkulationEU1 = addEntry(DateiMenu, "CSVTabellenkalkulationEU1",
+                                         QStringLiteral("CSV Export für Tabellenkalkulation..."));
+    CSVTabellenkalkulationEU1->setStatusTip(QStringLiteral("EU Überweisungen als CSV-Datei für eine Tabellenkalkulation"));
+    connect(CSVTabellenkalkulationEU1, &QAction::triggered, this, &TMainForm::CSVTabellenkalkulationEU1Click);
     CSVImportEuroberweisung1 = addEntry(DateiMenu, "CSVImportEuroberweisung1",
                                         QStringLiteral("CSV Import EU Überweisungen..."));
     connect(CSVImportEuroberweisung1, &QAction::triggered, this, &TMainForm::CSVImportEuroberweisung1Click);
     CSVExportalteberweisungen1 = addEntry(DateiMenu, "CSVExportalteberweisungen1",
                                           QStringLiteral("CSV Export alte Überweisungen..."));
     connect(CSVExportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVExportalteberweisungen1Click);
+    CSVTabellenkalkulationalt1 = addEntry(DateiMenu, "CSVTabellenkalkulationalt1",
+                                          QStringLiteral("CSV Export für Tabellenkalkulation..."));
+    CSVTabellenkalkulationalt1->setStatusTip(
+        QStringLiteral("Alte Überweisungen als CSV-Datei für eine Tabellenkalkulation"));
+    connect(CSVTabellenkalkulationalt1, &QAction::triggered, this, &TMainForm::CSVTabellenkalkulationalt1Click);
     CSVImportalteberweisungen1 = addEntry(DateiMenu, "CSVImportalteberweisungen1",
                                           QStringLiteral("CSV Import alte Überweisungen..."));
     connect(CSVImportalteberweisungen1, &QAction::triggered, this, &TMainForm::CSVImportalteberweisungen1Click);

@@ -102,6 +102,10 @@ void TestCsvMenu::entriesOfTheFileMenu_data()
                                      << true;
     QTest::newRow("domestic import") << u"CSVImportalteberweisungen1"_qs << u"CSV Import alte Überweisungen..."_qs
                                      << false;
+    QTest::newRow("SEPA spreadsheet export") << u"CSVTabellenkalkulationEU1"_qs
+                                             << u"CSV Export für Tabellenkalkulation..."_qs << true;
+    QTest::newRow("domestic spreadsheet export") << u"CSVTabellenkalkulationalt1"_qs
+                                                 << u"CSV Export für Tabellenkalkulation..."_qs << true;
 }
 
 // Each entry sits in "Datei" and shows the save dialog (".csv", asks before
@@ -145,6 +149,17 @@ void TestCsvMenu::exportWritesTheListInDisplayedOrder_data()
     // after each line.
     QTest::newRow("SEPA") << Kind::Sepa << u"CSVImportEuroberweisung2"_qs
                           << QByteArray("\"Zeta\";\"AT611904300234573201\";\"\";\"\";\"EUR\";\"\";"
+                                        "\"x;y\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                        "\"Mitte\";\"DE12500105170648489890\";\"\";\"\";\"EUR\";\"\";"
+                                        "\"a\\r\\nb\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+                                        "\"Alpha\";\"DE02100100100006820101\";\"\";\"\";\"EUR\";\"\";"
+                                        "\"Miete \"\"Mai\"\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+    // For a spreadsheet: byte order mark, the captions, UTF-8, formulas as text.
+    QTest::newRow("SEPA spreadsheet") << Kind::Sepa << u"CSVTabellenkalkulationEU1"_qs
+                          << QByteArray("\xEF\xBB\xBF\"Empf\xC3\xA4nger\";\"IBAN\";\"BIC\";\"Institut\";\"W\xC3\xA4hrung\";"
+                                        "\"Betrag\";\"Verwendung\";\"Verwendung2\";\"Auftraggeber\";\"Konto2\";\"BLZ2\";"
+                                        "\"Institut2\";\"Datum\";\"L\xC3\xA4ndercode\";\"Pr\xC3\xBC" "fziffer\";\"BIC Auftraggeber\"\r\n"
+                                        "\"Zeta\";\"AT611904300234573201\";\"\";\"\";\"EUR\";\"\";"
                                         "\"x;y\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
                                         "\"Mitte\";\"DE12500105170648489890\";\"\";\"\";\"EUR\";\"\";"
                                         "\"a\\r\\nb\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
