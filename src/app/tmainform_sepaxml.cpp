@@ -41,6 +41,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     std::vector<std::size_t> rows;
     for (const int row : selectedRows(ListView2))
         rows.push_back(std::size_t(row));
+    const bool selection = !rows.empty();
     if (rows.empty())
         for (std::size_t i = 0; i < SepaRecords.records.size(); ++i)
             rows.push_back(i);
@@ -55,13 +56,14 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     options.decimalSeparator = records::formats::decimalSeparator();
     options.banks = &m_banks;
     // Every record checked before the user is asked anything.
-    if (const sepa::TransferFile trial = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
-        !trial.ok()) {
+    const sepa::TransferFile trial = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
+    if (!trial.ok()) {
         showError(this, sepa::refusalMessage(trial.refused, 1));
         return;
     }
 
-    TSepaXmlForm dialog(options.executionDate, today, this);
+    TSepaXmlForm dialog(options.executionDate, today,
+                        sepa::exportScopeText(trial.transactions, trial.totalCents, selection), this);
     if (ui::exec(dialog) != QDialog::Accepted)
         return;
     const QString fileName = askXmlFile(this);

@@ -13,10 +13,14 @@
 
 namespace app {
 
-TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, QWidget *parent)
+TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, const QString &scope, QWidget *parent)
     : QDialog(parent), m_today(today)
 {
     setWindowTitle(QStringLiteral("SEPA-XML Export"));
+
+    Label2 = new QLabel(scope, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
 
     Label1 = new QLabel(QStringLiteral("Ausführungsdatum:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -43,6 +47,8 @@ TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, QWidget *parent)
     buttons->addWidget(BitBtnXP2);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label2);
+    layout->addSpacing(8);
     layout->addLayout(date);
     layout->addSpacing(12);
     layout->addLayout(buttons);

@@ -20,7 +20,8 @@ namespace app {
 class TSepaXmlForm : public QDialog {
     Q_OBJECT
 public:
-    TSepaXmlForm(QDate suggested, QDate today, QWidget *parent = nullptr);
+    // `scope`: what the file will hold, shown above the date (Label2).
+    TSepaXmlForm(QDate suggested, QDate today, const QString &scope, QWidget *parent = nullptr);
 
     QDate executionDate() const;
 
@@ -29,6 +30,7 @@ public:
 private:
     QDate m_today;
     QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
     QDateEdit *DateEdit1 = nullptr;
     TBitBtnXP *BitBtnXP1 = nullptr;
     TBitBtnXP *BitBtnXP2 = nullptr;

@@ -318,6 +318,22 @@ QString refusalMessage(std::span<const Refusal> refused, int firstRowNumber)
     return text;
 }
 
+QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows)
+{
+    QString whole = QString::number(cents / 100);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char('.'));
+    const QString sum = QStringLiteral("%1,%2 EUR").arg(whole).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Es %1 %2 %3 über %4 geschrieben, %5.")
+        .arg(transfers == 1 ? QStringLiteral("wird") : QStringLiteral("werden"))
+        .arg(transfers)
+        .arg(transfers == 1 ? QStringLiteral("Überweisung") : QStringLiteral("Überweisungen"))
+        .arg(sum,
+             selectedRows ? (transfers == 1 ? QStringLiteral("die ausgewählte Zeile")
+                                            : QStringLiteral("die ausgewählten Zeilen"))
+                          : QStringLiteral("alle Zeilen der Liste"));
+}
+
 QString noTransfersMessage()
 {
     return QStringLiteral("Die Liste der EU Überweisungen ist leer; es wurde keine SEPA-XML-Datei geschrieben.");

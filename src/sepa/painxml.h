@@ -90,6 +90,11 @@ QString refusalMessage(std::span<const Refusal> refused, int firstRowNumber);
 // The message when no record was chosen and the list is empty.
 QString noTransfersMessage();
 
+// What the date dialog says it will write: "Es werden 4 Überweisungen über
+// 3.870,76 EUR geschrieben, die ausgewählten Zeilen." (or "..., alle Zeilen
+// der Liste."); `cents` the sum, thousands grouped with ".".
+QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows);
+
 // Empty when `date` may be asked for as the execution date of a file made
 // `today`; else why not, in German ("… liegt in der Vergangenheit.").
 QString executionDateError(QDate date, QDate today);

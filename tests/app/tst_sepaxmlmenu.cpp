@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 
 using namespace apptest;
@@ -109,13 +110,18 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("scope"); // what the date dialog says
     QTest::newRow("none selected: every row")
         << QList<int>{} << QStringList{u"Müller"_qs, u"Berg"_qs, u"Societe"_qs}
-        << QStringList{u"1234.56"_qs, u"7.00"_qs, u"0.99"_qs} << u"1242.55"_qs;
+        << QStringList{u"1234.56"_qs, u"7.00"_qs, u"0.99"_qs} << u"1242.55"_qs
+        << u"Es werden 3 Überweisungen über 1.242,55 EUR geschrieben, alle Zeilen der Liste."_qs;
     QTest::newRow("first and last selected") << QList<int>{2, 0} << QStringList{u"Müller"_qs, u"Societe"_qs}
-                                             << QStringList{u"1234.56"_qs, u"0.99"_qs} << u"1235.55"_qs;
+                                             << QStringList{u"1234.56"_qs, u"0.99"_qs} << u"1235.55"_qs
+                                             << u"Es werden 2 Überweisungen über 1.235,55 EUR geschrieben, die "
+                                                u"ausgewählten Zeilen."_qs;
     QTest::newRow("one selected") << QList<int>{1} << QStringList{u"Berg"_qs} << QStringList{u"7.00"_qs}
-                                  << u"7.00"_qs;
+                                  << u"7.00"_qs
+                                  << u"Es wird 1 Überweisung über 7,00 EUR geschrieben, die ausgewählte Zeile."_qs;
 }
 
 // The date dialog with the next bank working day, the save dialog for an
@@ -126,6 +132,7 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList()
     QFETCH(QStringList, names);
     QFETCH(QStringList, amounts);
     QFETCH(QString, sum);
+    QFETCH(QString, scope);
     start({transfer("M\xfcller", "AT611904300234573201", "1.234,56", "Rechnung 1"),
            transfer("Berg", "NL91ABNA0417164300", "7", "Miete"),
            transfer("Soci\xe9t\xe9", "FR1420041010050500013M02606", "0,99", "Abo")});
@@ -135,13 +142,17 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList()
     ScriptedUser user;
     FileAnswer answer{target};
     QDate suggested;
+    QString shownScope;
     user.onDialog = [&](QDialog &dialog) {
         if (auto *edit = dialog.findChild<QDateEdit *>(u"DateEdit1"_qs))
             suggested = edit->date();
+        if (auto *label = dialog.findChild<QLabel *>(u"Label2"_qs))
+            shownScope = label->text();
         return pressOk(dialog, QDate()) ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     trigger();
     QCOMPARE(user.dialogTitles, QStringList{u"SEPA-XML Export"_qs});
+    QCOMPARE(shownScope, scope);
     QCOMPARE(user.questions.size(), std::size_t(0));
     const QDate today = QDate::currentDate();
     QVERIFY2(suggested > today && suggested <= today.addDays(5) && suggested.dayOfWeek() < Qt::Saturday,
