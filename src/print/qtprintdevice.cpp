@@ -17,6 +17,8 @@
 #include <QFontMetricsF>
 #include <QPen>
 #include <QPrinter>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <cmath>
 
 namespace print {
@@ -54,6 +56,22 @@ QtPrintDevice::~QtPrintDevice()
 
 bool QtPrintDevice::beginDocument(const QString &title)
 {
+    // Without a font that has digits and letters the printer draws empty
+    // boxes at every place: such a page is refused before it is begun.
+    const auto usable = [this] {
+        if (QFontDatabase::families().isEmpty())
+            return false;
+        const QRawFont raw = QRawFont::fromFont(m_font);
+        // A font of the system has its tables; Qt's stand-in without one has none.
+        return raw.isValid() && !raw.fontTable("cmap").isEmpty() && raw.supportsCharacter(QLatin1Char('0'))
+               && raw.supportsCharacter(QLatin1Char('A'));
+    };
+    if (!usable()) {
+        m_error = QStringLiteral("Zum Drucken ist keine Schrift da (gesucht: „%1“). Bitte installieren Sie eine "
+                                 "Schrift, zum Beispiel das Paket „fonts-dejavu-core“.")
+                      .arg(m_font.family());
+        return false;
+    }
     m_printer.setDocName(title);
     m_printer.setFullPage(false);
     dropTemporaryPdf();

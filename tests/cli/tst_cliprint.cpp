@@ -66,6 +66,7 @@ private slots:
     void unprintableRecordStopsTheBatch();
     void twoProgramsAtOnceLeaveBothLinesWhole();
     void journalFiltersByDateAndKind();
+    void withoutAnyFontNothingIsPrinted();
     void wrongOptions_data();
     void wrongOptions();
 
@@ -122,6 +123,28 @@ void TestCliPrint::batchGivesOnePdfAndAJournalLineAForm()
         QVERIFY(!line[11].isEmpty()); // the user
     }
     QCOMPARE(lines[2][5], u"3,00"_qs);
+}
+
+// A machine with no font at all (here: a font configuration that names
+// none): a page of empty boxes is not printed; the print is refused with
+// status 1, saying what is missing.
+void TestCliPrint::withoutAnyFontNothingIsPrinted()
+{
+    const QString config = path(QStringLiteral("keine-schriften.conf"));
+    QVERIFY(testcli::writeFile(config, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                       "<fontconfig><cachedir>" + QFile::encodeName(path(QStringLiteral("cache")))
+                                           + "</cachedir></fontconfig>\n"));
+    testcli::RunOptions noFonts;
+    noFonts.environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    const QString pdf = path(QStringLiteral("leer.pdf"));
+    const Result r = m_box->run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"),
+                                 QStringLiteral("--pdf"), pdf},
+                                noFonts);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(u"Zum Drucken ist keine Schrift da (gesucht: „Arial“). Bitte installieren Sie eine Schrift, "
+                            u"zum Beispiel das Paket „fonts-dejavu-core“."_qs.toUtf8()),
+             r.err.constData());
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestCliPrint::twoASheetFromSlotTwo()
