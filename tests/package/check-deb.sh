@@ -25,6 +25,7 @@ grep -q '^Package: talonix$' <<<"$fields" || fail "Paketname"
 grep -q '^Depends:.*libqt6widgets6' <<<"$fields" || fail "Depends nennt libqt6widgets6 nicht"
 grep -q '^Depends:.*qt6-qpa-plugins' <<<"$fields" || fail "Depends nennt qt6-qpa-plugins nicht"
 grep -q '^Depends:.*libktoblzcheck1v5' <<<"$fields" || fail "Depends nennt libktoblzcheck1v5 nicht"
+grep -q '^Depends:.*fonts-dejavu-core' <<<"$fields" || fail "Depends nennt fonts-dejavu-core nicht (ohne Schrift wird nicht gedruckt)"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
