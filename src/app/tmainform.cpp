@@ -274,6 +274,9 @@ QWidget *TMainForm::buildSettingsTab()
                            DonotPrintCountryCodecheck, AutoDataCheck, AktualDataCheck, AktDateCheck, AbstandCheck})
         m_settingsOptions->addWidget(box);
     m_settingsOptions->addStretch();
+    // A click switches the format at once; the stored value is applied at
+    // start-up by applyGermanFormat.
+    connect(GermanFormatCheck, &QCheckBox::clicked, this, &TMainForm::GermanFormatCheckClick);
 
     // Commands above the print position on the left, the options on the
     // right: narrow enough for a screen 1024 pixels wide.

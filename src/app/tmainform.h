@@ -193,6 +193,9 @@ private:
     void setDatePickersToToday();  // DateEd, DateEdit1, DateEdit2
     void restoreToPrintForm();     // settings store: the fields-to-print choice
     void applyGermanFormat();      // decimal comma when GermanFormatCheck is on
+    // A click on "Datums- und Zahlenformat wie deutscher Sprachraum": the
+    // German format, or back to the system's, at once.
+    void GermanFormatCheckClick();
 
     // Handlers.
     void ConfigDataPathBtnClick();

@@ -137,7 +137,8 @@ void TMainForm::quitWithoutAsking()
 
 // German number and date format: every decimal and amount field keeps its
 // value and shows it with a decimal comma from now on, and the date pickers
-// show "dd.MM.yyyy". Only the start-up switches it.
+// show "dd.MM.yyyy". The start-up applies the stored choice; a click on the
+// option switches at once (GermanFormatCheckClick).
 void TMainForm::applyGermanFormat()
 {
     if (!GermanFormatCheck->isChecked())
@@ -147,6 +148,20 @@ void TMainForm::applyGermanFormat()
     QLocale::setDefault(german);
     for (QWidget *window : QApplication::topLevelWidgets())
         window->setLocale(german);
+    showDatesInFormat();
+}
+
+void TMainForm::GermanFormatCheckClick()
+{
+    if (GermanFormatCheck->isChecked()) {
+        applyGermanFormat();
+        return;
+    }
+    formats::useSystemFormats();
+    const QLocale system = QLocale::system();
+    QLocale::setDefault(system);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->setLocale(system);
     showDatesInFormat();
 }
 

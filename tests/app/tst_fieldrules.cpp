@@ -4,7 +4,9 @@
 #include "entrytestsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -25,6 +27,7 @@ private slots:
     void charactersOutsideWindows1252Refused();
     void amountClampedOnLeaving_data();
     void amountClampedOnLeaving();
+    void germanFormatSwitchesAtOnce();
 
 private:
     app::TMainForm *form() const { return m_program->form(); }
@@ -178,6 +181,30 @@ void TestFieldRules::amountClampedOnLeaving()
     // Leaving the field for the tab's reset button.
     form()->findChild<QPushButton *>(tab == 0 ? u"NewBtn"_qs : tab == 2 ? u"BitBtnXP2"_qs : u"BitBtnXP4"_qs)->setFocus();
     QCOMPARE(entrytest::shown(amount), shown);
+}
+
+// A click on the option changes the amounts and dates shown at once, and
+// back again; no restart is needed.
+void TestFieldRules::germanFormatSwitchesAtOnce()
+{
+    QVERIFY(m_program->start(false));
+    QWidget *amount = control(u"PreisED"_qs);
+    form()->setControlText(amount, u"12.5"_qs);
+    form()->findChild<QPushButton *>(u"NewBtn"_qs)->setFocus();
+    amount->setFocus();
+    form()->findChild<QPushButton *>(u"PrintBtn"_qs)->setFocus();
+    auto *check = form()->findChild<QCheckBox *>(u"GermanFormatCheck"_qs);
+    auto *date = form()->findChild<QDateEdit *>(u"DateEd"_qs);
+    QVERIFY(check && date);
+    const QString systemFormat = date->displayFormat();
+
+    check->click();
+    QCOMPARE(entrytest::shown(amount), u"12,50"_qs);
+    QCOMPARE(date->displayFormat(), u"dd.MM.yyyy"_qs);
+
+    check->click();
+    QCOMPARE(entrytest::shown(amount), u"12.50"_qs);
+    QCOMPARE(date->displayFormat(), systemFormat);
 }
 
 QTEST_MAIN(TestFieldRules)
