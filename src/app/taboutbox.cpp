@@ -1,4 +1,5 @@
 #include "taboutbox.h"
+#include "guarded.h"
 
 #include "homepage.h"
 #include "pictures.h"
@@ -52,12 +53,12 @@ TAboutBox::TAboutBox(QWidget *parent)
 
     QPushButton *homePage = makeHomePageButton(this);
     homePage->setObjectName(QStringLiteral("HomePageBtn"));
-    connect(homePage, &QPushButton::clicked, this, &openHomePage);
+    connect(homePage, &QPushButton::clicked, this, guardedSlot(&openHomePage));
 
     auto *ok = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
 
     auto *texts = new QVBoxLayout;
     texts->addWidget(product);

@@ -1,4 +1,5 @@
 #include "tdatapathform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "folderedit.h"
@@ -82,7 +83,7 @@ TDataPathForm::TDataPathForm(QWidget *parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
     setFixedSize(520, sizeHint().height());
     ui::leaveRoomForTitle(*this);
 }

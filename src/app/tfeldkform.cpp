@@ -1,4 +1,5 @@
 #include "tfeldkform.h"
+#include "guarded.h"
 
 #include "messageboxes.h"
 #include "standardicon.h"
@@ -84,8 +85,8 @@ TFeldKForm::TFeldKForm(QWidget *parent)
     layout->addWidget(StringGrid1, 1);
     layout->addWidget(bar);
 
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OkBtn, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded(this, &QDialog::reject));
     resize(385, 451);
 }
 

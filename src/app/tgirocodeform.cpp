@@ -1,4 +1,5 @@
 #include "tgirocodeform.h"
+#include "guarded.h"
 
 #include "girocode.h"
 #include "messageboxes.h"
@@ -78,9 +79,9 @@ TGiroCodeForm::TGiroCodeForm(const GiroCodeShown &shown, QWidget *parent)
     button(PngBtn, "PngBtn", QStringLiteral("Als PNG speichern..."), QDialogButtonBox::ActionRole);
     button(SvgBtn, "SvgBtn", QStringLiteral("Als SVG speichern..."), QDialogButtonBox::ActionRole);
     button(CloseBtn, "CloseBtn", QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
-    connect(PngBtn, &QPushButton::clicked, this, &TGiroCodeForm::PngBtnClick);
-    connect(SvgBtn, &QPushButton::clicked, this, &TGiroCodeForm::SvgBtnClick);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(PngBtn, &QPushButton::clicked, this, guarded(this, &TGiroCodeForm::PngBtnClick));
+    connect(SvgBtn, &QPushButton::clicked, this, guarded(this, &TGiroCodeForm::SvgBtnClick));
+    connect(buttons, &QDialogButtonBox::rejected, this, guarded(this, &QDialog::reject));
 
     auto *top = new QHBoxLayout;
     top->addWidget(CodeImage);

@@ -1,6 +1,7 @@
 // Construction of the main window: tabs, record lists, settings tab and the
 // bottom bar.
 #include "tmainform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "decimalfield.h"
@@ -148,14 +149,14 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     layout->addWidget(buildBottomBar());
     setCentralWidget(central);
 
-    connect(ConfigDataPathBtn, &QPushButton::clicked, this, &TMainForm::ConfigDataPathBtnClick);
-    connect(ToPrintBtn, &QPushButton::clicked, this, &TMainForm::ToPrintBtnClick);
-    connect(wwwBtn, &QPushButton::clicked, this, &TMainForm::wwwBtnClick);
-    connect(ueberbtn, &ui::ImageButton::clicked, this, &TMainForm::ueberbtnClick);
-    connect(EndeBtn, &ui::ImageButton::clicked, this, &TMainForm::EndeBtnClick);
+    connect(ConfigDataPathBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::ConfigDataPathBtnClick));
+    connect(ToPrintBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::ToPrintBtnClick));
+    connect(wwwBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::wwwBtnClick));
+    connect(ueberbtn, &ui::ImageButton::clicked, this, guarded(this, &TMainForm::ueberbtnClick));
+    connect(EndeBtn, &ui::ImageButton::clicked, this, guarded(this, &TMainForm::EndeBtnClick));
     for (ui::DecimalField *field : findChildren<ui::DecimalField *>())
         connect(field, &ui::DecimalField::notANumber, this,
-                [this, field](const QString &text) { millimetreFieldRefused(field, text); });
+                guardedSlot([this, field](const QString &text) { millimetreFieldRefused(field, text); }));
 
     // The tabs scroll where the window is smaller than they are, so the
     // window starts at its usual size, or the screen's where that is less.

@@ -2,6 +2,7 @@
 // tabs that says what the lists may do, the outcome of every load and save
 // of a record file, and the lists that must not be changed.
 #include "pathnames.h"
+#include "guarded.h"
 #include "tmainform.h"
 
 #include "messageboxes.h"
@@ -56,7 +57,7 @@ void TMainForm::takeDataFolder()
     if (!m_lockRetry) {
         m_lockRetry = new QTimer(this);
         m_lockRetry->setInterval(kLockRetryMs);
-        connect(m_lockRetry, &QTimer::timeout, this, &TMainForm::retryDataFolderLock);
+        connect(m_lockRetry, &QTimer::timeout, this, guarded(this, &TMainForm::retryDataFolderLock));
     }
     // While held, the timer keeps the holder file fresh and notices a lost
     // lock; while another program holds the folder, it tries to take it.

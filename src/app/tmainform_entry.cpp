@@ -2,6 +2,7 @@
 // 27-character rule, the date pickers, the print font and the cash
 // discount. The fields themselves are built in entrycontrols.cpp.
 #include "tmainform.h"
+#include "guarded.h"
 
 #include "amount.h"
 #include "amountfield.h"
@@ -32,33 +33,33 @@ void TMainForm::buildEntryScreens()
 void TMainForm::connectEntryScreens()
 {
     const EntryControls &c = m_entry;
-    connect(c.NewBtn, &QPushButton::clicked, this, &TMainForm::NewBtnClick);
-    connect(c.BitBtnXP2, &QPushButton::clicked, this, &TMainForm::BitBtnXP2Click);
-    connect(c.BitBtnXP4, &QPushButton::clicked, this, &TMainForm::BitBtnXP4Click);
-    connect(c.BitBtnXP16, &QPushButton::clicked, this, &TMainForm::BitBtnXP16Click);
-    connect(c.BitBtnXP17, &QPushButton::clicked, this, &TMainForm::BitBtnXP17Click);
-    connect(c.BitBtnXP18, &QPushButton::clicked, this, &TMainForm::BitBtnXP18Click);
-    connect(c.PrintBtn, &QPushButton::clicked, this, &TMainForm::PrintBtnClick);
-    connect(c.BitBtnXP3, &QPushButton::clicked, this, &TMainForm::BitBtnXP3Click);
-    connect(c.BitBtnXP5, &QPushButton::clicked, this, &TMainForm::BitBtnXP5Click);
-    connect(c.CreateIBANBtn, &QPushButton::clicked, this, &TMainForm::CreateIBANBtnClick);
+    connect(c.NewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::NewBtnClick));
+    connect(c.BitBtnXP2, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP2Click));
+    connect(c.BitBtnXP4, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP4Click));
+    connect(c.BitBtnXP16, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP16Click));
+    connect(c.BitBtnXP17, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP17Click));
+    connect(c.BitBtnXP18, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP18Click));
+    connect(c.PrintBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::PrintBtnClick));
+    connect(c.BitBtnXP3, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP3Click));
+    connect(c.BitBtnXP5, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP5Click));
+    connect(c.CreateIBANBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::CreateIBANBtnClick));
 
-    connect(c.BankED, &QLineEdit::textChanged, this, &TMainForm::BankEDChange);
-    connect(c.Edit13, &QLineEdit::textChanged, this, &TMainForm::Edit13Change);
-    connect(c.BLZ2ED, &QLineEdit::textChanged, this, &TMainForm::BLZ2EDChange);
-    connect(c.Edit9, &QLineEdit::textChanged, this, &TMainForm::Edit9Change);
-    connect(c.Edit18, &QLineEdit::textChanged, this, &TMainForm::Edit18Change);
-    connect(c.Edit3, &QLineEdit::textChanged, this, &TMainForm::Edit3Change);
-    connect(c.IBANAufED, &QLineEdit::textChanged, this, &TMainForm::IBANAufEDChange);
-    connect(c.Edit22, &QLineEdit::textChanged, this, &TMainForm::Edit22Change);
-    connect(c.Edit23, &QLineEdit::textChanged, this, &TMainForm::Edit23Change);
-    connect(c.Edit8, &QLineEdit::textChanged, this, &TMainForm::Edit8Change);
+    connect(c.BankED, &QLineEdit::textChanged, this, guarded(this, &TMainForm::BankEDChange));
+    connect(c.Edit13, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit13Change));
+    connect(c.BLZ2ED, &QLineEdit::textChanged, this, guarded(this, &TMainForm::BLZ2EDChange));
+    connect(c.Edit9, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit9Change));
+    connect(c.Edit18, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit18Change));
+    connect(c.Edit3, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit3Change));
+    connect(c.IBANAufED, &QLineEdit::textChanged, this, guarded(this, &TMainForm::IBANAufEDChange));
+    connect(c.Edit22, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit22Change));
+    connect(c.Edit23, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit23Change));
+    connect(c.Edit8, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit8Change));
     for (QLineEdit *checked : {c.Edit3, c.IBANAufED, c.KontoED, c.BankED, c.Konto2ED, c.BLZ2ED, c.Edit12, c.Edit13,
                                c.Edit17, c.Edit18})
-        connect(checked, &QLineEdit::textChanged, this, &TMainForm::refreshCheckHints);
+        connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshCheckHints));
 
-    connect(GrenzeCheck, &QCheckBox::toggled, this, &TMainForm::GrenzeCheckClick);
-    connect(FontBtn, &QPushButton::clicked, this, &TMainForm::FontBtnClick);
+    connect(GrenzeCheck, &QCheckBox::toggled, this, guarded(this, &TMainForm::GrenzeCheckClick));
+    connect(FontBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::FontBtnClick));
 }
 
 QWidget *TMainForm::fieldControl(FormKind kind, int index) const

@@ -4,6 +4,7 @@
 // dem Formular drucken" on the settings tab, which the SEPA print job reads
 // (tmainform_print.cpp). The rules of the code are the core's (girocode.h).
 #include "tmainform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "amountfield.h"
@@ -44,7 +45,7 @@ void TMainForm::buildGiroCode()
     GiroCodeBtn->setToolTip(QStringLiteral("QR-Code dieser Überweisung für Banking-Apps anzeigen und speichern"));
     if (QBoxLayout *row = rowOf(preview->parentWidget()->layout(), preview))
         row->insertWidget(row->indexOf(preview), GiroCodeBtn);
-    connect(GiroCodeBtn, &QPushButton::clicked, this, &TMainForm::GiroCodeBtnClick);
+    connect(GiroCodeBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::GiroCodeBtnClick));
 
     // Kept by the settings store with the other options.
     GiroCodeCheck = new QCheckBox(QStringLiteral("GiroCode neben dem Formular drucken"), AbstandCheck->parentWidget());

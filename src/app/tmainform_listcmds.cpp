@@ -6,6 +6,7 @@
 // changes the array, then rebuilds the list (which leaves no row selected)
 // and saves the list's file.
 #include "tmainform.h"
+#include "guarded.h"
 
 #include "cp1252.h"
 #include "cp1252validator.h"
@@ -51,7 +52,7 @@ public:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress)
-            (m_form->*m_handler)(static_cast<QKeyEvent *>(event)->key());
+            runGuarded([&] { (m_form->*m_handler)(static_cast<QKeyEvent *>(event)->key()); });
         return false; // the control handles the key as usual
     }
 
@@ -110,7 +111,7 @@ void connectColumnClicks(QTreeView *list, TMainForm *form, Handler handler)
     QHeaderView *header = list->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    QObject::connect(header, &QHeaderView::sectionClicked, form, handler);
+    QObject::connect(header, &QHeaderView::sectionClicked, form, guarded(form, handler));
 }
 
 // A record built from the entry screen of `kind`: every field the text its
@@ -177,34 +178,34 @@ void TMainForm::buildRecordCommands()
                       {BitBtnXP8, BitBtnXP9});
     arrangeRecordsBox(m_debitRecordsBox, Edit21, BitBtnXP15, {BitBtnXP11, BitBtnXP12}, {BitBtnXP13, BitBtnXP14});
 
-    connect(NewEntryBtn, &QPushButton::clicked, this, &TMainForm::NewEntryBtnClick);
-    connect(DelEntryBtn, &QPushButton::clicked, this, &TMainForm::DelEntryBtnClick);
-    connect(OvertakeBtn, &QPushButton::clicked, this, &TMainForm::OvertakeBtnClick);
-    connect(OverPartBtn, &QPushButton::clicked, this, &TMainForm::OverPartBtnClick);
-    connect(BitBtnXP1, &QPushButton::clicked, this, &TMainForm::BtBtnXP1Click);
+    connect(NewEntryBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::NewEntryBtnClick));
+    connect(DelEntryBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::DelEntryBtnClick));
+    connect(OvertakeBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::OvertakeBtnClick));
+    connect(OverPartBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::OverPartBtnClick));
+    connect(BitBtnXP1, &QPushButton::clicked, this, guarded(this, &TMainForm::BtBtnXP1Click));
 
-    connect(BitBtnXP6, &QPushButton::clicked, this, &TMainForm::BitBtnXP6Click);
-    connect(AktuellBtn, &QPushButton::clicked, this, &TMainForm::AktuellBtnClick);
-    connect(BitBtnXP7, &QPushButton::clicked, this, &TMainForm::BitBtnXP7Click);
-    connect(BitBtnXP8, &QPushButton::clicked, this, &TMainForm::BitBtnXP8Click);
-    connect(BitBtnXP9, &QPushButton::clicked, this, &TMainForm::BitBtnXP9Click);
-    connect(BitBtnXP10, &QPushButton::clicked, this, &TMainForm::BitBtnXP10Click);
+    connect(BitBtnXP6, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP6Click));
+    connect(AktuellBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::AktuellBtnClick));
+    connect(BitBtnXP7, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP7Click));
+    connect(BitBtnXP8, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP8Click));
+    connect(BitBtnXP9, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP9Click));
+    connect(BitBtnXP10, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP10Click));
 
-    connect(BitBtnXP11, &QPushButton::clicked, this, &TMainForm::BitBtnXP11Click);
-    connect(BitBtnXP12, &QPushButton::clicked, this, &TMainForm::BitBtnXP12Click);
-    connect(BitBtnXP13, &QPushButton::clicked, this, &TMainForm::BitBtnXP13Click);
-    connect(BitBtnXP14, &QPushButton::clicked, this, &TMainForm::BitBtnXP14Click);
-    connect(BitBtnXP15, &QPushButton::clicked, this, &TMainForm::BitBtnXP15Click);
+    connect(BitBtnXP11, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP11Click));
+    connect(BitBtnXP12, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP12Click));
+    connect(BitBtnXP13, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP13Click));
+    connect(BitBtnXP14, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP14Click));
+    connect(BitBtnXP15, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP15Click));
 
     new KeyDownFilter(this, &TMainForm::Edit20KeyDown, Edit20);
     new KeyDownFilter(this, &TMainForm::ListView2KeyDown, ListView2);
 
     // A double click on a record takes it over whole, as "Alles übernehmen..." does.
     const auto takeOverOnDoubleClick = [this](QTreeView *list, void (TMainForm::*takeOver)()) {
-        connect(list, &QTreeView::doubleClicked, this, [this, takeOver](const QModelIndex &index) {
-            if (index.isValid())
-                (this->*takeOver)();
-        });
+        connect(list, &QTreeView::doubleClicked, this, guardedSlot([this, takeOver](const QModelIndex &index) {
+                    if (index.isValid())
+                        (this->*takeOver)();
+                }));
     };
     takeOverOnDoubleClick(ListView1, &TMainForm::OvertakeBtnClick);
     takeOverOnDoubleClick(ListView2, &TMainForm::BitBtnXP8Click);

@@ -5,6 +5,7 @@
 // The tables are kept in the record files' contents (DomesticRecords,
 // DebitRecords, SepaRecords) and written with those files.
 #include "tmainform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "messageboxes.h"
@@ -45,23 +46,23 @@ void TMainForm::buildFieldCorrection()
         entry->setCheckable(true);
         entry->setChecked(settings::MainOptions().bankForms[std::size_t(i)]);
         group->addAction(entry);
-        connect(entry, &QAction::triggered, this, kHandlers[i]);
+        connect(entry, &QAction::triggered, this, guarded(this, kHandlers[i]));
         m_bankFormEntries[std::size_t(i)] = entry;
     }
     FelderkorrekturEU1->addSeparator()->setObjectName(QStringLiteral("N4"));
     Meneintrageumbenennen1 = FelderkorrekturEU1->addAction(QStringLiteral("Menüeintrage umbenennen..."));
     Meneintrageumbenennen1->setObjectName(QStringLiteral("Meneintrageumbenennen1"));
-    connect(Meneintrageumbenennen1, &QAction::triggered, this, &TMainForm::Meneintrageumbenennen1Click);
+    connect(Meneintrageumbenennen1, &QAction::triggered, this, guarded(this, &TMainForm::Meneintrageumbenennen1Click));
     FelderkorrekturfreingestellteBankaufrufen1 =
         FelderkorrekturEU1->addAction(QStringLiteral("Felderkorrektur für eingestellte Bank aufrufen..."));
     FelderkorrekturfreingestellteBankaufrufen1->setObjectName(
         QStringLiteral("FelderkorrekturfreingestellteBankaufrufen1"));
     connect(FelderkorrekturfreingestellteBankaufrufen1, &QAction::triggered, this,
-            &TMainForm::FelderkorrekturfreingestellteBankaufrufen1Click);
+            guarded(this, &TMainForm::FelderkorrekturfreingestellteBankaufrufen1Click));
 
-    connect(KorrektBtn, &QPushButton::clicked, this, &TMainForm::KorrektBtnClick);
-    connect(BitBtnXP19, &QPushButton::clicked, this, &TMainForm::BitBtnXP19Click);
-    connect(BitBtnXP20, &QPushButton::clicked, this, &TMainForm::BitBtnXP20Click);
+    connect(KorrektBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::KorrektBtnClick));
+    connect(BitBtnXP19, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP19Click));
+    connect(BitBtnXP20, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP20Click));
 }
 
 // ---- Field correction ----

@@ -12,6 +12,7 @@
 // "Testdruck..." shows the calibration sheet of a form (calibrationsheet.h)
 // in the same preview, to be printed on blank paper from there.
 #include "tmainform.h"
+#include "guarded.h"
 
 #include "amountfield.h"
 #include "calibrationsheet.h"
@@ -69,9 +70,9 @@ QString shownCaption(QString caption)
 void TMainForm::buildPreviews()
 {
     const EntryControls &c = m_entry;
-    connect(c.PreviewBtn, &QPushButton::clicked, this, &TMainForm::PreviewBtnClick);
-    connect(c.SepaPreviewBtn, &QPushButton::clicked, this, &TMainForm::SepaPreviewBtnClick);
-    connect(c.DebitPreviewBtn, &QPushButton::clicked, this, &TMainForm::DebitPreviewBtnClick);
+    connect(c.PreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::PreviewBtnClick));
+    connect(c.SepaPreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaPreviewBtnClick));
+    connect(c.DebitPreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::DebitPreviewBtnClick));
 
     // "Testdruck..." at the right of each field correction button, so that
     // the row says which form the sheet is for.
@@ -94,9 +95,9 @@ void TMainForm::buildPreviews()
     besides(SepaTestBtn, "SepaTestBtn", BitBtnXP19,
             QStringLiteral("die EU Überweisung (eingestellte Bank im Menü „Felderkorrektur EU“)"));
     besides(DebitTestBtn, "DebitTestBtn", BitBtnXP20, QStringLiteral("die Lastschrift"));
-    connect(KorrektTestBtn, &QPushButton::clicked, this, &TMainForm::KorrektTestBtnClick);
-    connect(SepaTestBtn, &QPushButton::clicked, this, &TMainForm::SepaTestBtnClick);
-    connect(DebitTestBtn, &QPushButton::clicked, this, &TMainForm::DebitTestBtnClick);
+    connect(KorrektTestBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::KorrektTestBtnClick));
+    connect(SepaTestBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaTestBtnClick));
+    connect(DebitTestBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::DebitTestBtnClick));
 }
 
 void TMainForm::PreviewBtnClick() { previewForm(FormKind::Domestic); }
@@ -209,7 +210,7 @@ void TMainForm::showPreview(const QString &caption, print::PrintJobKind job,
     dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
     dialog.setWindowTitle(caption);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&paint](QPrinter *target) { paint(*target); });
+            guardedSlot([&paint](QPrinter *target) { paint(*target); }));
     ui::exec(dialog);
 }
 

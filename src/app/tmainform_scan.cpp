@@ -9,6 +9,7 @@
 // gets an error box, and at start-up (before the first show is done) the
 // failure passes silently.
 #include "tmainform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "decimalfield.h"
@@ -101,8 +102,8 @@ QWidget *TMainForm::buildScanTab()
     layout->addWidget(settingsColumn);
     layout->addWidget(ScrollBox1, 1);
 
-    connect(FilenameEdit1, &QLineEdit::textChanged, this, &TMainForm::FilenameEdit1Change);
-    connect(FilenameEdit1, &ui::FilenameEdit::fileChosen, this, &TMainForm::FilenameEdit1Chosen);
+    connect(FilenameEdit1, &QLineEdit::textChanged, this, guarded(this, &TMainForm::FilenameEdit1Change));
+    connect(FilenameEdit1, &ui::FilenameEdit::fileChosen, this, guarded(this, &TMainForm::FilenameEdit1Chosen));
     return tab;
 }
 

@@ -1,5 +1,6 @@
 // Start-up, data folder and shutdown of the main window.
 #include "tmainform.h"
+#include "guarded.h"
 
 #include "datafolder.h"
 #include "decimalfield.h"
@@ -40,10 +41,12 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (m_started)
         return;
-    restoreStoredValues();
-    FormShow();
+    runGuarded([this] {
+        restoreStoredValues();
+        FormShow();
+    });
     if (m_options.quitAfterShow)
-        QMetaObject::invokeMethod(this, &TMainForm::quitWithoutAsking, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, guarded(this, &TMainForm::quitWithoutAsking), Qt::QueuedConnection);
 }
 
 // The one-time initialisation of the first show.
@@ -87,15 +90,21 @@ void TMainForm::FormShow()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
+    // A failure while asking keeps the window open; one while saving
+    // still lets it close.
+    bool canClose = false;
+    runGuarded([&] {
+        bool asked = true;
+        FormCloseQuery(asked);
+        canClose = asked;
+    });
     if (!canClose) {
         event->ignore();
         return;
     }
-    saveStoredValues();
+    runGuarded([this] { saveStoredValues(); });
     event->accept();
-    FormClose();
+    runGuarded([this] { FormClose(); });
 }
 
 void TMainForm::FormCloseQuery(bool &canClose)

@@ -1,4 +1,5 @@
 #include "tovertakeform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "messageboxes.h"
@@ -55,8 +56,8 @@ TOverTakeForm::TOverTakeForm(QWidget *parent)
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
+    connect(m_cancelButton, &QPushButton::clicked, this, guarded(this, &QDialog::reject));
     setFixedSize(std::max(300, sizeHint().width()), sizeHint().height());
     ui::leaveRoomForTitle(*this);
 }

@@ -1,4 +1,5 @@
 #include "tsepaxmlform.h"
+#include "guarded.h"
 
 #include "messageboxes.h"
 #include "painxml.h"
@@ -53,8 +54,8 @@ TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, const QString &scope, Q
     layout->addSpacing(12);
     layout->addLayout(buttons);
 
-    connect(BitBtnXP1, &QPushButton::clicked, this, &TSepaXmlForm::accept);
-    connect(BitBtnXP2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnXP1, &QPushButton::clicked, this, guarded(this, &TSepaXmlForm::accept));
+    connect(BitBtnXP2, &QPushButton::clicked, this, guarded(this, &QDialog::reject));
     setFixedSize(sizeHint());
     ui::leaveRoomForTitle(*this);
 }

@@ -1,4 +1,5 @@
 #include "tskontoform.h"
+#include "guarded.h"
 
 #include "amountfield.h"
 #include "messageboxes.h"
@@ -48,8 +49,8 @@ TSkontoForm::TSkontoForm(QWidget *parent)
     layout->addSpacing(12);
     layout->addLayout(buttons);
 
-    connect(BitBtnXP1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtnXP2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnXP1, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
+    connect(BitBtnXP2, &QPushButton::clicked, this, guarded(this, &QDialog::reject));
     setFixedSize(sizeHint());
     ui::leaveRoomForTitle(*this);
 }

@@ -1,4 +1,5 @@
 #include "ttoprintform.h"
+#include "guarded.h"
 #include "storedoptions.h"
 
 #include "messageboxes.h"
@@ -38,7 +39,7 @@ TToPrintForm::TToPrintForm(QWidget *parent)
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
     setFixedSize(sizeHint());
     ui::leaveRoomForTitle(*this);
 }

@@ -1,4 +1,5 @@
 #include "tumbenennenform.h"
+#include "guarded.h"
 
 #include "messageboxes.h"
 #include "standardicon.h"
@@ -46,7 +47,7 @@ TUmbenennenForm::TUmbenennenForm(QWidget *parent)
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    connect(PrintBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PrintBtn, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
     setFixedSize(sizeHint());
     ui::leaveRoomForTitle(*this);
 }

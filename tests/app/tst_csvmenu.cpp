@@ -451,10 +451,16 @@ void TestCsvMenu::escapedErrorIsShownAndTheProgramGoesOn()
 }
 
 // The program's own application object, so that what escapes a handler
-// meets the program's catch-all as it would in a run.
+// meets the program's catch-all as it would in a run. Built a second time
+// with a plain QApplication (TALONIX_WITHOUT_CATCH_ALL): the handlers'
+// errors are caught where they arise, before they reach Qt's frames.
 int main(int argc, char **argv)
 {
+#ifdef TALONIX_WITHOUT_CATCH_ALL
+    QApplication application(argc, argv);
+#else
     app::Application application(argc, argv);
+#endif
     TestCsvMenu test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
