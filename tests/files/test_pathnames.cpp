@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ascii", "abc.csv", u"abc.csv"},
         NameCase{"utf8Umlaut", "\xC3\x9C" "berweisung", u"\u00DCberweisung"},
         NameCase{"latin1Umlaut", "\xDC" "berweisung", u"\xDCDC" "berweisung"},
+        // C4 starts a two-byte letter, but D6 cannot follow it.
+        NameCase{"twoLatin1Letters", "\xC4\xD6", u"\xDCC4\xDCD6"},
         NameCase{"latin1InUtf8Text", "caf\xE9 \xC3\xA9", u"caf\xDCE9 \u00E9"},
         NameCase{"loneContinuation", "\x80", u"\xDC80"},
         NameCase{"overlongSlash", "\xC0\xAF", u"\xDCC0\xDCAF"},

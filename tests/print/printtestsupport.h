@@ -148,9 +148,9 @@ inline void appendHeader(testbytes::Bytes &b, double width, double height, std::
 }
 
 inline void appendTrailer(testbytes::Bytes &b, std::int32_t tw, std::int32_t th,
-                          std::uint8_t subFormat = 1, const std::string &text = "")
+                          std::uint8_t subFormat = 1, const std::string &text = "", std::int32_t reserved = 0)
 {
-    b.raw(std::string(1, char(subFormat))).raw(text).raw(std::string(1, '\0')).i32(tw).i32(th).i32(0);
+    b.raw(std::string(1, char(subFormat))).raw(text).raw(std::string(1, '\0')).i32(tw).i32(th).i32(reserved);
 }
 
 // A 148 × 105 mm page of 14800 × 10500 units with the given fields.

@@ -49,7 +49,7 @@ std::string twoFieldFile()
     printtest::appendHeader(b, 148.0, 105.0, 2);
     printtest::appendField(b, payeeField());
     printtest::appendField(b, secondField());
-    printtest::appendTrailer(b, 14800, 10500, 1, "Ende");
+    printtest::appendTrailer(b, 14800, 10500, 1, "Ende", 77);
     return b.str();
 }
 
@@ -82,6 +82,7 @@ TEST(FtyRead, ReadsHeaderFieldsAndTrailer)
     EXPECT_EQ(t.trailingText, QStringLiteral("Ende"));
     EXPECT_EQ(t.templateWidth, 14800);
     EXPECT_EQ(t.templateHeight, 10500);
+    EXPECT_EQ(t.reserved, 77);
 }
 
 TEST(FtyRead, FontNameOfTwentyCharactersMakesAnEightyTwoByteRecord)

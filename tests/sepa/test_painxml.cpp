@@ -260,6 +260,29 @@ TEST(CreditTransferFile, EachOriginatorAccountHasItsOwnBlock)
     EXPECT_EQ(own.transfers[1].name, QStringLiteral("Vierter"));
 }
 
+// One originator name with two accounts: a block per account, each
+// transfer debited from its own record's account.
+TEST(CreditTransferFile, OneNameWithTwoAccountsHasTwoBlocks)
+{
+    constexpr Originator kFirmAtPostbank{"Kestrel Handel GmbH", "DE", "29", "10010010", "0123456780", ""};
+    const std::vector<records::TSepaRecord> list{
+        record("Erster", "AT611904300234573201", "", "10,00", "a", "", kFirm),
+        record("Zweiter", "NL91ABNA0417164300", "", "20,00", "b", "", kFirmAtPostbank),
+    };
+    const sepa::TransferFile file = sepa::buildCreditTransfer(list, allRows(list.size()), options());
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.paymentBlocks, 2);
+    const ReadFile read = readBack(file.xml);
+    ASSERT_EQ(read.blocks.size(), 2u);
+    EXPECT_EQ(read.blocks[0].iban, QStringLiteral("DE89370400440532013000"));
+    ASSERT_EQ(read.blocks[0].transfers.size(), 1u);
+    EXPECT_EQ(read.blocks[0].transfers[0].name, QStringLiteral("Erster"));
+    EXPECT_EQ(read.blocks[1].iban, QStringLiteral("DE29100100100123456780"));
+    ASSERT_EQ(read.blocks[1].transfers.size(), 1u);
+    EXPECT_EQ(read.blocks[1].transfers[0].name, QStringLiteral("Zweiter"));
+    EXPECT_EQ(read.blocks[0].name, read.blocks[1].name);
+}
+
 TEST(CreditTransferFile, OriginatorBicComesFromTheDirectoryWhenTheRecordHasNone)
 {
     bank::BankDirectory banks;
@@ -432,6 +455,9 @@ INSTANTIATE_TEST_SUITE_P(CreditTransferFile, RefusedRecord, testing::Values(
                 u"IBAN des Empfängers „DE8937040044053201300“ ungültig: Länge für DE: 22 Zeichen"},
     RefusedCase{"payeeBicMalformed", record("Meier", "AT611904300234573201", "BKAU-ATWW", "5", "", ""),
                 u"BIC des Empfängers „BKAU-ATWW“ ungültig"},
+    // A BIC's letters 5 and 6 are its country.
+    RefusedCase{"payeeBicDigitsInCountry", record("Meier", "AT611904300234573201", "BKAU12WW", "5", "", ""),
+                u"BIC des Empfängers „BKAU12WW“ ungültig"},
     RefusedCase{"originatorIbanCheckDigits",
                 withOriginator(record("Meier", "AT611904300234573201", "", "5", "", ""), "88", "37040044", "0532013000"),
                 u"IBAN des Auftraggebers „DE88370400440532013000“ ungültig: Prüfziffer falsch"},
