@@ -277,7 +277,7 @@ QWidget *TMainForm::buildSettingsTab()
     m_settingsOptions->addStretch();
     // A click switches the format at once; the stored value is applied at
     // start-up by applyGermanFormat.
-    connect(GermanFormatCheck, &QCheckBox::clicked, this, &TMainForm::GermanFormatCheckClick);
+    connect(GermanFormatCheck, &QCheckBox::clicked, this, guarded(this, &TMainForm::GermanFormatCheckClick));
 
     // Commands above the print position on the left, the options on the
     // right: narrow enough for a screen 1024 pixels wide.
