@@ -27,7 +27,7 @@ QString ibanInGroups(const QString &iban)
 }
 
 TGiroCodeForm::TGiroCodeForm(const GiroCodeShown &shown, QWidget *parent)
-    : QDialog(parent), m_matrix(shown.matrix)
+    : QDialog(parent), m_matrix(shown.matrix), m_saved(shown.saved)
 {
     setObjectName(QStringLiteral("TGiroCodeForm"));
     setWindowTitle(QStringLiteral("GiroCode"));
@@ -123,6 +123,8 @@ void TGiroCodeForm::save(const QString &caption, const QString &filter, const QS
     QString error;
     if (!girocode::savePicture(path, m_matrix, girocode::defaultPixels(m_matrix), &error))
         ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), error, QMessageBox::Ok);
+    else if (m_saved)
+        m_saved(path);
 }
 
 } // namespace app

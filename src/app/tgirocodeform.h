@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -21,6 +22,8 @@ struct GiroCodeShown {
     QString iban;        // as in the code, without blanks
     qint64 cents = 0;    // the amount
     girocode::QrMatrix matrix;
+    // Called with the file's name after the code was saved (the journal).
+    std::function<void(const QString &)> saved;
 };
 
 class TGiroCodeForm : public QDialog {
@@ -38,6 +41,7 @@ private:
     void save(const QString &caption, const QString &filter, const QString &suffix);
 
     girocode::QrMatrix m_matrix;
+    std::function<void(const QString &)> m_saved;
     QLabel *CodeImage = nullptr;
     QLabel *EmpfLabel = nullptr;
     QLabel *IbanLabel = nullptr;

@@ -132,6 +132,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildMenus();
     buildPreviews();
     buildGiroCode();
+    buildJournalSettings();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -230,6 +231,7 @@ QWidget *TMainForm::buildSettingsTab()
     printPosition->addLayout(margins);
     printPosition->addWidget(receiptBox);
     printPosition->addStretch();
+    m_printPosition = printPosition;
 
     const auto option = [tab](QCheckBox *&box, const char *name, const QString &caption, bool on) {
         box = new QCheckBox(caption, tab);

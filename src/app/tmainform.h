@@ -33,6 +33,8 @@
 
 class QAction;
 class QCheckBox;
+class QDoubleSpinBox;
+class QSpinBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -387,6 +389,15 @@ private:
     TBitBtnXP *GiroCodeBtn = nullptr;
     QCheckBox *GiroCodeCheck = nullptr; // "GiroCode neben dem Formular drucken"
 
+    // ---- Print journal and sheets (tmainform_journal.cpp) ----
+    // The settings of the sheets per form kind ("Formulare je Blatt", the
+    // distance of the forms) and of the question before a print again, on
+    // the settings tab.
+    void buildJournalSettings();
+    QSpinBox *ReprintDaysEdit = nullptr; // "Vor erneutem Druck fragen ... Tage"
+    std::array<QSpinBox *, 3> FormsPerSheetEdit{};       // domestic, SEPA, debit
+    std::array<QDoubleSpinBox *, 3> FormDistanceEdit{};  // millimetres
+
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.
     // A missing or unreadable file leaves the directory empty, silently.
@@ -419,6 +430,14 @@ private:
     // Before a SEPA print: when an IBAN on the screen is invalid, asks once
     // whether to print anyway ("Nein" is the default). True to go on.
     bool mayPrintIbans();
+    // The print journal: a line for what the screen of `kind` put out to
+    // `target` (printer queue or file); a journal that cannot be written is
+    // told in an error box. Before a print, the question when the journal
+    // shows the screen's transfer printed within the set period ("Nein" the
+    // default); true when it may print.
+    void noteScreenOutput(FormKind kind, int output, const QString &target);
+    bool mayPrintAgain(FormKind kind);
+    QString printTarget();
     // "Empfänger in IBAN umwandeln und in EU Überw. übernehmen...": the
     // domestic payee onto the SEPA screen with the IBAN of its account. An
     // amount that is no number is told in an error box and nothing moves.
@@ -659,6 +678,7 @@ private:
     ui::DecimalField *TopMarginED = nullptr;
     QVBoxLayout *m_settingsCommands = nullptr; // command buttons of the settings tab
     QVBoxLayout *m_settingsOptions = nullptr;  // option check boxes of the settings tab
+    QVBoxLayout *m_printPosition = nullptr;    // the settings tab's left column below its commands
 
     QPushButton *wwwBtn = nullptr;
     ui::ImageButton *ueberbtn = nullptr;

@@ -7,6 +7,8 @@
 #include "guarded.h"
 #include "storedoptions.h"
 
+#include "printjournal.h"
+
 #include "amountfield.h"
 #include "girocode.h"
 #include "messageboxes.h"
@@ -120,6 +122,9 @@ void TMainForm::GiroCodeBtnClick()
     shown.iban = QString::fromUtf8(lines.value(6));
     shown.cents = girocode::amountInCents(transfer.amount, separator).value_or(0);
     shown.matrix = std::move(*matrix);
+    shown.saved = [this](const QString &path) {
+        noteScreenOutput(FormKind::Sepa, int(journal::Output::GiroCode), path);
+    };
     TGiroCodeForm dialog(shown, this);
     ui::exec(dialog);
 }

@@ -8,6 +8,10 @@
 #include "tmainform.h"
 #include "guarded.h"
 
+#include "printjournal.h"
+
+#include <QSpinBox>
+
 #include "cp1252.h"
 #include "cp1252validator.h"
 #include "formats.h"
@@ -350,6 +354,46 @@ void TMainForm::sortByColumn(FormKind kind, int column)
                                  formats::shortDateFormat());
     });
     updateList(kind); // shows the new order and saves the file, also when the list is empty
+}
+
+void TMainForm::noteScreenOutput(FormKind kind, int output, const QString &target)
+{
+    const auto what = journal::Output(output);
+    const QChar separator = formats::decimalSeparator();
+    const journal::Entry entry =
+        kind == FormKind::Sepa ? journal::entryOf(recordFromScreen<records::TSepaRecord>(*this, kind), what, separator)
+                               : journal::entryOf(recordFromScreen<records::TTransferRecord>(*this, kind), what, separator);
+    if (const auto error = journal::noteOutputs(DataPath, {entry}, target))
+        ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), *error, QMessageBox::Ok);
+}
+
+bool TMainForm::mayPrintAgain(FormKind kind)
+{
+    const int days = ReprintDaysEdit ? ReprintDaysEdit->value() : journal::kDefaultRecentDays;
+    if (days <= 0)
+        return true;
+    const journal::JournalContents contents = journal::readJournal(DataPath);
+    const journal::PrintedIndex index(contents.entries);
+    const QChar separator = formats::decimalSeparator();
+    const QDateTime now = QDateTime::currentDateTime();
+    std::optional<QDateTime> last;
+    journal::Entry entry;
+    if (kind == FormKind::Sepa) {
+        const auto record = recordFromScreen<records::TSepaRecord>(*this, kind);
+        last = index.printedWithin(record, days, now, separator);
+        entry = journal::entryOf(record, journal::Output::Sepa, separator);
+    } else {
+        const auto record = recordFromScreen<records::TTransferRecord>(*this, kind);
+        last = index.printedWithin(record, days, now, separator,
+                                   kind == FormKind::Debit ? journal::RecordKind::Debit : journal::RecordKind::Domestic);
+        entry = journal::entryOf(record, journal::Output::Domestic, separator);
+    }
+    if (!last)
+        return true;
+    return ui::ask(this, QMessageBox::Question, ui::programName(),
+                   journal::printedAgainQuestion(entry.payee, entry.amount, entry.currency, last->date()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 } // namespace app

@@ -20,6 +20,7 @@
 #include "messageboxes.h"
 #include "printerchoice.h"
 #include "printjob.h"
+#include "printjournal.h"
 #include "printqueue.h"
 #include "qtprintdevice.h"
 #include "tbitbtnxp.h"
@@ -65,9 +66,12 @@ void TMainForm::PrintBtnClick()
 {
     if (!normaliseAmountOrSay(m_entry.PreisED))
         return;
+    if (!mayPrintAgain(FormKind::Domestic))
+        return;
     if (!askForPrinter())
         return;
-    runFormJob(FormKind::Domestic, printer(), DomesticRecords.offsets, PrintTexts, false);
+    if (runFormJob(FormKind::Domestic, printer(), DomesticRecords.offsets, PrintTexts, false))
+        noteScreenOutput(FormKind::Domestic, int(journal::Output::Domestic), printTarget());
 }
 
 // Direct debit, tab "Lastschrift": the payer in slots 1 to 4, the payee in
@@ -76,9 +80,12 @@ void TMainForm::BitBtnXP5Click()
 {
     if (!normaliseAmountOrSay(m_entry.RxSpinEdit2))
         return;
+    if (!mayPrintAgain(FormKind::Debit))
+        return;
     if (!askForPrinter())
         return;
-    runFormJob(FormKind::Debit, printer(), DebitRecords.offsets, PrintTexts, false);
+    if (runFormJob(FormKind::Debit, printer(), DebitRecords.offsets, PrintTexts, false))
+        noteScreenOutput(FormKind::Debit, int(journal::Output::Debit), printTarget());
 }
 
 // SEPA transfer, tab "Sepa/Euro Überweisung", and "Drucken EU
@@ -94,11 +101,15 @@ void TMainForm::BitBtnXP3Click()
         return;
     if (!mayPrintWithoutGiroCode())
         return;
+    if (!mayPrintAgain(FormKind::Sepa))
+        return;
     if (!askForPrinter())
         return;
     print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
     if (!runFormJob(FormKind::Sepa, printer(), SepaWorkOffsets, PrintTexts, false))
         return;
+    // Before the screen may become a record: the line names what was printed.
+    noteScreenOutput(FormKind::Sepa, int(journal::Output::Sepa), printTarget());
 
     switch (print::afterSepaPrint(AutoDataCheck->isChecked(), AktualDataCheck->isChecked())) {
     case print::AfterSepaPrint::Nothing:
@@ -211,6 +222,14 @@ print::PrintSettings TMainForm::printSettings() const
     s.fontSize = m_printFont.pointSize() > 0 ? m_printFont.pointSize() : QFontInfo(m_printFont).pointSize();
     backgroundSettings(s);
     return s;
+}
+
+// Where a print went: the PDF file, else the printer queue.
+QString TMainForm::printTarget()
+{
+    QPrinter &p = printer();
+    return p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty() ? p.outputFileName()
+                                                                                    : p.printerName();
 }
 
 bool TMainForm::PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,

@@ -5,6 +5,8 @@
 // sepa library's; it is written whole or not at all.
 #include "tmainform.h"
 
+#include "printjournal.h"
+
 #include "bankdays.h"
 #include "messageboxes.h"
 #include "numberformats.h"
@@ -78,8 +80,15 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         showError(this, sepa::refusalMessage(file.refused, 1));
         return;
     }
-    if (const QString error = sepa::writeTransferFile(fileName, file.xml); !error.isEmpty())
+    if (const QString error = sepa::writeTransferFile(fileName, file.xml); !error.isEmpty()) {
         showError(this, error);
+        return;
+    }
+    std::vector<journal::Entry> written;
+    for (const std::size_t row : rows)
+        written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
+    if (const auto error = journal::noteOutputs(DataPath, written, fileName))
+        showError(this, *error);
 }
 
 } // namespace app

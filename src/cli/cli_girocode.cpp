@@ -8,8 +8,11 @@
 
 #include "girocode.h"
 #include "numberformats.h"
+#include "printjournal.h"
 #include "qrmatrix.h"
 #include "qrpicture.h"
+
+#include <QFileInfo>
 
 namespace cli {
 namespace {
@@ -63,6 +66,12 @@ int girocodeCommand(const CommandLine &c)
     const int pixels = c.size > 0 ? c.size : girocode::defaultPixels(*matrix);
     if (!girocode::savePicture(c.png, *matrix, pixels, &error))
         return failure(error);
+    if (const auto noted = journal::noteOutputs(
+            data,
+            {journal::entryOf(list.contents.records[std::size_t(row)], journal::Output::GiroCode,
+                              records::formats::decimalSeparator())},
+            QFileInfo(c.png).absoluteFilePath()))
+        err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*noted));
     return kOk;
 }
 

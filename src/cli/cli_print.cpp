@@ -314,7 +314,7 @@ int printCommand(const CommandLine &c)
 
     // A record the journal shows as printed within its period is printed
     // again only with --again.
-    const int recentDays = c.again ? 0 : int(storedNumber(journal::kRecentDaysControl, journal::kDefaultRecentDays));
+    const int recentDays = c.again ? 0 : int(m.reprintDays);
     journal::PrintedIndex printed;
     if (recentDays > 0) {
         const journal::JournalContents contents = journal::readJournal(folders.data);
@@ -329,9 +329,11 @@ int printCommand(const CommandLine &c)
                        + QStringLiteral("\nEs wurde nichts gedruckt; mit --again wird noch einmal gedruckt."));
 
     print::SheetLayout sheets;
-    const print::SheetControls controls = print::sheetControls(job.kind);
-    sheets.formsPerSheet = c.perSheet > 0 ? c.perSheet : int(storedNumber(controls.formsPerSheet, 1));
-    sheets.formDistance = storedNumber(controls.formDistance, print::kDefaultFormDistanceMillimetres);
+    const std::size_t kindIndex = job.kind == print::PrintJobKind::Domestic ? 0
+                                  : job.kind == print::PrintJobKind::Sepa   ? 1
+                                                                            : 2;
+    sheets.formsPerSheet = c.perSheet > 0 ? c.perSheet : int(m.formsPerSheet[kindIndex]);
+    sheets.formDistance = m.formDistance[kindIndex];
     sheets.firstSlot = c.firstSlot;
     if (const auto wrong = print::sheetLayoutError(sheets))
         return usageError(*wrong);
@@ -355,14 +357,7 @@ int printCommand(const CommandLine &c)
     // One journal line a form; a journal that cannot be written is told,
     // the forms have been printed.
     const QString target = c.pdf.isEmpty() ? printer.printerName() : QFileInfo(c.pdf).absoluteFilePath();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (journal::Entry &e : job.entries) {
-        e.when = now;
-        e.target = target;
-        e.computer = journal::thisComputer();
-        e.user = journal::thisUser();
-    }
-    if (const auto error = journal::appendEntries(folders.data, job.entries))
+    if (const auto error = journal::noteOutputs(folders.data, job.entries, target))
         err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
 
     if (c.layout)

@@ -11,7 +11,9 @@
 #include "bankdirectory.h"
 #include "numberformats.h"
 #include "painxml.h"
+#include "printjournal.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -131,6 +133,11 @@ int sepaXmlCommand(const CommandLine &c)
         return failure(sepa::refusalMessage(file.refused, 0));
     if (const QString error = sepa::writeTransferFile(w[1], file.xml); !error.isEmpty())
         return failure(error);
+    std::vector<journal::Entry> written;
+    for (const std::size_t row : rows)
+        written.push_back(journal::entryOf(list.contents.records[row], journal::Output::SepaXml, separator));
+    if (const auto error = journal::noteOutputs(folders.data, written, QFileInfo(w[1]).absoluteFilePath()))
+        err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
     const QString transfers = file.transactions == 1 ? QStringLiteral("1 Überweisung")
                                                      : QStringLiteral("%1 Überweisungen").arg(file.transactions);
     out(QStringLiteral("%1 über %2 EUR, Ausführung am %3: %4\n")

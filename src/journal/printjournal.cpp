@@ -245,6 +245,20 @@ std::optional<QString> appendEntries(const QString &dataFolder, const std::vecto
     return std::nullopt;
 }
 
+std::optional<QString> noteOutputs(const QString &dataFolder, std::vector<Entry> entries, const QString &target)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString computer = thisComputer();
+    const QString user = thisUser();
+    for (Entry &e : entries) {
+        e.when = now;
+        e.target = target;
+        e.computer = computer;
+        e.user = user;
+    }
+    return appendEntries(dataFolder, entries);
+}
+
 JournalContents readJournal(const QString &dataFolder)
 {
     JournalContents out;

@@ -102,6 +102,11 @@ QString journalPath(const QString &dataFolder);
 // system's reason; nothing is written then.
 std::optional<QString> appendEntries(const QString &dataFolder, const std::vector<Entry> &entries);
 
+// The common end of every output: `entries` (their records' fields set)
+// stamped with the time now, `target`, this computer and this user, then
+// appended as appendEntries does.
+std::optional<QString> noteOutputs(const QString &dataFolder, std::vector<Entry> entries, const QString &target);
+
 struct JournalContents {
     std::vector<Entry> entries; // in file order, oldest first
     int unreadLines = 0;        // lines that are not the journal's, skipped

@@ -48,6 +48,9 @@ struct MainOptions {
     std::array<bool, 5> bankForms{true, false, false, false, false}; // FormularBank11 ... FormularBank51 (radio)
     bool letterSpacing = false;               // AbstandCheck
     bool giroCode = false;                    // GiroCodeCheck
+    double reprintDays = 90;                  // ReprintDaysEdit: ask before printing again within, days; 0 never
+    std::array<double, 3> formsPerSheet{1, 1, 1};   // FormsPerSheetEdit1 ... 3: domestic, SEPA, debit
+    std::array<double, 3> formDistance{99, 99, 99}; // FormDistanceEdit1 ... 3, mm from one form's top to the next
 
     // The stored form paper: true for the bought forms with a receipt.
     bool receipt() const;

@@ -153,6 +153,13 @@ constexpr StoredProperty kMainForm[] = {
     {"FormularBank51", "Checked"},
     {"AbstandCheck", "Checked"},
     {"GiroCodeCheck", "Checked"},
+    {"ReprintDaysEdit", "Value"},
+    {"FormsPerSheetEdit1", "Value"},
+    {"FormDistanceEdit1", "Value"},
+    {"FormsPerSheetEdit2", "Value"},
+    {"FormDistanceEdit2", "Value"},
+    {"FormsPerSheetEdit3", "Value"},
+    {"FormDistanceEdit3", "Value"},
 };
 
 constexpr StoredProperty kToPrintForm[] = {

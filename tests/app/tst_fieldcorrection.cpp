@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -684,6 +685,7 @@ void FieldCorrection::sepaPrintUsesTheChosenBankForm()
     QVERIFY(QFile::copy(QStringLiteral(TALONIX_FTY),
                         QDir(p.sandbox().programFolder()).filePath(u"ueberweisung.fty"_qs)));
     QVERIFY(p.start());
+    p.find<QSpinBox>(u"ReprintDaysEdit"_qs)->setValue(0); // one transfer on each bank form, on purpose
     p.find<QLineEdit>(u"Edit2"_qs)->setText(u"Straßenbau"_qs);
 
     QTemporaryDir out;

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
@@ -378,6 +379,7 @@ void PrintJobs::twoSepaPrintsInARowPlaceAlike()
     QVERIFY(p.start());
     fillScreen(p, Kind::Sepa);
     p.find<QCheckBox>(u"IBANfortlaufendChek"_qs)->setChecked(false);
+    p.find<QSpinBox>(u"ReprintDaysEdit"_qs)->setValue(0); // the same transfer twice, on purpose
 
     QTemporaryDir out;
     apptest::ScriptedUser user;

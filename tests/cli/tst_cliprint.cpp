@@ -65,6 +65,7 @@ private slots:
     void recentPeriodZeroAsksNothing();
     void unprintableRecordStopsTheBatch();
     void twoProgramsAtOnceLeaveBothLinesWhole();
+    void transferFileAndGiroCodeAddLines();
     void journalFiltersByDateAndKind();
     void withoutAnyFontNothingIsPrinted();
     void wrongOptions_data();
@@ -244,6 +245,27 @@ void TestCliPrint::twoProgramsAtOnceLeaveBothLinesWhole()
     QCOMPARE(perFile.size(), 4);
     for (int count : perFile)
         QCOMPARE(count, 3);
+}
+
+void TestCliPrint::transferFileAndGiroCodeAddLines()
+{
+    const QString xml = path(QStringLiteral("auftrag.xml"));
+    const Result file = run({QStringLiteral("sepa-xml"), xml, QStringLiteral("--rows"), QStringLiteral("0,2")});
+    QVERIFY2(file.status == 0, file.err.constData());
+    const QString png = path(QStringLiteral("code.png"));
+    const Result code = run({QStringLiteral("girocode"), QStringLiteral("sepa"), QStringLiteral("1"), QStringLiteral("--png"), png});
+    QVERIFY2(code.status == 0, code.err.constData());
+    const QList<QStringList> lines = journalLines(journal());
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE((QStringList{lines[0][1], lines[0][2], lines[0][5], lines[0][9]}),
+             (QStringList{u"sepa-xml"_qs, u"Anna"_qs, u"12,50"_qs, xml}));
+    QCOMPARE((QStringList{lines[1][1], lines[1][2], lines[1][9]}), (QStringList{u"sepa-xml"_qs, u"Carla"_qs, xml}));
+    QCOMPARE((QStringList{lines[2][1], lines[2][2], lines[2][5], lines[2][9]}),
+             (QStringList{u"girocode"_qs, u"Müller GmbH"_qs, u"1234,56"_qs, png}));
+    // a transfer put into a file counts as printed
+    const Result again = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0"), QStringLiteral("--pdf"),
+                              path(QStringLiteral("a.pdf"))});
+    QCOMPARE(again.status, 1);
 }
 
 void TestCliPrint::journalFiltersByDateAndKind()

@@ -128,7 +128,7 @@ void TestCliWindow::recordTypedInTheWindow()
     sandbox.write(sandbox.configHome() + u"/talonix/talonix.conf"_qs, "[TMainForm]\nGermanFormatCheck_Checked=True\n");
 
     const testcli::Result cli = runCli(sandbox, {u"print"_qs, kindWord, u"0"_qs, u"--pdf"_qs, cliPdf, u"--dpi"_qs,
-                                                 QString::number(answer.dpiX), u"--layout"_qs});
+                                                 QString::number(answer.dpiX), u"--layout"_qs, u"--again"_qs});
     QCOMPARE(cli.status, 0);
 
     const std::vector<Word> fromWindow = wordsOf(windowPdf);

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSpinBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -645,6 +646,8 @@ void TestPrintQueues::windowKeepsTheChosenQueueOverARestart()
                 choose(printer);
             return int(QDialog::Accepted);
         };
+        // the same transfer is printed on each start, on purpose
+        windows->mainForm().findChild<QSpinBox *>(QStringLiteral("ReprintDaysEdit"))->setValue(0);
         auto *name = windows->mainForm().findChild<QLineEdit *>(QStringLiteral("EmpfED"));
         if (name)
             name->setText(QStringLiteral("Meier"));

@@ -199,7 +199,9 @@ TEST(SectionLayouts, ValueNamesInListOrder)
                            u"FormularBank11_Checked"_qs, u"FormularBank21_Checked"_qs,
                            u"FormularBank31_Checked"_qs, u"FormularBank41_Checked"_qs,
                            u"FormularBank51_Checked"_qs, u"AbstandCheck_Checked"_qs,
-                           u"GiroCodeCheck_Checked"_qs}));
+                           u"GiroCodeCheck_Checked"_qs, u"ReprintDaysEdit_Value"_qs, u"FormsPerSheetEdit1_Value"_qs,
+                           u"FormDistanceEdit1_Value"_qs, u"FormsPerSheetEdit2_Value"_qs, u"FormDistanceEdit2_Value"_qs,
+                           u"FormsPerSheetEdit3_Value"_qs, u"FormDistanceEdit3_Value"_qs}));
     EXPECT_EQ(valueNames(toPrintFormLayout()),
               (QStringList{u"CheckBox1_Checked"_qs, u"CheckBox10_Checked"_qs, u"CheckBox11_Checked"_qs,
                            u"CheckBox12_Checked"_qs, u"CheckBox13_Checked"_qs, u"CheckBox14_Checked"_qs,
