@@ -17,6 +17,7 @@ packages=(
   file lintian appstream man-db bash-completion
   bindfs
   python3-stdnum
+  qt6-image-formats-plugins
 )
 # The tests' own print system (tests/printsystem): the scheduler and its
 # admin commands only, without the network services it recommends.

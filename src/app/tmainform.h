@@ -522,6 +522,9 @@ private:
     QPrinter &printer();
     // The print settings of the settings tab as the engine takes them.
     print::PrintSettings printSettings() const;
+    // The page correction kept for `target`'s queue (or the PDF output);
+    // none when it has none.
+    print::PageCorrection printerCorrection(const QPrinter &target) const;
     // Prints `texts` as one page of `kind` with `offsets` (the job's table:
     // DomesticOffsets, DebitOffsets or SepaWorkOffsets, or a copy) on
     // `target`. When the job cannot print, shows why in an error box

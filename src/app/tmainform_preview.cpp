@@ -19,6 +19,8 @@
 #include "decimalnumber.h"
 #include "formats.h"
 #include "messageboxes.h"
+#include "printercorrections.h"
+#include "printqueue.h"
 #include "qtprintdevice.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
@@ -176,6 +178,10 @@ void TMainForm::previewCalibrationSheet(FormKind kind)
     sheet.settings = printSettings();
     showPreview(QStringLiteral("Testdruck: %1").arg(sheet.formName), sheet.kind,
                 [this, &sheet](QPrinter &previewPrinter) {
+                    // The sheet on the printer the preview prints on, with
+                    // that printer's correction.
+                    sheet.settings.correction = printerCorrection(previewPrinter);
+                    sheet.printerName = print::shownPrinterName(previewPrinter);
                     const QImage noBackground;
                     print::QtPrintDevice device(previewPrinter, m_printFont, noBackground);
                     const auto error = print::printCalibrationSheet(

@@ -19,6 +19,8 @@
 #include "formats.h"
 #include "messageboxes.h"
 #include "printerchoice.h"
+#include "printercorrections.h"
+#include "settingsfile.h"
 #include "printjob.h"
 #include "printjournal.h"
 #include "printqueue.h"
@@ -232,10 +234,18 @@ QString TMainForm::printTarget()
                                                                                     : p.printerName();
 }
 
+print::PageCorrection TMainForm::printerCorrection(const QPrinter &target) const
+{
+    return print::readPrinterCorrection(settings::registryFilePath(m_options.configHome, m_options.settingsName),
+                                        print::correctionName(target))
+        .value_or(print::PageCorrection{});
+}
+
 bool TMainForm::PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,
                           records::TFieldOffsets &offsets)
 {
     print::PrintSettings settings = printSettings();
+    settings.correction = printerCorrection(target);
     // The SEPA page with its scan may carry the GiroCode beside the form.
     const std::optional<girocode::QrMatrix> code =
         kind == print::PrintJobKind::Sepa ? giroCodeToPrint() : std::nullopt;

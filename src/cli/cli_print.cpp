@@ -14,6 +14,7 @@
 #include "printerchoice.h"
 #include "printfont.h"
 #include "batchprint.h"
+#include "printercorrections.h"
 #include "printjob.h"
 #include "printjournal.h"
 #include "recordbatch.h"
@@ -345,6 +346,10 @@ int printCommand(const CommandLine &c)
     if (const int status = choosePrinter(printer, c))
         return status;
     const auto codes = giroCodes(m, job, background, s);
+
+    // The correction kept for the printer the page goes to.
+    s.correction =
+        print::readPrinterCorrection(settingsFile(), print::correctionName(printer)).value_or(print::PageCorrection{});
 
     print::QtPrintDevice device(printer, font, background);
     const print::DeviceCaps caps = device.capabilities();

@@ -197,6 +197,11 @@ void useStoredFormats()
         records::formats::useGermanFormats();
 }
 
+QString settingsFile()
+{
+    return settings::registryFilePath(records::userConfigHome(), QString::fromUtf16(settings::kDefaultBaseName));
+}
+
 int lockDataFolder(records::DataFolderLock &lock, const QString &nothingDone)
 {
     switch (lock.lockWithin(kLockWait)) {

@@ -145,6 +145,8 @@ double storedNumber(const char *control, double byDefault);
 // The German date and number formats when the stored option says so, as
 // the window applies them at start.
 void useStoredFormats();
+// The window's settings file (the printers' corrections are kept there).
+QString settingsFile();
 
 // Takes the data folder for a command that writes, waiting a few seconds
 // for another program that holds it; on failure reports why (naming the

@@ -121,6 +121,8 @@ std::optional<JobError> runBatchPrintJob(PrintDevice &device, PrintJobKind kind,
     };
     if (!device.beginDocument(QString::fromUtf16(kDocumentTitle)))
         return deviceError(u"Der Druck konnte nicht begonnen werden: %1");
+    // The printer's correction moves every sheet of the document.
+    device.setPageTransform(pageTransform(settings.correction, caps));
     std::size_t form = 0;
     for (std::size_t s = 0; s < sheets.size(); ++s) {
         // A document whose page cannot be begun is not ended: the device

@@ -13,7 +13,8 @@ constexpr double kGridNoteMillimetres = 2.0;
 constexpr double kCaptionMillimetres = 2.0;
 constexpr double kFootMillimetres = 2.5;
 constexpr double kPadMillimetres = 0.6;
-constexpr double kFootIndentMillimetres = 10; // clear of the grid's labels
+constexpr double kFootIndentMillimetres = 20; // clear of the grid's labels and the marks
+constexpr double kPaperMillimetresPerInch = 25.4;
 
 int pixels(double millimetres, int logPixels)
 {
@@ -173,6 +174,7 @@ std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString
         e.message = QStringLiteral("Der Druck konnte nicht begonnen werden: %1").arg(device.errorString());
         return e;
     }
+    device.setPageTransform(pageTransform(sheet.settings.correction, caps));
 
     drawGrid(device, placer, caps, tmpl);
 
@@ -232,15 +234,26 @@ std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString
     const int footLine = pixels(kFootMillimetres * 1.4, g.lpy);
     const int footX = pixels(kFootIndentMillimetres, g.lpx);
     QStringList foot;
-    foot << (sheet.formName.isEmpty()
-                 ? QString::fromUtf16(kCalibrationTitle)
-                 : QStringLiteral("%1: %2").arg(QString::fromUtf16(kCalibrationTitle), sheet.formName));
+    QString title = sheet.formName.isEmpty()
+                        ? QString::fromUtf16(kCalibrationTitle)
+                        : QStringLiteral("%1: %2").arg(QString::fromUtf16(kCalibrationTitle), sheet.formName);
+    if (!sheet.printerName.isEmpty())
+        title += QStringLiteral(" – Drucker: %1").arg(sheet.printerName);
+    foot << title;
     if (!legend.isEmpty())
         foot << QStringLiteral("Felder: %1").arg(legend.join(QStringLiteral(", ")));
     foot << wrapped(device, footHeight, caps.horzRes - 2 * footX,
                     QString::fromUtf16(kCalibrationInstruction));
+    foot << wrapped(device, footHeight, caps.horzRes - 2 * footX,
+                    QString::fromUtf16(kCalibrationScanInstruction));
     for (qsizetype i = 0; i < foot.size(); ++i)
         device.drawNote(footX, caps.vertRes - int(foot.size() - i) * footLine, footHeight, foot[i]);
+
+    // The marks, on top of everything, at their places on the paper.
+    const double perMmX = g.lpx / kPaperMillimetresPerInch;
+    const double perMmY = g.lpy / kPaperMillimetresPerInch;
+    for (const PaperPoint &m : kMarkCentres)
+        device.drawMark(m.x * perMmX - caps.physicalOffsetX, m.y * perMmY - caps.physicalOffsetY, perMmX, perMmY);
 
     ReleaseTemplate(tmpl);
     if (!device.endDocument()) {

@@ -7,7 +7,9 @@
 // outlined where the engine puts it with the form's offsets, labelled with its
 // slot number and its caption from the field correction editor, the sample
 // values printed exactly as the engine prints them, and one line that says
-// how to use the sheet. All placement comes from the engine (FieldPlacer,
+// how to use the sheet, four marks near the corners by which a scan of the
+// printed sheet measures the printer (calibrationmarks.h), and a line that
+// names the form and the printer. All placement comes from the engine (FieldPlacer,
 // layoutPage) and the print job's own preparation of template and offsets
 // (prepareJobPage); the sheet adds only its drawing.
 //
@@ -46,7 +48,23 @@ public:
     virtual void drawNote(int x, int y, int pixelHeight, QStringView text) = 0;
     // The width of `text` as drawNote would draw it, device pixels.
     virtual int noteWidth(int pixelHeight, QStringView text) const = 0;
+    // A calibration mark centred at (x, y), device pixels (not rounded):
+    // a white disc of kMarkClearRadius, on it a black ring from
+    // kMarkRingInnerRadius to kMarkRingOuterRadius and a black disc of
+    // kMarkDiscRadius, with `pixelsPerMillimetreX/Y` pixels a millimetre.
+    virtual void drawMark(double x, double y, double pixelsPerMillimetreX, double pixelsPerMillimetreY) = 0;
 };
+
+// The calibration marks, millimetres: a filled disc in a ring, on a clear
+// white disc that keeps the grid and every label away from it.
+inline constexpr double kMarkDiscRadius = 1.8;
+inline constexpr double kMarkRingInnerRadius = 3.0;
+inline constexpr double kMarkRingOuterRadius = 4.0;
+inline constexpr double kMarkClearRadius = 6.0;
+inline constexpr int kMarkCount = 4;
+// Their centres, millimetres from the paper's top left corner (an A4 sheet
+// of 210 × 297 mm): top left, top right, bottom left, bottom right.
+inline constexpr PaperPoint kMarkCentres[kMarkCount] = {{12, 12}, {198, 12}, {12, 285}, {198, 285}};
 
 inline constexpr int kGridStepMillimetres = 5;   // a grid line every 5 mm
 inline constexpr int kGridLabelMillimetres = 10; // labelled every 10 mm
@@ -63,11 +81,18 @@ inline constexpr const char16_t *kCalibrationInstruction =
     u"Auftraggebers in Teilen: X12 = +3 (Zeile 12) setzt die Kontonummer in ihr erstes Kästchen, da "
     u"sie sonst 37 statt 40 mm hinter der Bankleitzahl beginnt.";
 
+// How the sheet measures the printer.
+inline constexpr const char16_t *kCalibrationScanInstruction =
+    u"Druckerkorrektur: das Blatt bündig in die linke obere Ecke des Scanners legen, mit mindestens "
+    u"150 dpi scannen und den Scan unter „Druckerkorrektur...“ mit „Aus Scan berechnen...“ wählen.";
+
 // What one sheet shows.
 struct CalibrationSheet {
     PrintJobKind kind = PrintJobKind::Domestic;
     // Names the form on the sheet, e.g. "Sepa/Euro Überweisung, Formular Bank 2".
     QString formName;
+    // Names the printer the sheet is printed on; empty: not named.
+    QString printerName;
     // The slots of the sample values, filled by the job's own rules
     // (calibrationSamples).
     PrintTexts samples;
@@ -100,7 +125,9 @@ OffsetEditor offsetEditorOf(PrintJobKind kind);
 //      for, with "<slot> <caption>" above it (in receipt mode for both
 //      copies) -- or only the slot where that would run into a label
 //      already drawn, the caption then listed at the foot --, then the
-//      form's name and the instruction at the foot.
+//      form's name and the printer's, and the instructions at the foot,
+//      then the four marks;
+//   the whole page moved by the printer's correction (sheet.settings).
 // Returns nothing when the page was printed, else the job's error.
 std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString &templatePath,
                                               const CalibrationSheet &sheet);

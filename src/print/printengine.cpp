@@ -376,6 +376,7 @@ std::optional<QString> PrintForm(PrintDevice &device, const TFormTemplate &tmpl,
     if (!device.beginDocument(QString::fromUtf16(kDocumentTitle)))
         return QStringLiteral("Der Druck konnte nicht begonnen werden: %1")
             .arg(device.errorString());
+    device.setPageTransform(pageTransform(settings.correction, caps));
     drawPageLayout(device, layout);
     if (!device.endDocument())
         return QStringLiteral("Der Druck konnte nicht abgeschlossen werden: %1")

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "formtemplate.h"
+#include "pagecorrection.h"
 #include "recordfiles.h"
 
 #include <QString>
@@ -79,6 +80,10 @@ public:
     // Starts the one page of the document, titled `title`. False on failure,
     // with the reason in errorString(); nothing else is called then.
     virtual bool beginDocument(const QString &title) = 0;
+    // Everything drawn after this call is moved by `transform` (device
+    // pixels to device pixels): the printer's page correction. Called once
+    // right after beginDocument, with the identity when the printer has none.
+    virtual void setPageTransform(const PageTransform &transform) = 0;
     // Draws the background picture that the job handed the device, stretched
     // into `rect` (right and bottom exclusive).
     virtual void drawBackground(const DeviceRect &rect) = 0;
@@ -124,6 +129,9 @@ struct PrintSettings {
     // The GiroCode beside the form, on a page that carries the scan: the
     // side of its square in millimetres, quiet zone included; 0 for none.
     double giroCodeSide = 0;
+    // The chosen printer's correction of the whole page, applied to
+    // everything drawn after the margins and the field offsets.
+    PageCorrection correction;
 };
 
 // The side of the printed GiroCode, quiet zone included: about half a
@@ -278,7 +286,8 @@ void drawPageLayout(PrintDevice &device, const PageLayout &layout);
 QString giroCodeDoesNotFitText(double side);
 
 // Prints one page on `device`: the layout above, between beginDocument (title
-// "Überweisungsformular") and endDocument. Takes the offsets by value; the
+// "Überweisungsformular") and endDocument, moved by the page correction of
+// `settings`. Takes the offsets by value; the
 // caller's table is never changed. Returns nothing on success, or a German
 // sentence: the geometry problem or a GiroCode without room on the page
 // (nothing begun), or the device's failure.

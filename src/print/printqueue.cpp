@@ -1,5 +1,7 @@
 #include "printqueue.h"
 
+#include "printercorrections.h"
+
 #include "devmode.h"
 #include "printerchoice.h"
 #include "qtdevmode.h"
@@ -143,6 +145,16 @@ void applyPrinterChoice(QPrinter &printer, const QString &file, const QString &s
     // The now current printer's record, with the kept bytes over its start.
     if (const auto record = readDeviceMode(file, slot, deviceNameOf(printer)))
         applyDeviceMode(printer, overlayDeviceMode(deviceModeOf(printer), *record));
+}
+
+QString correctionName(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? QString::fromUtf16(kPdfOutput) : printer.printerName();
+}
+
+QString shownPrinterName(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? QStringLiteral("PDF-Datei") : printer.printerName();
 }
 
 } // namespace print

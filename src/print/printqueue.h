@@ -45,4 +45,10 @@ void selectQueue(QPrinter &printer, const QString &name);
 void applyPrinterChoice(QPrinter &printer, const QString &file, const QString &slot, const QStringList &queues,
                         const std::function<void(QPrinter &, const QString &)> &select);
 
+// The name `printer`'s page correction is kept under (printercorrections.h):
+// its queue, or kPdfOutput when it writes a PDF file.
+QString correctionName(const QPrinter &printer);
+// The printer as the user knows it: its queue, or "PDF-Datei".
+QString shownPrinterName(const QPrinter &printer);
+
 } // namespace print

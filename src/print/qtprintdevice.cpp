@@ -24,20 +24,37 @@
 namespace print {
 
 QtPrintDevice::QtPrintDevice(QPrinter &printer, const QFont &font, const QImage &background)
-    : m_printer(printer), m_font(font), m_background(background)
+    : m_printer(&printer), m_target(&printer), m_font(font), m_background(background)
+{
+}
+
+QtPrintDevice::QtPrintDevice(QImage &page, const QFont &font, const QImage &background)
+    : m_target(&page), m_font(font), m_background(background)
 {
 }
 
 DeviceCaps QtPrintDevice::capabilities() const
 {
-    const QRectF printable = m_printer.pageRect(QPrinter::DevicePixel);
+    if (!m_printer) {
+        // A picture of the whole paper: no unprintable strip.
+        DeviceCaps c;
+        c.horzSize = m_target->widthMM();
+        c.horzRes = m_target->width();
+        c.logPixelsX = m_target->logicalDpiX();
+        c.vertSize = m_target->heightMM();
+        c.vertRes = m_target->height();
+        c.logPixelsY = m_target->logicalDpiY();
+        return c;
+    }
+    const QPrinter &printer = *m_printer;
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
     DeviceCaps c;
-    c.horzSize = m_printer.widthMM();
-    c.horzRes = m_printer.width();
-    c.logPixelsX = m_printer.logicalDpiX();
-    c.vertSize = m_printer.heightMM();
-    c.vertRes = m_printer.height();
-    c.logPixelsY = m_printer.logicalDpiY();
+    c.horzSize = printer.widthMM();
+    c.horzRes = printer.width();
+    c.logPixelsX = printer.logicalDpiX();
+    c.vertSize = printer.heightMM();
+    c.vertRes = printer.height();
+    c.logPixelsY = printer.logicalDpiY();
     c.physicalOffsetX = int(std::lround(printable.left()));
     c.physicalOffsetY = int(std::lround(printable.top()));
     return c;
@@ -48,7 +65,8 @@ QtPrintDevice::~QtPrintDevice()
     // A document begun and not ended (a failed batch) does not reach the
     // printer.
     if (m_painter.isActive()) {
-        m_printer.abort();
+        if (m_printer)
+            m_printer->abort();
         m_painter.end();
     }
     dropTemporaryPdf();
@@ -72,15 +90,25 @@ bool QtPrintDevice::beginDocument(const QString &title)
                       .arg(m_font.family());
         return false;
     }
-    m_printer.setDocName(title);
-    m_printer.setFullPage(false);
+    if (!m_printer) {
+        if (!m_painter.begin(m_target)) {
+            m_error = QStringLiteral("Das Bild der Seite lässt sich nicht zeichnen.");
+            return false;
+        }
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_fontSet = false;
+        return true;
+    }
+    QPrinter &printer = *m_printer;
+    printer.setDocName(title);
+    printer.setFullPage(false);
     dropTemporaryPdf();
-    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         // A name of its own in the target folder, so that the rename at the
         // end stays on one file system. The printer writes into it through
         // its descriptor, so that a folder name that is not UTF-8 reaches
         // the same folder.
-        const QString target = m_printer.outputFileName();
+        const QString target = printer.outputFileName();
         struct stat existing {};
         if (::stat(files::encodeName(target).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
             && !S_ISDIR(existing.st_mode)) {
@@ -96,7 +124,7 @@ bool QtPrintDevice::beginDocument(const QString &title)
                 ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
             m_pdfTarget = target;
             m_pdfTemporaryFd = fd;
-            m_printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
+            printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
             return beginPainting();
         }
         files::removeStaleTemporaries(target);
@@ -111,23 +139,47 @@ bool QtPrintDevice::beginDocument(const QString &title)
         m_pdfTemporary = temporary;
         m_pdfTemporaryFd = fd;
         m_pdfPending = std::make_unique<files::PendingFile>(files::encodeName(temporary));
-        m_printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
     }
     return beginPainting();
 }
 
 bool QtPrintDevice::beginPainting()
 {
-    if (!m_painter.begin(&m_printer)) {
+    QPrinter &printer = *m_printer;
+    if (!m_painter.begin(m_target)) {
         dropTemporaryPdf();
         m_error = QStringLiteral("Der Drucker „%1“ lässt sich nicht öffnen.")
-                      .arg(m_printer.outputFileName().isEmpty() ? m_printer.printerName()
-                                                                 : files::shownName(m_printer.outputFileName()));
+                      .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                 : files::shownName(printer.outputFileName()));
         return false;
     }
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_fontSet = false;
     return true;
+}
+
+void QtPrintDevice::setPageTransform(const PageTransform &t)
+{
+    m_transform = QTransform(t.m11, t.m21, t.m12, t.m22, t.dx, t.dy);
+    m_painter.setWorldTransform(m_transform);
+}
+
+void QtPrintDevice::drawMark(double x, double y, double perMmX, double perMmY)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(Qt::NoPen);
+    const QPointF centre(x, y);
+    const auto disc = [&](double radius, const QColor &colour) {
+        m_painter.setBrush(colour);
+        m_painter.drawEllipse(centre, radius * perMmX, radius * perMmY);
+    };
+    disc(kMarkClearRadius, Qt::white);
+    disc(kMarkRingOuterRadius, Qt::black);
+    disc(kMarkRingInnerRadius, Qt::white);
+    disc(kMarkDiscRadius, Qt::black);
+    m_painter.restore();
 }
 
 void QtPrintDevice::drawBackground(const DeviceRect &rect)
@@ -153,7 +205,7 @@ QFont QtPrintDevice::fontForHeight(int fontHeight) const
     } else if (fontHeight > 0) {
         // cell height: scale the em size by em / (ascent + descent)
         f.setPixelSize(fontHeight);
-        const QFontMetricsF m(f, &m_printer);
+        const QFontMetricsF m(f, m_target);
         const qreal cell = m.ascent() + m.descent();
         if (cell > 0)
             f.setPixelSize(std::max(1, int(std::lround(fontHeight * fontHeight / cell))));
@@ -169,7 +221,7 @@ void QtPrintDevice::drawText(int x, int y, int fontHeight, QStringView text)
         m_fontSet = true;
     }
     const QString s = text.toString();
-    const QFontMetricsF m(m_painter.font(), &m_printer);
+    const QFontMetricsF m(m_painter.font(), m_target);
     const QRectF box(x, y, m.horizontalAdvance(s), m.ascent() + m.descent());
     m_painter.fillRect(box, Qt::white);
     m_painter.setPen(Qt::black);
@@ -179,7 +231,7 @@ void QtPrintDevice::drawText(int x, int y, int fontHeight, QStringView text)
 namespace {
 
 // A pen `millimetres` wide on `printer`.
-QPen pen(const QPrinter &printer, QColor colour, double millimetres)
+QPen pen(const QPaintDevice &printer, QColor colour, double millimetres)
 {
     QPen p(colour);
     p.setWidthF(std::max(1.0, millimetres * printer.logicalDpiX() / 25.4));
@@ -191,14 +243,14 @@ QPen pen(const QPrinter &printer, QColor colour, double millimetres)
 void QtPrintDevice::drawLine(int x1, int y1, int x2, int y2, Line kind)
 {
     const bool major = kind == Line::Major;
-    m_painter.setPen(pen(m_printer, major ? QColor(150, 150, 150) : QColor(205, 205, 205),
+    m_painter.setPen(pen(*m_target, major ? QColor(150, 150, 150) : QColor(205, 205, 205),
                          major ? 0.15 : 0.1));
     m_painter.drawLine(x1, y1, x2, y2);
 }
 
 void QtPrintDevice::drawFrame(const DeviceRect &rect)
 {
-    m_painter.setPen(pen(m_printer, Qt::black, 0.2));
+    m_painter.setPen(pen(*m_target, Qt::black, 0.2));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
@@ -213,7 +265,7 @@ QFont QtPrintDevice::noteFont(int pixelHeight)
 
 int QtPrintDevice::noteWidth(int pixelHeight, QStringView text) const
 {
-    return int(std::ceil(QFontMetricsF(noteFont(pixelHeight), &m_printer).horizontalAdvance(text.toString())));
+    return int(std::ceil(QFontMetricsF(noteFont(pixelHeight), m_target).horizontalAdvance(text.toString())));
 }
 
 void QtPrintDevice::drawNote(int x, int y, int pixelHeight, QStringView text)
@@ -222,16 +274,17 @@ void QtPrintDevice::drawNote(int x, int y, int pixelHeight, QStringView text)
     m_painter.setFont(f);
     m_fontSet = false;
     m_painter.setPen(QColor(60, 60, 60));
-    const QFontMetricsF m(f, &m_printer);
+    const QFontMetricsF m(f, m_target);
     m_painter.drawText(QPointF(x, y + m.ascent()), text.toString());
 }
 
 bool QtPrintDevice::newPage()
 {
-    if (!m_painter.isActive() || !m_printer.newPage()) {
+    if (!m_painter.isActive() || !m_printer || !m_printer->newPage()) {
         m_error = QStringLiteral("Die nächste Seite konnte nicht an den Drucker übergeben werden.");
         return false;
     }
+    m_painter.setWorldTransform(m_transform); // every page with the printer's correction
     return true;
 }
 
@@ -254,7 +307,7 @@ bool QtPrintDevice::putPdfInPlace()
     if (m_pdfTemporary.isEmpty()) { // a device or a pipe, written directly
         const bool closed = ::close(fd) == 0;
         m_pdfTemporaryFd = -1;
-        m_printer.setOutputFileName(target);
+        m_printer->setOutputFileName(target);
         m_pdfTarget.clear();
         if (!closed) {
             m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).")
@@ -300,7 +353,7 @@ bool QtPrintDevice::putPdfInPlace()
     ::close(m_pdfTemporaryFd);
     m_pdfTemporaryFd = -1;
     m_pdfPending.reset();
-    m_printer.setOutputFileName(target);
+    m_printer->setOutputFileName(target);
     m_pdfTarget.clear();
     m_pdfTemporary.clear();
     return true;
@@ -316,7 +369,7 @@ void QtPrintDevice::dropTemporaryPdf()
     if (m_pdfTemporaryFd >= 0)
         ::close(m_pdfTemporaryFd);
     m_pdfTemporaryFd = -1;
-    m_printer.setOutputFileName(m_pdfTarget);
+    m_printer->setOutputFileName(m_pdfTarget);
     m_pdfTarget.clear();
     m_pdfTemporary.clear();
 }

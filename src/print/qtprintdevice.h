@@ -22,6 +22,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QString>
 #include <memory>
 
@@ -35,11 +36,16 @@ public:
     // height is set per call); `background` the scan decoded when it was
     // chosen, or a null image. All three must outlive the device.
     QtPrintDevice(QPrinter &printer, const QFont &font, const QImage &background);
+    // A device that paints into `page`, a picture of the whole paper at the
+    // resolution its dots per metre give (no unprintable strip); `page`
+    // must outlive the device. For pictures of the calibration sheet.
+    QtPrintDevice(QImage &page, const QFont &font, const QImage &background);
     // A document begun and not ended leaves no temporary file behind.
     ~QtPrintDevice() override;
 
     DeviceCaps capabilities() const override;
     bool beginDocument(const QString &title) override;
+    void setPageTransform(const PageTransform &transform) override;
     void drawBackground(const DeviceRect &rect) override;
     // The text's character cells start at (x, y): the baseline lies the
     // font's ascent below y. The white box covers the text's advance and
@@ -55,6 +61,9 @@ public:
     // Lines are about 0.1 mm wide (0.2 mm for the outlines).
     void drawLine(int x1, int y1, int x2, int y2, Line kind) override;
     void drawFrame(const DeviceRect &rect) override;
+    // Drawn with antialiasing, so that its centre is kept to a fraction of
+    // a pixel in a picture.
+    void drawMark(double x, double y, double pixelsPerMillimetreX, double pixelsPerMillimetreY) override;
     void drawNote(int x, int y, int pixelHeight, QStringView text) override;
     int noteWidth(int pixelHeight, QStringView text) const override;
     QString errorString() const override { return m_error; }
@@ -74,11 +83,13 @@ private:
     bool beginPainting();
     void dropTemporaryPdf();
 
-    QPrinter &m_printer;
+    QPrinter *m_printer = nullptr; // null for a picture
+    QPaintDevice *m_target = nullptr;
     QFont m_font;
     const QImage &m_background;
     const girocode::QrMatrix *m_giroCode = nullptr;
     QPainter m_painter;
+    QTransform m_transform; // the page correction, kept for every page
     int m_fontHeight = 0;
     bool m_fontSet = false; // the painter holds the print font for m_fontHeight
     QString m_error;

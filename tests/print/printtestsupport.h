@@ -41,6 +41,7 @@ public:
         calls.push_back(c);
         return !failBegin;
     }
+    void setPageTransform(const print::PageTransform &t) override { transforms.push_back(t); }
     void drawBackground(const print::DeviceRect &rect) override
     {
         Call c;
@@ -102,6 +103,7 @@ public:
     std::vector<Call> calls;
     bool failBegin = false;
     bool failNewPage = false;
+    std::vector<print::PageTransform> transforms; // one per document begun
 
 private:
     print::DeviceCaps m_caps;

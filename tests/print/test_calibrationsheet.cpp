@@ -45,6 +45,11 @@ public:
         calls.push_back(call(SheetCall::Begin, title));
         return !failBegin;
     }
+    void setPageTransform(const PageTransform &t) override { transforms.push_back(t); }
+    void drawMark(double x, double y, double perMmX, double perMmY) override
+    {
+        marks.push_back({x, y, perMmX, perMmY});
+    }
     void drawBackground(const DeviceRect &) override { ++backgrounds; }
     void drawText(int x, int y, int fontHeight, QStringView text) override
     {
@@ -113,6 +118,11 @@ public:
     std::vector<SheetCall> calls;
     int backgrounds = 0;
     bool failBegin = false;
+    std::vector<PageTransform> transforms;
+    struct Mark {
+        double x, y, perMmX, perMmY;
+    };
+    std::vector<Mark> marks;
 
 private:
     DeviceCaps m_caps;
@@ -407,8 +417,8 @@ TEST_F(Sheet, DrawingOrderAndFoot)
     EXPECT_LT(lastLine, firstText);
     EXPECT_LT(lastText, firstFrame);
 
-    // The foot: the title, then the instruction wrapped to the printable
-    // width between its 10 mm indents (4792 − 2 × 236 pixels), the last
+    // The foot: the title, then the instructions wrapped to the printable
+    // width between its 20 mm indents (4792 − 2 × 472 pixels), the last
     // line one line above the bottom.
     const auto notes = device.of(SheetCall::Note);
     const auto title = std::find_if(notes.begin(), notes.end(), [](const SheetCall &n) {
@@ -421,14 +431,46 @@ TEST_F(Sheet, DrawingOrderAndFoot)
         instruction << it->text;
         EXPECT_EQ(it->x, title->x);
         EXPECT_GT(it->y, y);
-        EXPECT_LE(int(it->text.size()) * it->height / 2, 4792 - 2 * 236);
+        EXPECT_LE(int(it->text.size()) * it->height / 2, 4792 - 2 * 472);
         y = it->y;
     }
     EXPECT_GE(instruction.size(), 2);
-    EXPECT_EQ(instruction.join(u' '), QString::fromUtf16(kCalibrationInstruction));
+    EXPECT_EQ(instruction.join(u' '), QString::fromUtf16(kCalibrationInstruction) + u' '
+                                          + QString::fromUtf16(kCalibrationScanInstruction));
     // the one correction every SEPA form needs for the IBAN printed in parts
     EXPECT_TRUE(instruction.join(u' ').contains(u"X12 = +3 (Zeile 12)"_qs));
     EXPECT_EQ(notes.back().y, 6851 - 83); // one line of 2.5 × 1.4 mm
+}
+
+// The four marks near the paper's corners, 12 mm from its left and top
+// edges and 198 / 285 mm across and down, drawn last; the foot's first
+// line names the printer.
+TEST_F(Sheet, MarksAtTheirPlacesOnThePaperAndThePrinterNamed)
+{
+    RecordingSheet device(printtest::pdf600());
+    CalibrationSheet sheet = sheetOf(PrintJobKind::Sepa);
+    sheet.formName = QStringLiteral("Sepa/Euro Überweisung, Formular Bank 2");
+    sheet.printerName = QStringLiteral("Buero");
+    sheet.settings.correction = PageCorrection{1, 0, 1, 1, 0};
+    ASSERT_FALSE(printCalibrationSheet(device, pageWith(16), sheet));
+
+    const double perMm = 600 / 25.4; // pixels a millimetre of the paper
+    const double strip = 83;          // the printable area begins 83 pixels in
+    ASSERT_EQ(device.marks.size(), 4u);
+    const double want[4][2] = {{12, 12}, {198, 12}, {12, 285}, {198, 285}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(device.marks[i].x, want[i][0] * perMm - strip, 1e-9);
+        EXPECT_NEAR(device.marks[i].y, want[i][1] * perMm - strip, 1e-9);
+        EXPECT_NEAR(device.marks[i].perMmX, perMm, 1e-12);
+    }
+    // The whole sheet goes through the printer's correction.
+    ASSERT_EQ(device.transforms.size(), 1u);
+    EXPECT_NEAR(device.transforms[0].dx, perMm, 1e-9);
+
+    const auto notes = device.of(SheetCall::Note);
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const SheetCall &n) {
+        return n.text == u"Testdruck: Sepa/Euro Überweisung, Formular Bank 2 – Drucker: Buero"_qs;
+    }));
 }
 
 // Fields close beside each other: a label that would run into the next
