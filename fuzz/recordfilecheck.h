@@ -1,4 +1,4 @@
-// The property of the three record file readers: whatever a file holds, the
+// The property of the record file readers: whatever a file holds, the
 // records read from it, saved and read back, are the same records, and the
 // saved image reads without damage and saves to the same bytes again. The
 // records vector never holds more than the input's bytes can.
@@ -24,8 +24,8 @@ void checkRecordFile(std::string_view bytes, std::size_t columns, Parse parse, S
     File first = fresh;
     const records::LoadResult loaded = parse(bytes, first);
     FUZZ_CHECK(first.records.capacity() <= bytes.size() / sizeof(Record));
-    if (loaded.status == records::LoadStatus::WrongMagic) {
-        FUZZ_CHECK(serialize(first) == serialize(fresh)); // nothing changed
+    if (loaded.status == records::LoadStatus::WrongMagic || loaded.status == records::LoadStatus::Unreadable) {
+        FUZZ_CHECK(serialize(first) == serialize(fresh)); // nothing changed (Unreadable: a later version)
         return;
     }
     FUZZ_CHECK(loaded.status == records::LoadStatus::Loaded

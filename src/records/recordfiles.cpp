@@ -461,7 +461,35 @@ LoadResult parseSepaFrom(Reader &in, SepaFile &into)
     return finish(in);
 }
 
+LoadResult parseSepaDebitFrom(Reader &in, SepaDebitFile &into)
+{
+    std::int32_t magic = 0;
+    if (!in.int32(magic, "Kennung") || magic != kSepaDebitFileMagic)
+        return {LoadStatus::WrongMagic, {}};
+    std::int32_t version = 0;
+    if (!in.int32(version, "Version"))
+        return finish(in);
+    if (version > kSepaDebitFileVersion)
+        return {LoadStatus::Unreadable,
+                QStringLiteral("die Datei hat die Version %1 eines neueren Programms, dieses kennt nur Version %2")
+                    .arg(version)
+                    .arg(kSepaDebitFileVersion)};
+    if (version < 1)
+        return {LoadStatus::Damaged, QStringLiteral("unbekannte Version %1 bei Byte 4").arg(version)};
+    std::int32_t count = 0;
+    into.records.clear();
+    if (in.int32(count, "Anzahl der Datensätze") && in.recordsOf(count, into.records))
+        in.columnWidths(into.columnWidths);
+    return finish(in);
+}
+
 } // namespace
+
+LoadResult parseSepaDebit(std::string_view bytes, SepaDebitFile &into)
+{
+    Reader in(bytes);
+    return parseSepaDebitFrom(in, into);
+}
 
 LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
 {
@@ -526,7 +554,24 @@ void writeSepa(Out &out, const SepaFile &file)
         out.offsets(file.offsets[k]);
 }
 
+template <class Out>
+void writeSepaDebit(Out &out, const SepaDebitFile &file)
+{
+    out.int32(kSepaDebitFileMagic);
+    out.int32(kSepaDebitFileVersion);
+    out.int32(std::int32_t(file.records.size()));
+    out.recordsOf(file.records);
+    out.columnWidths(file.columnWidths);
+}
+
 } // namespace
+
+QByteArray serialize(const SepaDebitFile &file)
+{
+    Writer out(std::size_t(kSepaDebitFixedBytes) + sizeof(TSepaDebitRecord) * file.records.size());
+    writeSepaDebit(out, file);
+    return out.take();
+}
 
 QByteArray serialize(const DomesticFile &file)
 {
@@ -629,6 +674,13 @@ LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
         result = parse(reader, into);
         read = DiskState::of(in.bytes);
     }
+    if (result.status == LoadStatus::Unreadable) { // a later version: never replaced
+        m_unreadable = true;
+        m_keepAside = false;
+        m_onDisk = DiskState{};
+        m_identity.reset();
+        return result;
+    }
     m_keepAside = result.status != LoadStatus::Loaded && read->size > 0;
     m_onDisk = m_keepAside ? DiskState{} : *read;
     m_identity = m_keepAside ? std::nullopt : before;
@@ -642,12 +694,14 @@ namespace {
 qint64 domesticLimit() { return files::maxRecordFileBytes(kDomesticFixedBytes, sizeof(TTransferRecord)); }
 qint64 sepaLimit() { return files::maxRecordFileBytes(kSepaFixedBytes, sizeof(TSepaRecord)); }
 qint64 debitLimit() { return files::maxRecordFileBytes(kDebitFixedBytes, sizeof(TTransferRecord)); }
+qint64 sepaDebitLimit() { return files::maxRecordFileBytes(kSepaDebitFixedBytes, sizeof(TSepaDebitRecord)); }
 
 } // namespace
 
 LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomesticFrom, domesticLimit()); }
 LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepaFrom, sepaLimit()); }
 LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebitFrom, debitLimit()); }
+LoadResult RecordFile::load(SepaDebitFile &into) { return loadWith(into, parseSepaDebitFrom, sepaDebitLimit()); }
 
 namespace {
 
@@ -822,6 +876,11 @@ SaveResult RecordFile::saveDebit(const DebitFile &file)
 {
     m_limit = debitLimit();
     return saveImage(DiskState::of(hashOf(file, writeDebit<HashWriter>)), [&] { return serializeDebit(file); });
+}
+SaveResult RecordFile::save(const SepaDebitFile &file)
+{
+    m_limit = sepaDebitLimit();
+    return saveImage(DiskState::of(hashOf(file, writeSepaDebit<HashWriter>)), [&] { return serialize(file); });
 }
 
 } // namespace records

@@ -5,6 +5,13 @@
 //   personen21neu.dat  domestic transfers  352 + 259*N bytes (13 columns)
 //   personen22neu.dat  SEPA transfers      848 + 281*N bytes (16 columns)
 //   personen23neu.dat  direct debits       320 + 259*N bytes (13 columns)
+//   personen24neu.dat  SEPA direct debits   52 + 328*N bytes (9 columns)
+//
+// The SEPA direct debit file is a kind of its own: its identification
+// (kSepaDebitFileMagic, the bytes "TXSL"), a version (1), the count, the
+// records, the column count and widths, all little-endian 32-bit integers.
+// A file of a later version is never read nor replaced (a newer program
+// wrote it); every item is required.
 //
 // Loading updates a file's in-memory contents in place: an item that an older,
 // shorter file does not have keeps the value it had. A damaged file (ending
@@ -48,6 +55,13 @@ inline constexpr qint64 kDebitFixedBytes = 320;
 inline constexpr const char *kDomesticFileName = "personen21neu.dat";
 inline constexpr const char *kSepaFileName = "personen22neu.dat";
 inline constexpr const char *kDebitFileName = "personen23neu.dat";
+inline constexpr const char *kSepaDebitFileName = "personen24neu.dat";
+
+inline constexpr std::int32_t kSepaDebitFileMagic = 0x4C535854; // "TXSL" on disk
+inline constexpr std::int32_t kSepaDebitFileVersion = 1;
+// Bytes of the SEPA direct debit file besides its records, with the widths
+// of its list's 9 columns.
+inline constexpr qint64 kSepaDebitFixedBytes = 52;
 
 // Field offsets in whole millimetres, one pair per print slot 1..16:
 // x[i] and y[i] belong to slot i + 1. 128 bytes on disk: 16 x, then 16 y.
@@ -87,6 +101,12 @@ struct SepaFile {
     std::array<TFieldOffsets, 5> offsets{};
 };
 
+// Contents of personen24neu.dat.
+struct SepaDebitFile {
+    std::vector<TSepaDebitRecord> records;
+    std::vector<std::int32_t> columnWidths;
+};
+
 enum class LoadStatus {
     NotOpened,  // missing: nothing read, nothing changed
     Unreadable, // there, but cannot be read (a folder of that name, no
@@ -111,11 +131,15 @@ struct LoadResult {
 LoadResult parseDomestic(std::string_view bytes, DomesticFile &into);
 LoadResult parseSepa(std::string_view bytes, SepaFile &into);
 LoadResult parseDebit(std::string_view bytes, DebitFile &into);
+// A SEPA direct debit file of a later version gives Unreadable: nothing is
+// read, and the RecordFile that loaded it never replaces it.
+LoadResult parseSepaDebit(std::string_view bytes, SepaDebitFile &into);
 
 // The whole file, item by item, as written to disk.
 QByteArray serialize(const DomesticFile &file);
 QByteArray serialize(const SepaFile &file);
 QByteArray serializeDebit(const DebitFile &file);
+QByteArray serialize(const SepaDebitFile &file);
 
 struct SaveResult {
     bool ok = false;
@@ -151,10 +175,12 @@ public:
     LoadResult load(DomesticFile &into);
     LoadResult load(SepaFile &into);
     LoadResult loadDebit(DebitFile &into);
+    LoadResult load(SepaDebitFile &into);
 
     SaveResult save(const DomesticFile &file);
     SaveResult save(const SepaFile &file);
     SaveResult saveDebit(const DebitFile &file);
+    SaveResult save(const SepaDebitFile &file);
 
     // Path under which a foreign or damaged file is kept before the first
     // save replaces it ("<name>.defekt", numbered if that exists already).

@@ -25,6 +25,18 @@ auto withField(Record &r, int index, Fn fn)
         case 11: return fn(r.Kredit2);
         case 12: return fn(r.Datum);
         }
+    } else if constexpr (std::is_same_v<std::remove_const_t<Record>, TSepaDebitRecord>) {
+        switch (index) {
+        case 0: return fn(r.Empf);
+        case 1: return fn(r.IBAN);
+        case 2: return fn(r.BIC);
+        case 3: return fn(r.Preis);
+        case 4: return fn(r.Zweck1);
+        case 5: return fn(r.Zweck2);
+        case 6: return fn(r.Mandat);
+        case 7: return fn(r.MandatDatum);
+        case 8: return fn(r.Sequenz);
+        }
     } else {
         switch (index) {
         case 0: return fn(r.Empf);
@@ -60,12 +72,22 @@ std::string_view field(const TSepaRecord &r, int index)
     return withField(r, index, [](const auto &f) { return f.view(); });
 }
 
+std::string_view field(const TSepaDebitRecord &r, int index)
+{
+    return withField(r, index, [](const auto &f) { return f.view(); });
+}
+
 void setField(TTransferRecord &r, int index, std::string_view bytes)
 {
     withField(r, index, [bytes](auto &f) { f.assign(bytes); });
 }
 
 void setField(TSepaRecord &r, int index, std::string_view bytes)
+{
+    withField(r, index, [bytes](auto &f) { f.assign(bytes); });
+}
+
+void setField(TSepaDebitRecord &r, int index, std::string_view bytes)
 {
     withField(r, index, [bytes](auto &f) { f.assign(bytes); });
 }

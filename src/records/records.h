@@ -4,7 +4,8 @@
 // single-byte (Windows-1252) characters. The records are plain byte blocks
 // with no padding, so the in-memory layout is the file layout:
 // TTransferRecord is 259 bytes (domestic transfers and direct debits),
-// TSepaRecord 281 bytes (SEPA transfers).
+// TSepaRecord 281 bytes (SEPA transfers), TSepaDebitRecord 328 bytes (SEPA
+// direct debits).
 #pragma once
 
 #include <array>
@@ -87,15 +88,38 @@ struct TSepaRecord {
     friend bool operator==(const TSepaRecord &, const TSepaRecord &) = default;
 };
 
+// A SEPA direct debit: the debtor ("Zahlungspflichtiger") and the debtor's
+// account, the amount, two purpose lines and the mandate the debit rests on.
+// `MandatDatum` is the day the mandate was signed as TT.MM.JJJJ, `Sequenz`
+// one of FRST, RCUR, OOFF, FNAL. The creditor is one for all debits and
+// lives in the settings, not in the record.
+struct TSepaDebitRecord {
+    ShortString<70> Empf;
+    ShortString<34> IBAN;
+    ShortString<11> BIC;
+    ShortString<15> Preis;
+    ShortString<70> Zweck1;
+    ShortString<70> Zweck2;
+    ShortString<35> Mandat;
+    ShortString<10> MandatDatum;
+    ShortString<4> Sequenz;
+
+    static constexpr int fieldCount = 9;
+    friend bool operator==(const TSepaDebitRecord &, const TSepaDebitRecord &) = default;
+};
+
 static_assert(sizeof(TTransferRecord) == 259 && alignof(TTransferRecord) == 1);
 static_assert(sizeof(TSepaRecord) == 281 && alignof(TSepaRecord) == 1);
+static_assert(sizeof(TSepaDebitRecord) == 328 && alignof(TSepaDebitRecord) == 1);
 
 // Field access by position (0-based, in record order), for the list columns,
 // the CSV columns and the like. A position outside the record reads as empty
 // and stores nothing.
 std::string_view field(const TTransferRecord &r, int index);
 std::string_view field(const TSepaRecord &r, int index);
+std::string_view field(const TSepaDebitRecord &r, int index);
 void setField(TTransferRecord &r, int index, std::string_view bytes);
 void setField(TSepaRecord &r, int index, std::string_view bytes);
+void setField(TSepaDebitRecord &r, int index, std::string_view bytes);
 
 } // namespace records

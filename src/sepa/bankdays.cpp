@@ -42,4 +42,29 @@ QDate nextBankWorkingDay(QDate today)
     return day;
 }
 
+QDate earliestCollectionDate(QDate today)
+{
+    return nextBankWorkingDay(nextBankWorkingDay(today));
+}
+
+CollectionDate collectionDateFor(QDate requested, QDate today)
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    if (!requested.isValid())
+        return {{}, {}, QStringLiteral("Das Fälligkeitsdatum fehlt.")};
+    CollectionDate result{requested, {}, {}};
+    if (!isBankWorkingDay(requested)) {
+        result.date = nextBankWorkingDay(requested);
+        result.note = QStringLiteral("Der %1 ist kein Bankarbeitstag (TARGET2); die Lastschriften werden am %2 "
+                                     "eingezogen.")
+                          .arg(requested.toString(format), result.date.toString(format));
+    }
+    const QDate earliest = earliestCollectionDate(today);
+    if (result.date < earliest)
+        return {{}, {}, QStringLiteral("Das Fälligkeitsdatum %1 ist zu früh: die Bank braucht die Datei einen "
+                                       "Bankarbeitstag vorher, frühestens möglich ist der %2.")
+                            .arg(result.date.toString(format), earliest.toString(format))};
+    return result;
+}
+
 } // namespace sepa

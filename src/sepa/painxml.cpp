@@ -10,6 +10,7 @@
 #include "pathnames.h"
 #include "sepatext.h"
 #include "wholefile.h"
+#include "xmlparts.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -18,38 +19,11 @@
 namespace sepa {
 namespace {
 
+using namespace xml;
+
 constexpr const char *kNamespace = "urn:iso:std:iso:20022:tech:xsd:pain.001.001.09";
 constexpr qsizetype kNameLength = 70;
 constexpr qsizetype kRemittanceLength = 140;
-constexpr const char16_t *kNotProvided = u"NOTPROVIDED";
-
-QString stored(std::string_view bytes)
-{
-    return text::fromCp1252(bytes).trimmed();
-}
-
-// A text for the file: in the SEPA set, without blanks at either end, cut.
-QString fileText(const QString &text, qsizetype length)
-{
-    return toSepaText(text).trimmed().left(length).trimmed();
-}
-
-// An IBAN or BIC as typed, without blanks, in capitals.
-QString compact(const QString &text)
-{
-    QString s;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            s += c.toUpper();
-    return s;
-}
-
-bool isBic(const QString &bic)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^[A-Z0-9]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
-    return form.match(bic).hasMatch();
-}
 
 // One record as it goes into the file.
 struct Transfer {
@@ -57,46 +31,6 @@ struct Transfer {
     QString payeeName, payeeIban, payeeBic, remittance;
     QString originatorName, originatorIban, originatorBic;
 };
-
-// Checks an IBAN; adds the reason to `reasons` when it is missing or
-// invalid. `whose` is "des Empfängers" or "des Auftraggebers".
-void checkIbanOf(const QString &iban, const QString &whose, const bank::BankDirectory &banks,
-                 QStringList &reasons)
-{
-    if (iban.isEmpty()) {
-        reasons << QStringLiteral("keine IBAN %1").arg(whose);
-        return;
-    }
-    const bank::CheckResult check = bank::checkIban(iban, banks);
-    if (check.verdict == bank::Verdict::Invalid)
-        reasons << QStringLiteral("IBAN %1 „%2“ ungültig: %3").arg(whose, iban, check.reason);
-}
-
-// The amount in cents, or a reason.
-std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList &reasons)
-{
-    const auto value = records::readAmount(amount, decimalSeparator);
-    if (!value) {
-        reasons << (records::hasMoreThanTwoDecimals(amount)
-                        ? QStringLiteral("Betrag „%1“ hat mehr als zwei Nachkommastellen").arg(amount)
-                        : QStringLiteral("Betrag „%1“ ist keine Zahl").arg(amount));
-        return 0;
-    }
-    if (*value > records::kAmountMax) {
-        reasons << QStringLiteral("Betrag „%1“ ist größer als 999999999").arg(amount);
-        return 0;
-    }
-    // Rounded to cents as the program shows every amount; the text is
-    // digits, a point and two digits.
-    const QString shown = records::formatAmount(*value, QLatin1Char('.'));
-    const std::int64_t cents = QString(shown).remove(QLatin1Char('.')).toLongLong();
-    if (!(*value > 0) || cents <= 0) {
-        reasons << (amount.isEmpty() ? QStringLiteral("kein Betrag")
-                                     : QStringLiteral("Betrag „%1“ ist nicht größer als 0").arg(amount));
-        return 0;
-    }
-    return cents;
-}
 
 // The record as a transfer of the file, or its faults in `reasons`.
 Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &options,
@@ -118,10 +52,7 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
     if (!t.payeeBic.isEmpty() && !isBic(t.payeeBic))
         reasons << QStringLiteral("BIC des Empfängers „%1“ ungültig").arg(t.payeeBic);
 
-    const QString line1 = stored(r.Zweck1.view());
-    const QString line2 = stored(r.Zweck2.view());
-    const QString joined = line1.isEmpty() || line2.isEmpty() ? line1 + line2 : line1 + QLatin1Char(' ') + line2;
-    t.remittance = fileText(joined, kRemittanceLength);
+    t.remittance = fileText(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
 
     t.originatorName = fileText(stored(r.Auftrag.view()), kNameLength);
     if (t.originatorName.isEmpty())
@@ -143,37 +74,6 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
         }
     }
     return t;
-}
-
-void writeAgent(QXmlStreamWriter &w, const char *element, const QString &bic)
-{
-    w.writeStartElement(QLatin1String(element));
-    w.writeStartElement(QStringLiteral("FinInstnId"));
-    if (bic.isEmpty()) {
-        w.writeStartElement(QStringLiteral("Othr"));
-        w.writeTextElement(QStringLiteral("Id"), QString::fromUtf16(kNotProvided));
-        w.writeEndElement();
-    } else {
-        w.writeTextElement(QStringLiteral("BICFI"), bic);
-    }
-    w.writeEndElement();
-    w.writeEndElement();
-}
-
-void writeAccount(QXmlStreamWriter &w, const char *element, const QString &iban)
-{
-    w.writeStartElement(QLatin1String(element));
-    w.writeStartElement(QStringLiteral("Id"));
-    w.writeTextElement(QStringLiteral("IBAN"), iban);
-    w.writeEndElement();
-    w.writeEndElement();
-}
-
-void writeName(QXmlStreamWriter &w, const char *element, const QString &name)
-{
-    w.writeStartElement(QLatin1String(element));
-    w.writeTextElement(QStringLiteral("Nm"), name);
-    w.writeEndElement();
 }
 
 void writeTransaction(QXmlStreamWriter &w, const Transfer &t)
