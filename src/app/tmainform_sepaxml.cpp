@@ -9,6 +9,7 @@
 
 #include "bankdays.h"
 #include "messageboxes.h"
+#include "messageid.h"
 #include "numberformats.h"
 #include "painxml.h"
 #include "tmainform_records.h"
@@ -73,8 +74,14 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         return;
 
     options.executionDate = dialog.executionDate();
-    options.created = QDateTime::currentDateTime();
-    options.messageId = sepa::makeMessageId(options.created, QRandomGenerator::system()->generate());
+    options.instant = dialog.instant();
+    options.basicCharacters = dialog.basicCharacters();
+    // The data folder keeps the last id issued, so ids never repeat.
+    const sepa::IssuedMessageId issued = sepa::issueMessageId(
+        DataPath + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
+        QRandomGenerator::system()->generate());
+    options.created = issued.created;
+    options.messageId = issued.id;
     const sepa::TransferFile file = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
     if (!file.ok()) {
         showError(this, sepa::refusalMessage(file.refused, 1));
@@ -89,6 +96,8 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
     if (const auto error = journal::noteOutputs(DataPath, written, fileName))
         showError(this, *error);
+    if (const QString note = sepa::basicCharactersNote(file.changedTexts, 1); !note.isEmpty())
+        ui::ask(this, QMessageBox::Information, ui::programName(), note, QMessageBox::Ok);
 }
 
 } // namespace app

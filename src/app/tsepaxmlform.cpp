@@ -6,6 +6,7 @@
 #include "standardicon.h"
 #include "tbitbtnxp.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,10 @@ TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, const QString &scope, Q
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);
     Label1->setBuddy(DateEdit1);
+    InstantCheck = new QCheckBox(QStringLiteral("Echtzeitüberweisung"), this);
+    InstantCheck->setObjectName(QStringLiteral("InstantCheck"));
+    BasicCharsCheck = new QCheckBox(QStringLiteral("Nur Grundzeichensatz der Banken"), this);
+    BasicCharsCheck->setObjectName(QStringLiteral("BasicCharsCheck"));
 
     BitBtnXP1 = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtnXP1->setObjectName(QStringLiteral("BitBtnXP1"));
@@ -51,6 +56,8 @@ TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, const QString &scope, Q
     layout->addWidget(Label2);
     layout->addSpacing(8);
     layout->addLayout(date);
+    layout->addWidget(InstantCheck);
+    layout->addWidget(BasicCharsCheck);
     layout->addSpacing(12);
     layout->addLayout(buttons);
 
@@ -63,6 +70,16 @@ TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, const QString &scope, Q
 QDate TSepaXmlForm::executionDate() const
 {
     return DateEdit1->date();
+}
+
+bool TSepaXmlForm::instant() const
+{
+    return InstantCheck->isChecked();
+}
+
+bool TSepaXmlForm::basicCharacters() const
+{
+    return BasicCharsCheck->isChecked();
 }
 
 void TSepaXmlForm::accept()

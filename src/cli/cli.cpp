@@ -46,7 +46,7 @@ const Command kCommands[] = {
      "Datensätze ZEILEN (ab 0: 4, 0,2,5 oder 3-7) in einem\nAuftrag drucken; ohne --pdf und --printer auf dem im\n"
      "Programm gewählten Drucker",
      printCommand},
-    {"sepa-xml", "sepa-xml DATEI.xml [--rows 0,2,5] [--date JJJJ-MM-TT]",
+    {"sepa-xml", "sepa-xml DATEI.xml [--rows 0,2,5] [--date JJJJ-MM-TT] [--instant]",
      "EU Überweisungen (alle oder die Zeilen ab 0) als\nSEPA-XML-Datei für die Bank; ohne --date zum\n"
      "nächsten Bankarbeitstag",
      sepaXmlCommand},
@@ -95,6 +95,7 @@ const Option kOptions[] = {
     {"--again", nullptr, "", "print: auch kürzlich gedruckte Datensätze drucken", nullptr, &CommandLine::again},
     {"--since", nullptr, "JJJJ-MM-TT", "journal: nur Zeilen ab diesem Tag", &CommandLine::since},
     {"--kind", nullptr, "ART", "journal: nur Zeilen dieser Art", &CommandLine::kind},
+    {"--instant", nullptr, "", "sepa-xml: als Echtzeitüberweisungen", nullptr, &CommandLine::instant},
     {"--png", nullptr, "DATEI", "girocode: Bild in diese Datei schreiben", &CommandLine::png},
     {"--size", nullptr, "PIXEL", "girocode: Seitenlänge des Bildes, 21 bis 10000 Pixel", nullptr, nullptr,
      &CommandLine::size, 21, 10000, "„%1“ ist keine Bildgröße von 21 bis 10000 Pixeln."},

@@ -34,6 +34,7 @@ struct CommandLine {
     int dpi = 600;         // --dpi
     bool layout = false;   // --layout
     bool skipDuplicates = false; // --skip-duplicates (csv-import)
+    bool instant = false;        // --instant (sepa-xml)
     QString png;           // --png (girocode)
     int size = 0;          // --size (girocode), pixels; 0: the default
     bool text = false;     // --text (girocode)

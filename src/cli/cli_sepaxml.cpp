@@ -1,7 +1,8 @@
-// talonix-cli sepa-xml FILE [--rows 0,2,5] [--date YYYY-MM-DD]: the SEPA
+// talonix-cli sepa-xml FILE [--rows 0,2,5] [--date YYYY-MM-DD] [--instant]: the SEPA
 // list's records (all, or the rows given, counted from 0) as one SEPA-XML
 // credit transfer file, as "SEPA-XML Export EU Überweisungen..." makes it.
-// The execution date is the next bank working day unless --date names one.
+// The execution date is the next bank working day unless --date names one;
+// --instant asks for instant transfers.
 // The file is written whole or not at all; a record that cannot go in
 // stops the command with the message that names every such record.
 #include "clisupport.h"
@@ -10,6 +11,7 @@
 #include "bankdays.h"
 #include "bankdirectory.h"
 #include "numberformats.h"
+#include "messageid.h"
 #include "painxml.h"
 #include "printjournal.h"
 
@@ -124,10 +126,16 @@ int sepaXmlCommand(const CommandLine &c)
 
     sepa::TransferFileOptions options;
     options.executionDate = *date;
-    options.created = QDateTime::currentDateTime();
-    options.messageId = sepa::makeMessageId(options.created, QRandomGenerator::system()->generate());
+    const sepa::IssuedMessageId issued =
+        sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
+                             QRandomGenerator::system()->generate());
+    if (!issued.warning.isEmpty())
+        err(issued.warning + QLatin1Char('\n'));
+    options.created = issued.created;
+    options.messageId = issued.id;
     options.decimalSeparator = separator;
     options.banks = &banks;
+    options.instant = c.instant;
     const sepa::TransferFile file = sepa::buildCreditTransfer(list.contents.records, rows, options);
     if (!file.ok())
         return failure(sepa::refusalMessage(file.refused, 0));

@@ -34,8 +34,19 @@ struct Transfer {
 
 // The record as a transfer of the file, or its faults in `reasons`.
 Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &options,
-                    const bank::BankDirectory &banks, QStringList &reasons)
+                    const bank::BankDirectory &banks, QStringList &reasons, std::vector<TextChange> &changes)
 {
+    // A text as the file takes it; in the basic set if asked for, noting
+    // what that changed.
+    const auto textFor = [&](const QString &text, qsizetype length) {
+        const QString usual = fileText(text, length);
+        if (!options.basicCharacters)
+            return usual;
+        const QString basic = toBasicText(usual).left(length).trimmed();
+        if (basic != usual)
+            changes.push_back({0, text, basic});
+        return basic;
+    };
     Transfer t;
     const QString currency = stored(r.Waehr.view());
     if (currency.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
@@ -43,7 +54,7 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
                                        : QStringLiteral("Währung „%1“ (nur EUR ist möglich)").arg(currency));
     t.cents = centsOf(stored(r.Preis.view()), options.decimalSeparator, reasons);
 
-    t.payeeName = fileText(stored(r.Empf.view()), kNameLength);
+    t.payeeName = textFor(stored(r.Empf.view()), kNameLength);
     if (t.payeeName.isEmpty())
         reasons << QStringLiteral("kein Name des Empfängers");
     t.payeeIban = compact(stored(r.IBAN.view()));
@@ -52,9 +63,9 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
     if (!t.payeeBic.isEmpty() && !isBic(t.payeeBic))
         reasons << QStringLiteral("BIC des Empfängers „%1“ ungültig").arg(t.payeeBic);
 
-    t.remittance = fileText(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
+    t.remittance = textFor(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
 
-    t.originatorName = fileText(stored(r.Auftrag.view()), kNameLength);
+    t.originatorName = textFor(stored(r.Auftrag.view()), kNameLength);
     if (t.originatorName.isEmpty())
         reasons << QStringLiteral("kein Name des Auftraggebers");
     const bank::IbanParts parts{text::fromCp1252(r.Laendercode.view()), text::fromCp1252(r.Pruefziffer.view()),
@@ -126,7 +137,12 @@ TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std
     for (const std::size_t row : rows) {
         const records::TSepaRecord &record = list[row];
         QStringList reasons;
-        Transfer t = transferOf(record, options, banks, reasons);
+        std::vector<TextChange> changes;
+        Transfer t = transferOf(record, options, banks, reasons, changes);
+        for (TextChange &c : changes) {
+            c.row = row;
+            file.changedTexts.push_back(std::move(c));
+        }
         if (!reasons.isEmpty()) {
             file.refused.push_back({row, stored(record.Empf.view()), reasons});
             continue;
@@ -181,6 +197,11 @@ TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std
         w.writeStartElement(QStringLiteral("SvcLvl"));
         w.writeTextElement(QStringLiteral("Cd"), QStringLiteral("SEPA"));
         w.writeEndElement();
+        if (options.instant) {
+            w.writeStartElement(QStringLiteral("LclInstrm"));
+            w.writeTextElement(QStringLiteral("Cd"), QStringLiteral("INST"));
+            w.writeEndElement();
+        }
         w.writeEndElement();
         w.writeStartElement(QStringLiteral("ReqdExctnDt"));
         w.writeTextElement(QStringLiteral("Dt"), options.executionDate.toString(Qt::ISODate));
@@ -237,6 +258,16 @@ QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows)
 QString noTransfersMessage()
 {
     return QStringLiteral("Die Liste der EU Überweisungen ist leer; es wurde keine SEPA-XML-Datei geschrieben.");
+}
+
+QString basicCharactersNote(std::span<const TextChange> changes, int firstRowNumber)
+{
+    if (changes.empty())
+        return {};
+    QString text = QStringLiteral("Im Grundzeichensatz der Banken geschrieben:");
+    for (const TextChange &c : changes)
+        text += QStringLiteral("\nZeile %1: „%2“ → „%3“").arg(qint64(c.row) + firstRowNumber).arg(c.before, c.after);
+    return text;
 }
 
 QString executionDateError(QDate date, QDate today)

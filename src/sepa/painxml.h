@@ -22,6 +22,11 @@
 // record of the form of a BIC. If any chosen record fails, no file is
 // made and every failing record is named with all its faults.
 //
+// With `instant` every payment block asks for an instant transfer
+// (local instrument INST). With `basicCharacters` names and purposes are
+// written in the banks' basic character set (toBasicText), and every text
+// that this changed is named in `changedTexts`.
+//
 // Sums are added up in cents. Nothing here reads the clock or shows
 // anything: the caller passes the creation time, the message id and the
 // execution date.
@@ -59,6 +64,14 @@ struct TransferFileOptions {
     // For the IBAN checks and the originator's BIC; may be null or empty,
     // then bank codes are not looked up.
     const bank::BankDirectory *banks = nullptr;
+    bool instant = false;         // LclInstrm/Cd INST in every payment block
+    bool basicCharacters = false; // names and purposes in the basic set
+};
+
+// A text that the basic character set changed: as stored, and as written.
+struct TextChange {
+    std::size_t row = 0; // its place in the list, from 0
+    QString before, after;
 };
 
 struct TransferFile {
@@ -67,6 +80,7 @@ struct TransferFile {
     int transactions = 0;          // NbOfTxs
     std::int64_t totalCents = 0;   // CtrlSum in cents
     int paymentBlocks = 0;         // one per originator account
+    std::vector<TextChange> changedTexts; // with basicCharacters, in list order
     bool ok() const { return refused.empty() && transactions > 0; }
 };
 
@@ -94,6 +108,11 @@ QString noTransfersMessage();
 // 3.870,76 EUR geschrieben, die ausgewählten Zeilen." (or "..., alle Zeilen
 // der Liste."); `cents` the sum, thousands grouped with ".".
 QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows);
+
+// What the basic character set changed, one line per text after a first
+// line: "Zeile N: „vorher“ → „nachher“"; empty when nothing changed. Rows
+// counted from `firstRowNumber`.
+QString basicCharactersNote(std::span<const TextChange> changes, int firstRowNumber);
 
 // Empty when `date` may be asked for as the execution date of a file made
 // `today`; else why not, in German ("… liegt in der Vergangenheit.").

@@ -74,4 +74,39 @@ QString toSepaText(const QString &text)
     return result;
 }
 
+bool isBasicCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))
+        return true;
+    switch (u) {
+    case u' ': case u'/': case u'-': case u'?': case u':': case u'(': case u')': case u'.':
+    case u',': case u'\'': case u'+':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString toBasicText(const QString &text)
+{
+    QString result;
+    const QString sepaText = toSepaText(text);
+    result.reserve(sepaText.size());
+    for (const QChar c : sepaText) {
+        switch (c.unicode()) {
+        case u'Ä': result += QLatin1String("AE"); break;
+        case u'Ö': result += QLatin1String("OE"); break;
+        case u'Ü': result += QLatin1String("UE"); break;
+        case u'ä': result += QLatin1String("ae"); break;
+        case u'ö': result += QLatin1String("oe"); break;
+        case u'ü': result += QLatin1String("ue"); break;
+        case u'ß': result += QLatin1String("SS"); break;
+        case u'&': result += QLatin1Char('+'); break;
+        default: result += isBasicCharacter(c) ? c : QLatin1Char(' ');
+        }
+    }
+    return result;
+}
+
 } // namespace sepa

@@ -23,4 +23,12 @@ bool isSepaCharacter(QChar c);
 // result holds only characters of the set. Blanks are kept as they are.
 QString toSepaText(const QString &text);
 
+// The banks' basic character set, which every bank takes: a-z, A-Z, 0-9,
+// / ? : ( ) . , ' + - and the blank.
+bool isBasicCharacter(QChar c);
+
+// `text` in the basic set: first as toSepaText(), then Ä -> AE, Ö -> OE,
+// Ü -> UE, ä -> ae, ö -> oe, ü -> ue, ß -> SS, & -> +, and * $ % -> blank.
+QString toBasicText(const QString &text);
+
 } // namespace sepa

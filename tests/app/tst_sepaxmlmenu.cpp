@@ -7,6 +7,7 @@
 #include "xmlschema.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,7 @@ using namespace listtest;
 namespace {
 
 const QString kSchema = QStringLiteral(TALONIX_PAIN_SCHEMA);
+const QString kGermanSchema = QStringLiteral(TALONIX_PAIN_GBIC_SCHEMA);
 
 // A SEPA record of the originator Hans Huber (Commerzbank).
 std::vector<std::string> transfer(const std::string &payee, const std::string &iban, const std::string &amount,
@@ -53,6 +55,7 @@ private slots:
     void exportsTheSelectionOrTheWholeList_data();
     void exportsTheSelectionOrTheWholeList();
     void pastDateIsRefusedAndTheDialogStaysOpen();
+    void instantTransfersInTheBasicCharacterSet();
     void refusedRecordsAreNamedBeforeAnythingIsAsked();
     void cancelledDialogsWriteNothing_data();
     void cancelledDialogsWriteNothing();
@@ -181,6 +184,43 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList()
         std::sort(rows.begin(), rows.end());
         return rows;
     }());
+}
+
+// Both switches of the dialog: every block asks for an instant transfer,
+// the texts are in the basic character set, and one information box names
+// what that changed.
+void TestSepaXmlMenu::instantTransfersInTheBasicCharacterSet()
+{
+    start({transfer("M\xfcller & S\xf6hne", "AT611904300234573201", "5", "Stra\xdf" "e 1"),
+           transfer("Berg", "NL91ABNA0417164300", "7", "Miete")});
+    const QString target = m_sandbox->path(u"bank.xml"_qs);
+    ScriptedUser user(QMessageBox::Ok);
+    FileAnswer answer{target};
+    bool offAtFirst = false;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *instant = dialog.findChild<QCheckBox *>(u"InstantCheck"_qs);
+        auto *basic = dialog.findChild<QCheckBox *>(u"BasicCharsCheck"_qs);
+        if (!instant || !basic)
+            return int(QDialog::Rejected);
+        offAtFirst = !instant->isChecked() && !basic->isChecked() && instant->text() == u"Echtzeitüberweisung"_qs
+                     && basic->text() == u"Nur Grundzeichensatz der Banken"_qs;
+        instant->setChecked(true);
+        basic->setChecked(true);
+        return pressOk(dialog, QDate()) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    trigger();
+    QVERIFY(offAtFirst);
+    QCOMPARE(testxml::schemaErrors(target, kSchema), QString());
+    QCOMPARE(testxml::schemaErrors(target, kGermanSchema), QString());
+    const QByteArray xml = readAll(target);
+    QCOMPARE(testxml::textsAt(xml, u"PmtTpInf/LclInstrm/Cd"_qs), QStringList{u"INST"_qs});
+    QCOMPARE(testxml::textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Mueller + Soehne"_qs, u"Berg"_qs}));
+    QCOMPARE(testxml::textsAt(xml, u"RmtInf/Ustrd"_qs), (QStringList{u"StraSSe 1"_qs, u"Miete"_qs}));
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].icon, QMessageBox::Information);
+    QCOMPARE(user.questions[0].text, u"Im Grundzeichensatz der Banken geschrieben:\n"
+                                     "Zeile 1: „Müller & Söhne“ → „Mueller + Soehne“\n"
+                                     "Zeile 1: „Straße 1“ → „StraSSe 1“"_qs);
 }
 
 void TestSepaXmlMenu::pastDateIsRefusedAndTheDialogStaysOpen()

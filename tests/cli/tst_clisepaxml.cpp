@@ -16,6 +16,7 @@
 namespace {
 
 const QString kSchema = QStringLiteral(TALONIX_PAIN_SCHEMA);
+const QString kGermanSchema = QStringLiteral(TALONIX_PAIN_GBIC_SCHEMA);
 
 using testcli::readAll;
 using testcli::Result;
@@ -113,6 +114,8 @@ void TestCliSepaXml::writesEveryRecordAsTheyAre()
     QVERIFY2(date.dayOfWeek() < Qt::Saturday, qPrintable(dates[0]));
 }
 
+// The chosen rows, as instant transfers, valid for the German banks too;
+// a second file gets a message id of its own.
 void TestCliSepaXml::writesTheChosenRows()
 {
     std::vector<records::TSepaRecord> list;
@@ -122,11 +125,21 @@ void TestCliSepaXml::writesTheChosenRows()
     list[1].Preis.assign("kaputt"); // not chosen, so no obstacle
     storeList(list);
     const QString file = path(QStringLiteral("auswahl.xml"));
-    const Result r = run({QStringLiteral("sepa-xml"), file, QStringLiteral("--rows"), QStringLiteral("3, 0"),
-                          QStringLiteral("--date"), QStringLiteral("2099-01-02")});
+    const QStringList arguments{QStringLiteral("--rows"), QStringLiteral("3, 0"), QStringLiteral("--date"),
+                                QStringLiteral("2099-01-02"), QStringLiteral("--instant")};
+    const Result r = run(QStringList{QStringLiteral("sepa-xml"), file} + arguments);
     QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
     QCOMPARE(testxml::schemaErrors(file, kSchema), QString());
+    QCOMPARE(testxml::schemaErrors(file, kGermanSchema), QString());
     const QByteArray xml = readAll(file);
+    QCOMPARE(testxml::textsAt(xml, u"PmtTpInf/LclInstrm/Cd"_qs), QStringList{u"INST"_qs});
+    const QString again = path(QStringLiteral("nochmal.xml"));
+    QCOMPARE(run(QStringList{QStringLiteral("sepa-xml"), again} + arguments).status, 0);
+    const QStringList ids = testxml::textsAt(xml, u"GrpHdr/MsgId"_qs) + testxml::textsAt(readAll(again), u"GrpHdr/MsgId"_qs);
+    QCOMPARE(ids.size(), 2);
+    QVERIFY2(ids[0].left(19) < ids[1].left(19), qPrintable(ids.join(u' ')));
+    QVERIFY(QFile::exists(data() + u"/.talonix.msgid"_qs));
     QCOMPARE(testxml::textsAt(xml, u"Cdtr/Nm"_qs), (QStringList{u"Null"_qs, u"Drei"_qs}));
     QCOMPARE(testxml::textsAt(xml, u"GrpHdr/CtrlSum"_qs), QStringList{u"20.00"_qs});
     QCOMPARE(testxml::textsAt(xml, u"ReqdExctnDt/Dt"_qs), QStringList{u"2099-01-02"_qs});

@@ -19,6 +19,8 @@
 namespace {
 
 const QString kSchema = QStringLiteral(TALONIX_PAIN_SCHEMA);
+// The German banks check uploaded files against their own subset too.
+const QString kGermanSchema = QStringLiteral(TALONIX_PAIN_GBIC_SCHEMA);
 
 // Originators: Commerzbank 37040044 532013000 and Postbank 10010010
 // 123456780, both valid by their bank's check-digit method.
@@ -69,7 +71,8 @@ std::vector<std::size_t> allRows(std::size_t n)
     return rows;
 }
 
-// xmllint's verdict on the bytes: empty when they validate.
+// xmllint's verdict on the bytes against both schemas: empty when they
+// validate.
 QString schemaErrors(const QByteArray &xml)
 {
     QTemporaryDir dir;
@@ -78,7 +81,7 @@ QString schemaErrors(const QByteArray &xml)
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size())
         return QStringLiteral("cannot write %1").arg(path);
     f.close();
-    return testxml::schemaErrors(path, kSchema);
+    return testxml::schemaErrors(path, kSchema) + testxml::schemaErrors(path, kGermanSchema);
 }
 
 // What a file says, read back element by element.
@@ -513,6 +516,60 @@ TEST(CreditTransferFile, TextsAreInTheBankCharacterSetAndCut)
     const ReadTransfer &t = read.blocks.at(0).transfers.at(0);
     EXPECT_EQ(t.name, QStringLiteral("Cafe Oresund, 'Süd'"));
     EXPECT_EQ(t.remittance, QStringLiteral("Zahlung für AEro Nr. 5   50EUR"));
+}
+
+// Only the banks' basic character set: umlauts spelt out, ß as SS, & as +,
+// and every text it changed named with its row.
+TEST(CreditTransferFile, BasicCharacterSetOnlyNamesWhatItChanged)
+{
+    const std::vector<records::TSepaRecord> list{
+        record("Plain Name", "AT611904300234573201", "", "1", "Rechnung 1", ""),
+        record("Müller & Söhne", "AT611904300234573201", "", "2", "Straße 5 * 10%", "Ärger"),
+    };
+    const auto rows = allRows(list.size());
+    sepa::TransferFileOptions o = options();
+    o.basicCharacters = true;
+    const sepa::TransferFile file = sepa::buildCreditTransfer(list, rows, o);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(schemaErrors(file.xml), QString());
+    const ReadFile read = readBack(file.xml);
+    ASSERT_EQ(read.blocks.at(0).transfers.size(), 2u);
+    const ReadTransfer &t = read.blocks.at(0).transfers.at(1);
+    EXPECT_EQ(t.name, QStringLiteral("Mueller + Soehne"));
+    EXPECT_EQ(t.remittance, QStringLiteral("StraSSe 5   10  AErger"));
+    EXPECT_EQ(read.blocks.at(0).name, QStringLiteral("Kestrel Handel GmbH"));
+    EXPECT_EQ(sepa::basicCharactersNote(file.changedTexts, 1).toStdString(),
+              "Im Grundzeichensatz der Banken geschrieben:\n"
+              "Zeile 2: „Müller & Söhne“ → „Mueller + Soehne“\n"
+              "Zeile 2: „Straße 5 * 10% Ärger“ → „StraSSe 5   10  AErger“");
+
+    // Without the option the German letters stay and nothing is named.
+    const sepa::TransferFile usual = sepa::buildCreditTransfer(list, rows, options());
+    EXPECT_TRUE(usual.changedTexts.empty());
+    EXPECT_EQ(sepa::basicCharactersNote(usual.changedTexts, 1), QString());
+    EXPECT_TRUE(usual.xml.contains("Müller &amp; Söhne"));
+}
+
+// An instant transfer is asked for in every payment block; the file still
+// validates against both schemas.
+TEST(CreditTransferFile, InstantTransferInEveryBlock)
+{
+    const std::vector<records::TSepaRecord> list{
+        record("Erster", "AT611904300234573201", "", "1", "", ""),
+        record("Zweiter", "AT611904300234573201", "", "2", "", "", kPrivate),
+    };
+    const auto rows = allRows(list.size());
+    sepa::TransferFileOptions o = options();
+    o.instant = true;
+    const sepa::TransferFile file = sepa::buildCreditTransfer(list, rows, o);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(schemaErrors(file.xml), QString());
+    EXPECT_EQ(testxml::textsAt(file.xml, QStringLiteral("PmtInf/PmtTpInf/LclInstrm/Cd")),
+              (QStringList{QStringLiteral("INST"), QStringLiteral("INST")}));
+    EXPECT_EQ(testxml::textsAt(file.xml, QStringLiteral("PmtInf/PmtTpInf/SvcLvl/Cd")),
+              (QStringList{QStringLiteral("SEPA"), QStringLiteral("SEPA")}));
+    const sepa::TransferFile usual = sepa::buildCreditTransfer(list, rows, options());
+    EXPECT_FALSE(usual.xml.contains("LclInstrm"));
 }
 
 // ---- Message id, execution date, writing ----

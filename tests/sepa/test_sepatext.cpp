@@ -42,4 +42,22 @@ INSTANTIATE_TEST_SUITE_P(Sepa, SepaText, testing::Values(
     TextCase{"empty", u"", u""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+class BasicText : public testing::TestWithParam<TextCase> {};
+TEST_P(BasicText, HoldsOnlyTheBasicSet)
+{
+    const QString out = sepa::toBasicText(QString::fromUtf16(GetParam().in));
+    EXPECT_EQ(out.toStdString(), QString::fromUtf16(GetParam().out).toStdString());
+    for (const QChar c : out)
+        EXPECT_TRUE(sepa::isBasicCharacter(c)) << QString(c).toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Sepa, BasicText, testing::Values(
+    TextCase{"basicSetKept", u"Az09 /?:().,'+-", u"Az09 /?:().,'+-"},
+    TextCase{"umlautsSpeltOut", u"Äpfel Öl Über ärger öde üppig", u"AEpfel OEl UEber aerger oede ueppig"},
+    TextCase{"sharpSAsSS", u"Weiß Straße", u"WeiSS StraSSe"},
+    TextCase{"ampersandAsPlus", u"Müller & Söhne", u"Mueller + Soehne"},
+    TextCase{"starDollarPercentBlank", u"5*3$ 10%", u"5 3  10 "},
+    TextCase{"accentsAsUsual", u"Café Øre «x»", u"Cafe Ore 'x'"},
+    TextCase{"euroSign", u"50 €", u"50 EUR"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
