@@ -126,6 +126,13 @@ int sepaXmlCommand(const CommandLine &c)
 
     sepa::TransferFileOptions options;
     options.executionDate = *date;
+    options.decimalSeparator = separator;
+    options.banks = &banks;
+    options.instant = c.instant;
+    // Every record checked before a message id is taken from the data folder.
+    if (const sepa::TransferFile trial = sepa::buildCreditTransfer(list.contents.records, rows, options);
+        !trial.ok())
+        return failure(sepa::refusalMessage(trial.refused, 0));
     const sepa::IssuedMessageId issued =
         sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
                              QRandomGenerator::system()->generate());
@@ -133,9 +140,6 @@ int sepaXmlCommand(const CommandLine &c)
         err(issued.warning + QLatin1Char('\n'));
     options.created = issued.created;
     options.messageId = issued.id;
-    options.decimalSeparator = separator;
-    options.banks = &banks;
-    options.instant = c.instant;
     const sepa::TransferFile file = sepa::buildCreditTransfer(list.contents.records, rows, options);
     if (!file.ok())
         return failure(sepa::refusalMessage(file.refused, 0));
