@@ -327,11 +327,7 @@ QWidget *TMainForm::buildBottomBar()
 
 void TMainForm::centreOnScreen()
 {
-    if (const QScreen *screen = this->screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 void TMainForm::ConfigDataPathBtnClick()

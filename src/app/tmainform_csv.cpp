@@ -37,12 +37,6 @@ QString askImportFile(QWidget *parent)
     return ui::askFileName(q);
 }
 
-void showError(QWidget *parent, const QString &message)
-{
-    ui::ask(parent, QMessageBox::Critical, ui::programName(), message,
-            QMessageBox::Ok);
-}
-
 } // namespace
 
 // "CSV Export EU Überweisungen..."
@@ -63,7 +57,7 @@ void TMainForm::CSVImportEuroberweisung1Click()
         return;
     const csv::ImportResult result = csv::importSepaFile(file, SepaRecords.records);
     if (!result.ok) {
-        showError(this, result.message);
+        ui::showError(this, result.message);
         return;
     }
     UpdateList2();
@@ -87,7 +81,7 @@ void TMainForm::CSVImportalteberweisungen1Click()
         return;
     const csv::ImportResult result = csv::importDomesticFile(file, DomesticRecords.records);
     if (!result.ok) {
-        showError(this, result.message);
+        ui::showError(this, result.message);
         return;
     }
     UpdateList();
@@ -101,7 +95,7 @@ void TMainForm::CSVTabellenkalkulationEU1Click()
         return;
     const csv::ExportResult result = csv::writeExport(file, csv::spreadsheetExport(SepaRecords.records));
     if (!result.ok)
-        showError(this, result.message);
+        ui::showError(this, result.text());
 }
 
 // "CSV Export für Tabellenkalkulation..." after "CSV Export alte Überweisungen..."
@@ -112,7 +106,7 @@ void TMainForm::CSVTabellenkalkulationalt1Click()
         return;
     const csv::ExportResult result = csv::writeExport(file, csv::spreadsheetExport(DomesticRecords.records));
     if (!result.ok)
-        showError(this, result.message);
+        ui::showError(this, result.text());
 }
 
 // Row i of a list shows record i, so the array order is the displayed order,
@@ -121,7 +115,7 @@ void TMainForm::ExportToFile(const QString &fileName)
 {
     const csv::ExportResult result = csv::writeExport(fileName, csv::ExportToFile(SepaRecords.records));
     if (!result.ok)
-        showError(this, result.message);
+        ui::showError(this, result.text());
 }
 
 void TMainForm::ExportToFilealt(const QString &fileName)
@@ -129,7 +123,7 @@ void TMainForm::ExportToFilealt(const QString &fileName)
     const csv::ExportResult result =
         csv::writeExport(fileName, csv::ExportToFilealt(DomesticRecords.records));
     if (!result.ok)
-        showError(this, result.message);
+        ui::showError(this, result.text());
 }
 
 } // namespace app

@@ -20,11 +20,6 @@
 namespace app {
 namespace {
 
-void showError(QWidget *parent, const QString &message)
-{
-    ui::ask(parent, QMessageBox::Critical, ui::programName(), message, QMessageBox::Ok);
-}
-
 QString askXmlFile(QWidget *parent)
 {
     ui::FileQuestion q;
@@ -49,7 +44,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         for (std::size_t i = 0; i < SepaRecords.records.size(); ++i)
             rows.push_back(i);
     if (rows.empty()) {
-        showError(this, sepa::noTransfersMessage());
+        ui::showError(this, sepa::noTransfersMessage());
         return;
     }
 
@@ -61,7 +56,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     // Every record checked before the user is asked anything.
     const sepa::TransferFile trial = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
     if (!trial.ok()) {
-        showError(this, sepa::refusalMessage(trial.refused, 1));
+        ui::showError(this, sepa::refusalMessage(trial.refused, 1));
         return;
     }
 
@@ -84,18 +79,18 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     options.messageId = issued.id;
     const sepa::TransferFile file = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
     if (!file.ok()) {
-        showError(this, sepa::refusalMessage(file.refused, 1));
+        ui::showError(this, sepa::refusalMessage(file.refused, 1));
         return;
     }
     if (const QString error = sepa::writeTransferFile(fileName, file.xml); !error.isEmpty()) {
-        showError(this, error);
+        ui::showError(this, error);
         return;
     }
     std::vector<journal::Entry> written;
     for (const std::size_t row : rows)
         written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
     if (const auto error = journal::noteOutputs(DataPath, written, fileName))
-        showError(this, *error);
+        ui::showError(this, *error);
     if (const QString note = sepa::basicCharactersNote(file.changedTexts, 1); !note.isEmpty())
         ui::ask(this, QMessageBox::Information, ui::programName(), note, QMessageBox::Ok);
 }

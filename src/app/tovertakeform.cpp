@@ -70,11 +70,7 @@ records::TakeOverChoice TOverTakeForm::choice() const
 
 void TOverTakeForm::showEvent(QShowEvent *event)
 {
-    if (const QScreen *screen = this->screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

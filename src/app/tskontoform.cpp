@@ -70,11 +70,7 @@ void TSkontoForm::showEvent(QShowEvent *event)
 // over.
 void TSkontoForm::FormShow()
 {
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreOnScreen(*this);
     SkontoEd->setFocus(Qt::OtherFocusReason);
     SkontoEd->selectAll();
 }

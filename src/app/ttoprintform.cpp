@@ -56,11 +56,7 @@ print::FieldsToPrint TToPrintForm::fieldsToPrint() const
 void TToPrintForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 } // namespace app

@@ -15,7 +15,7 @@ int exportFrom(const List &list, const QString &file, Export exportList)
         return list.unreadableFailure();
     const csv::ExportResult result = csv::writeExport(file, exportList(list.contents.records));
     if (!result.ok)
-        return failure(withReason(result.message, result.detail));
+        return failure(result.text());
     return kOk;
 }
 

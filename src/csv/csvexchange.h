@@ -58,6 +58,9 @@ struct ExportResult {
     bool ok = false;
     QString message; // when !ok: "Konnte die Datei nicht erstellen!(" + path + ")"
     QString detail;  // when !ok: the system's reason
+
+    // What the user is told: the message, then the system's reason.
+    QString text() const { return detail.isEmpty() ? message : message + QLatin1Char(' ') + detail; }
 };
 
 // One attempt to write `bytes` as the file `path`, replacing any file of

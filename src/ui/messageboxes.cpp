@@ -1,5 +1,8 @@
 #include "messageboxes.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
@@ -114,6 +117,20 @@ void leaveRoomForTitle(QWidget &window)
             window.setFixedWidth(needed);
     } else if (window.minimumWidth() < needed) {
         window.setMinimumWidth(needed);
+    }
+}
+
+void showError(QWidget *parent, const QString &text)
+{
+    ask(parent, QMessageBox::Critical, programName(), text, QMessageBox::Ok);
+}
+
+void centreOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
     }
 }
 

@@ -46,6 +46,13 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon,
 // Shows `dialog` modally.
 int exec(QDialog &dialog);
 
+// The program's error box: `text` with the program's caption and OK.
+void showError(QWidget *parent, const QString &text);
+
+// Moves `window` so that its frame is centred on the free area of its
+// screen (the primary screen when it has none yet).
+void centreOnScreen(QWidget &window);
+
 // Makes `window` at least as wide as a title bar needs for its caption (in
 // a bold font) beside the window's icon and buttons, so that the caption is
 // not cut. Call after setting the caption and any fixed size.

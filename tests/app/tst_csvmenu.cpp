@@ -316,7 +316,7 @@ void TestCsvMenu::unwritableExportTarget_data()
     QTest::newRow("domestic, name of a folder") << u"CSVExportalteberweisungen1"_qs << u"daten"_qs;
 }
 
-// One error box naming the file, after the retry; no file and no temporary
+// One error box naming the file and why it cannot be written, after the retry; no file and no temporary
 // file is left anywhere in the sandbox.
 void TestCsvMenu::unwritableExportTarget()
 {
@@ -333,7 +333,11 @@ void TestCsvMenu::unwritableExportTarget()
     trigger(entry.toLatin1().constData());
     QCOMPARE(user.questions.size(), std::size_t(1));
     QCOMPARE(user.questions[0].icon, QMessageBox::Critical);
-    QCOMPARE(user.questions[0].text, u"Konnte die Datei nicht erstellen!("_qs + path + u")"_qs);
+    // The message, then the system's reason.
+    const QString message = u"Konnte die Datei nicht erstellen!("_qs + path + u")"_qs;
+    QVERIFY2(user.questions[0].text.startsWith(message + u' ')
+                 && user.questions[0].text.size() > message.size() + 1,
+             qPrintable(user.questions[0].text));
     QCOMPARE(entries(m_sandbox->root()), before);
     QCOMPARE(entries(m_sandbox->dataFolder()), dataBefore);
 }
