@@ -108,13 +108,7 @@ void TGiroCodeForm::SvgBtnClick()
 
 void TGiroCodeForm::save(const QString &caption, const QString &filter, const QString &suffix)
 {
-    ui::FileQuestion q;
-    q.parent = this;
-    q.mode = ui::FileQuestion::Mode::Save;
-    q.caption = caption;
-    q.filter = filter;
-    q.defaultSuffix = suffix;
-    QString path = ui::askFileName(q);
+    QString path = ui::askSaveFileName(this, filter, suffix, caption);
     if (path.isEmpty())
         return;
     // The kind follows the button, whatever the typed name ends in.

@@ -15,14 +15,7 @@ namespace {
 // The save dialog shared by both exports.
 QString askExportFile(QWidget *parent)
 {
-    ui::FileQuestion q;
-    q.parent = parent;
-    q.mode = ui::FileQuestion::Mode::Save;
-    q.caption = QStringLiteral("Speichern unter");
-    q.filter = QStringLiteral("CSV Dateien (*.csv)");
-    q.defaultSuffix = QStringLiteral("csv");
-    q.confirmOverwrite = true;
-    return ui::askFileName(q);
+    return ui::askSaveFileName(parent, QStringLiteral("CSV Dateien (*.csv)"), QStringLiteral("csv"));
 }
 
 // The open dialog shared by both imports.

@@ -22,14 +22,7 @@ namespace {
 
 QString askXmlFile(QWidget *parent)
 {
-    ui::FileQuestion q;
-    q.parent = parent;
-    q.mode = ui::FileQuestion::Mode::Save;
-    q.caption = QStringLiteral("Speichern unter");
-    q.filter = QStringLiteral("SEPA-XML Dateien (*.xml)");
-    q.defaultSuffix = QStringLiteral("xml");
-    q.confirmOverwrite = true;
-    return ui::askFileName(q);
+    return ui::askSaveFileName(parent, QStringLiteral("SEPA-XML Dateien (*.xml)"), QStringLiteral("xml"));
 }
 
 } // namespace

@@ -120,6 +120,18 @@ void leaveRoomForTitle(QWidget &window)
     }
 }
 
+QString askSaveFileName(QWidget *parent, const QString &filter, const QString &suffix, const QString &caption)
+{
+    FileQuestion q;
+    q.parent = parent;
+    q.mode = FileQuestion::Mode::Save;
+    q.caption = caption.isEmpty() ? QStringLiteral("Speichern unter") : caption;
+    q.filter = filter;
+    q.defaultSuffix = suffix;
+    q.confirmOverwrite = true;
+    return askFileName(q);
+}
+
 void showError(QWidget *parent, const QString &text)
 {
     ask(parent, QMessageBox::Critical, programName(), text, QMessageBox::Ok);

@@ -46,6 +46,12 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon,
 // Shows `dialog` modally.
 int exec(QDialog &dialog);
 
+// Asks for a file to write: `caption` ("Speichern unter" when empty),
+// `filter` (e.g. "CSV Dateien (*.csv)"), `suffix` appended to a name typed
+// without one; asks before replacing a file. Empty when cancelled.
+QString askSaveFileName(QWidget *parent, const QString &filter, const QString &suffix,
+                        const QString &caption = QString());
+
 // The program's error box: `text` with the program's caption and OK.
 void showError(QWidget *parent, const QString &text);
 
