@@ -63,8 +63,11 @@ inline constexpr double kMarkRingOuterRadius = 4.0;
 inline constexpr double kMarkClearRadius = 6.0;
 inline constexpr int kMarkCount = 4;
 // Their centres, millimetres from the paper's top left corner (an A4 sheet
-// of 210 × 297 mm): top left, top right, bottom left, bottom right.
-inline constexpr PaperPoint kMarkCentres[kMarkCount] = {{12, 12}, {198, 12}, {12, 285}, {198, 285}};
+// of 210 × 297 mm): top left, top right, bottom left, bottom right. The
+// top left one lies below the form (whose fields reach 107 mm down and
+// start 13 mm from the top, 7 mm from the left edge), so that no mark
+// covers a field of any of the three forms.
+inline constexpr PaperPoint kMarkCentres[kMarkCount] = {{12, 120}, {198, 12}, {12, 285}, {198, 285}};
 
 inline constexpr int kGridStepMillimetres = 5;   // a grid line every 5 mm
 inline constexpr int kGridLabelMillimetres = 10; // labelled every 10 mm

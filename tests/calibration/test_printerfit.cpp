@@ -80,19 +80,19 @@ TEST(ErrorFromMarks, PointsOnTopOfEachOtherGiveNone)
 // By hand: a = left edge to the top left mark, b = top edge to it, c = top
 // edge to the top right mark. A sheet shifted 2 mm right and 1 mm down and
 // turned 0.5° clockwise shows a = 12 + 2 + ... worked out from the marks at
-// 12 mm from the edges and 186 mm apart.
+// (12, 120) and (198, 12) mm.
 TEST(ErrorByHand, OffsetAndTurnFromThreeLengths)
 {
     const double t = 0.5 * 3.14159265358979323846 / 180;
-    const double a = 2 + 12 * std::cos(t) - 12 * std::sin(t);
-    const double b = 1 + 12 * std::sin(t) + 12 * std::cos(t);
+    const double a = 2 + 12 * std::cos(t) - 120 * std::sin(t);
+    const double b = 1 + 12 * std::sin(t) + 120 * std::cos(t);
     const double c = 1 + 198 * std::sin(t) + 12 * std::cos(t);
     const auto result = calibrateByHand(a, b, c, {});
     ASSERT_TRUE(result);
     expectError(result->error, {2, 1, 1, 1, 0.5}, 1e-9);
 
     EXPECT_FALSE(calibrateByHand(0, 12, 12, {}));
-    EXPECT_FALSE(calibrateByHand(12, 12, 40, {})); // a turn of 8.8°
+    EXPECT_FALSE(calibrateByHand(12, 120, 40, {})); // a turn of 8.3°
 }
 
 } // namespace

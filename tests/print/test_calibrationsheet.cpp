@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace print;
@@ -442,9 +444,10 @@ TEST_F(Sheet, DrawingOrderAndFoot)
     EXPECT_EQ(notes.back().y, 6851 - 83); // one line of 2.5 × 1.4 mm
 }
 
-// The four marks near the paper's corners, 12 mm from its left and top
-// edges and 198 / 285 mm across and down, drawn last; the foot's first
-// line names the printer.
+// The four marks, drawn last: three near the paper's corners, 12 mm from
+// its left and top edges and 198 / 285 mm across and down, the left upper
+// one 12 mm across and 120 mm down, below the form; the foot's first line
+// names the printer.
 TEST_F(Sheet, MarksAtTheirPlacesOnThePaperAndThePrinterNamed)
 {
     RecordingSheet device(printtest::pdf600());
@@ -457,7 +460,7 @@ TEST_F(Sheet, MarksAtTheirPlacesOnThePaperAndThePrinterNamed)
     const double perMm = 600 / 25.4; // pixels a millimetre of the paper
     const double strip = 83;          // the printable area begins 83 pixels in
     ASSERT_EQ(device.marks.size(), 4u);
-    const double want[4][2] = {{12, 12}, {198, 12}, {12, 285}, {198, 285}};
+    const double want[4][2] = {{12, 120}, {198, 12}, {12, 285}, {198, 285}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(device.marks[i].x, want[i][0] * perMm - strip, 1e-9);
         EXPECT_NEAR(device.marks[i].y, want[i][1] * perMm - strip, 1e-9);
@@ -579,3 +582,51 @@ TEST(CalibrationSamples, FollowTheJobsSlotRules)
     EXPECT_TRUE(debit[12].isEmpty());
     EXPECT_TRUE(debit[13].isEmpty() && debit[14].isEmpty() && debit[15].isEmpty());
 }
+
+// No mark lies on a field: on the program's own template, each form's sheet
+// (single and receipt mode) keeps every mark's clear disc off every field's
+// outline, so that a mark never covers a value on the bank form either.
+struct MarkClearCase {
+    const char *name;
+    PrintJobKind kind;
+    FormMode mode;
+};
+class MarksBesideTheFields : public Sheet, public testing::WithParamInterface<MarkClearCase> {};
+
+TEST_P(MarksBesideTheFields, EveryMarkOutsideEveryField)
+{
+    const MarkClearCase &c = GetParam();
+    const QString path = write([] {
+        QFile f(QStringLiteral(TALONIX_FTY));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    }());
+    PrintSettings s;
+    s.mode = c.mode;
+    CalibrationSheet sheet = sheetOf(c.kind, s);
+    sheet.offsets = {};
+    RecordingSheet device(printtest::pdf600());
+    ASSERT_FALSE(printCalibrationSheet(device, path, sheet));
+    const auto frames = device.of(SheetCall::Frame);
+    ASSERT_FALSE(frames.empty());
+    ASSERT_EQ(device.marks.size(), 4u);
+    const double clear = kMarkClearRadius * 600 / 25.4;
+    for (std::size_t m = 0; m < device.marks.size(); ++m)
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            const DeviceRect &r = frames[f].rect;
+            const double nearX = std::clamp(device.marks[m].x, double(r.left), double(r.right));
+            const double nearY = std::clamp(device.marks[m].y, double(r.top), double(r.bottom));
+            EXPECT_GT(std::hypot(device.marks[m].x - nearX, device.marks[m].y - nearY), clear)
+                << "mark " << m << " on field frame " << f + 1;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramTemplate, MarksBesideTheFields,
+    testing::Values(MarkClearCase{"domestic", PrintJobKind::Domestic, FormMode::HandFill},
+                    MarkClearCase{"domesticReceipt", PrintJobKind::Domestic, FormMode::Receipt},
+                    MarkClearCase{"sepa", PrintJobKind::Sepa, FormMode::HandFill},
+                    MarkClearCase{"sepaReceipt", PrintJobKind::Sepa, FormMode::Receipt},
+                    MarkClearCase{"debit", PrintJobKind::Debit, FormMode::HandFill},
+                    MarkClearCase{"debitReceipt", PrintJobKind::Debit, FormMode::Receipt}),
+    [](const auto &info) { return std::string(info.param.name); });
