@@ -133,6 +133,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildPreviews();
     buildGiroCode();
     buildJournalSettings();
+    buildBatchCommands();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -398,6 +398,28 @@ private:
     std::array<QSpinBox *, 3> FormsPerSheetEdit{};       // domestic, SEPA, debit
     std::array<QDoubleSpinBox *, 3> FormDistanceEdit{};  // millimetres
 
+    // ---- The selected records in one job (tmainform_batch.cpp) ----
+    // "Markierte drucken..." and "Markierte Druckvorschau...": every
+    // selected record of a list, in list order, as its own form in one
+    // print job, as taking it over and pressing "D&rucken" prints it. The
+    // buttons beside each list; the entries in "Datei" work on the list of
+    // the tab shown. The screen and the lists stay as they are.
+    void buildBatchCommands();
+    void PrintMarkedBtnClick();
+    void SepaPrintMarkedBtnClick();
+    void DebitPrintMarkedBtnClick();
+    void PreviewMarkedBtnClick();
+    void SepaPreviewMarkedBtnClick();
+    void DebitPreviewMarkedBtnClick();
+    void MarkierteDrucken1Click();
+    void MarkierteDruckvorschau1Click();
+    void printMarked(FormKind kind, bool preview);
+    std::optional<FormKind> kindOfShownTab() const;
+    std::array<TBitBtnXP *, 3> PrintMarkedBtn{};   // domestic, SEPA, debit: "Markierte drucken..."
+    std::array<TBitBtnXP *, 3> PreviewMarkedBtn{}; // "Markierte Druckvorschau..."
+    QAction *MarkierteDrucken1 = nullptr;          // "Markierte drucken..."
+    QAction *MarkierteDruckvorschau1 = nullptr;    // "Markierte Druckvorschau..."
+
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.
     // A missing or unreadable file leaves the directory empty, silently.

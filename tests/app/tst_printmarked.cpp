@@ -1,0 +1,323 @@
+// "Markierte drucken..." and "Markierte Druckvorschau..." of the three
+// lists: the selected records, each on its own page of one job, the date
+// question at the start, the question before printing records again, the
+// journal lines, and the screen and lists left as they were.
+#include "apptestsupport.h"
+#include "messageboxes.h"
+#include "tmainform.h"
+#include "windowprintsupport.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using Kind = app::TMainForm::FormKind;
+using windowprint::fillScreen;
+using windowprint::PrintDialogAnswer;
+using windowprint::Program;
+
+namespace {
+
+struct KindNames {
+    const char *payee;   // the payee field of the screen
+    const char *amount;  // its amount field
+    const char *append;  // "Neuer Eintrag"
+    const char *list;
+    const char *print;   // "Markierte drucken..."
+    const char *preview; // "Markierte Druckvorschau..."
+    const char *output;  // the journal's word for the form
+};
+
+KindNames namesOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Domestic:
+        return {"EmpfED", "PreisED", "NewEntryBtn", "ListView1", "PrintMarkedBtn", "PreviewMarkedBtn", "domestic"};
+    case Kind::Sepa:
+        return {"Edit2", "RxSpinEdit1", "BitBtnXP6", "ListView2", "SepaPrintMarkedBtn", "SepaPreviewMarkedBtn",
+                "sepa"};
+    case Kind::Debit:
+        break;
+    }
+    return {"Edit11", "RxSpinEdit2", "BitBtnXP11", "ListView3", "DebitPrintMarkedBtn", "DebitPreviewMarkedBtn",
+            "debit"};
+}
+
+QList<QStringList> journalLines(const Program &p)
+{
+    QFile f(p.sandbox().dataFolder() + u"druckprotokoll.txt"_qs);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> out;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            out << QString::fromUtf8(lines[i]).split(u'\t');
+    return out;
+}
+
+int pagesOf(const QString &pdf)
+{
+    const QString info = QString::fromUtf8(windowprint::runTool(u"pdfinfo"_qs, {pdf}));
+    for (const QString &line : info.split(u'\n'))
+        if (line.startsWith(u"Pages:"_qs))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Records "Anna", "Bernd", "Clara" with 11, 22, 33 in the list of `kind`,
+// added from the screen; the screen then shows "Clara".
+void addThree(const Program &p, Kind kind)
+{
+    const KindNames n = namesOf(kind);
+    fillScreen(p, kind);
+    const struct {
+        const char16_t *payee;
+        const char16_t *amount;
+    } records[] = {{u"Anna", u"11"}, {u"Bernd", u"22"}, {u"Clara", u"33"}};
+    for (const auto &r : records) {
+        p.set(n.payee, QString::fromUtf16(r.payee));
+        p.set(n.amount, QString::fromUtf16(r.amount));
+        p.click(n.append);
+    }
+}
+
+void select(const Program &p, Kind kind, std::initializer_list<int> rows)
+{
+    auto *list = p.find<QTreeView>(QLatin1String(namesOf(kind).list));
+    list->clearSelection();
+    for (const int row : rows)
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// Answers the questions of a batch with buttons of their own by caption,
+// and the print dialog.
+struct BatchUser {
+    QString date = u"Datum wie gespeichert"_qs;
+    QString again = u"Ohne diese drucken"_qs;
+    PrintDialogAnswer print;
+    QStringList texts;    // the questions asked, in order
+    QStringList defaults; // each one's default button
+    int previewPages = -1;
+
+    int operator()(QDialog &dialog)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+            texts << box->text();
+            defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
+            const QString wanted = box->text().startsWith(u"Welches Datum"_qs) ? date : again;
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == wanted)
+                    b->click();
+            return 0;
+        }
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog)) {
+            QTemporaryDir out;
+            QPrinter *printer = preview->printer();
+            windowprint::toPdf(*printer, out.filePath(u"vorschau.pdf"_qs));
+            emit preview->paintRequested(printer);
+            previewPages = pagesOf(out.filePath(u"vorschau.pdf"_qs));
+            return QDialog::Rejected;
+        }
+        return print(dialog);
+    }
+};
+
+} // namespace
+
+class PrintMarked : public QObject {
+    Q_OBJECT
+private slots:
+    void printsEachMarkedRecordInOneJob_data();
+    void printsEachMarkedRecordInOneJob();
+    void askedOnceForRecordsPrintedBefore();
+    void previewShowsEveryPage();
+    void unprintableRecordsNamedInOneQuestion();
+};
+
+void PrintMarked::printsEachMarkedRecordInOneJob_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("domestic") << Kind::Domestic;
+    QTest::newRow("sepa") << Kind::Sepa;
+    QTest::newRow("debit") << Kind::Debit;
+}
+
+void PrintMarked::printsEachMarkedRecordInOneJob()
+{
+    QFETCH(Kind, kind);
+    if (!windowprint::haveTools({"pdftotext", "pdfinfo"}))
+        QSKIP("pdftotext/pdfinfo not installed");
+    const KindNames n = namesOf(kind);
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    addThree(p, kind);
+    QCOMPARE(user.questions.size(), std::size_t(0));
+    select(p, kind, {2, 0});
+
+    QTemporaryDir out;
+    BatchUser batch;
+    batch.print.pdf = out.filePath(u"stapel.pdf"_qs);
+    user.onDialog = std::ref(batch);
+    p.click(n.print);
+
+    // the date question first, preselected from "Immer aktuelles Datum übernehmen" (off)
+    QCOMPARE(batch.texts.size(), 1);
+    QCOMPARE(batch.defaults[0], u"Datum wie gespeichert"_qs);
+    QCOMPARE(batch.print.dialogs, 1);
+    QCOMPARE(pagesOf(batch.print.pdf), 2);
+    QStringList payees;
+    for (const windowprint::Word &w : windowprint::wordsOf(batch.print.pdf))
+        if (w.text == u"Anna"_qs || w.text == u"Bernd"_qs || w.text == u"Clara"_qs)
+            payees << w.text;
+    QVERIFY2(payees.contains(u"Anna"_qs) && payees.contains(u"Clara"_qs) && !payees.contains(u"Bernd"_qs),
+             qPrintable(payees.join(u' ')));
+
+    // a journal line per form, in list order
+    const QList<QStringList> lines = journalLines(p);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].mid(1, 2), (QStringList{QLatin1String(n.output), u"Anna"_qs}));
+    QCOMPARE(lines[1].mid(1, 2), (QStringList{QLatin1String(n.output), u"Clara"_qs}));
+    QCOMPARE(lines[0][5], u"11,00"_qs);
+    QCOMPARE(lines[1][9], batch.print.pdf);
+
+    // the screen and the list as they were
+    QCOMPARE(p.find<QLineEdit>(QLatin1String(n.payee))->text(), u"Clara"_qs);
+    auto *list = p.find<QTreeView>(QLatin1String(n.list));
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 2);
+
+    // "Immer aktuelles Datum übernehmen" preselects today; a cancelled date question prints nothing
+    p.find<QCheckBox>(u"AktDateCheck"_qs)->setChecked(true);
+    batch.texts.clear();
+    batch.defaults.clear();
+    batch.date = u"Abbrechen"_qs;
+    p.click(n.print);
+    QCOMPARE(batch.defaults, QStringList{u"heutiges Datum"_qs});
+    QCOMPARE(batch.print.dialogs, 1);
+    QCOMPARE(journalLines(p).size(), 2);
+}
+
+void PrintMarked::askedOnceForRecordsPrintedBefore()
+{
+    if (!windowprint::haveTools({"pdfinfo"}))
+        QSKIP("pdfinfo not installed");
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    addThree(p, Kind::Sepa);
+    QTemporaryDir out;
+    BatchUser batch;
+    batch.print.pdf = out.filePath(u"stapel.pdf"_qs);
+    user.onDialog = std::ref(batch);
+    select(p, Kind::Sepa, {0, 1});
+    p.click("SepaPrintMarkedBtn");
+    QCOMPARE(batch.texts.size(), 1); // the date only
+    QCOMPARE(journalLines(p).size(), 2);
+
+    // all three: one question naming the two printed before, "Ohne diese drucken" the default
+    select(p, Kind::Sepa, {0, 1, 2});
+    batch.texts.clear();
+    batch.defaults.clear();
+    p.click("SepaPrintMarkedBtn");
+    QCOMPARE(batch.texts.size(), 2);
+    const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_qs);
+    QVERIFY2(batch.texts[1].contains(u"„Anna“ über 11,00 EUR wurde am %1 schon gedruckt."_qs.arg(today))
+                 && batch.texts[1].contains(u"„Bernd“ über 22,00 EUR wurde am %1 schon gedruckt."_qs.arg(today))
+                 && !batch.texts[1].contains(u"Clara"_qs),
+             qPrintable(batch.texts[1]));
+    QCOMPARE(batch.defaults[1], u"Ohne diese drucken"_qs);
+    QCOMPARE(pagesOf(batch.print.pdf), 1);
+    QList<QStringList> lines = journalLines(p);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2][2], u"Clara"_qs);
+
+    // "Abbrechen" prints nothing; "Alle drucken" prints all three
+    batch.texts.clear();
+    batch.again = u"Abbrechen"_qs;
+    p.click("SepaPrintMarkedBtn");
+    QCOMPARE(batch.print.dialogs, 2);
+    QCOMPARE(journalLines(p).size(), 3);
+    batch.texts.clear();
+    batch.again = u"Alle drucken"_qs;
+    p.click("SepaPrintMarkedBtn");
+    QCOMPARE(batch.print.dialogs, 3);
+    QCOMPARE(pagesOf(batch.print.pdf), 3);
+    QCOMPARE(journalLines(p).size(), 6);
+}
+
+void PrintMarked::previewShowsEveryPage()
+{
+    if (!windowprint::haveTools({"pdfinfo"}))
+        QSKIP("pdfinfo not installed");
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    addThree(p, Kind::Debit);
+    select(p, Kind::Debit, {0, 1, 2});
+    BatchUser batch;
+    user.onDialog = std::ref(batch);
+    // through "Datei" on the tab of the list
+    auto *tabs = p.find<QTabWidget>(u"PageControl1"_qs);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(p.find<QTreeView>(u"ListView3"_qs)))
+            tabs->setCurrentIndex(i);
+    p.trigger(u"MarkierteDruckvorschau1"_qs);
+    QCOMPARE(batch.previewPages, 3);
+    QCOMPARE(batch.print.dialogs, 0);
+    QCOMPARE(journalLines(p).size(), 0); // a preview prints nothing
+}
+
+void PrintMarked::unprintableRecordsNamedInOneQuestion()
+{
+    if (!windowprint::haveTools({"pdfinfo"}))
+        QSKIP("pdfinfo not installed");
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    addThree(p, Kind::Sepa);
+    // "Bernd" with an IBAN whose check digits are wrong
+    select(p, Kind::Sepa, {1});
+    p.set("Edit2", u"Bernd"_qs);
+    p.set("RxSpinEdit1", u"22"_qs);
+    p.set("Edit3", u"DE03120300000000202051"_qs);
+    p.click("AktuellBtn");
+    user.questions.clear();
+    QTemporaryDir out;
+    BatchUser batch;
+    batch.print.pdf = out.filePath(u"stapel.pdf"_qs);
+    user.onDialog = std::ref(batch);
+    p.find<QSpinBox>(u"ReprintDaysEdit"_qs)->setValue(0);
+
+    // "Nein" stops before the print dialog
+    select(p, Kind::Sepa, {0, 1, 2});
+    user.answer(QMessageBox::No);
+    p.click("SepaPrintMarkedBtn");
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    const QString text = user.questions[0].text;
+    QVERIFY2(text.startsWith(u"Diese Datensätze können nicht gedruckt werden:\n„Bernd“: "_qs)
+                 && text.contains(u"DE03120300000000202051"_qs) && !text.contains(u"Anna"_qs),
+             qPrintable(text));
+    QCOMPARE(batch.print.dialogs, 0);
+
+    // "Ja" prints the others
+    user.answer(QMessageBox::Yes);
+    p.click("SepaPrintMarkedBtn");
+    QCOMPARE(batch.print.dialogs, 1);
+    QCOMPARE(pagesOf(batch.print.pdf), 2);
+    const QList<QStringList> lines = journalLines(p);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1][2], u"Clara"_qs);
+}
+
+QTEST_MAIN(PrintMarked)
+#include "tst_printmarked.moc"
