@@ -4,6 +4,8 @@
 // journal lines, and the screen and lists left as they were.
 #include "apptestsupport.h"
 #include "messageboxes.h"
+#include "printercorrections.h"
+#include "settingsfile.h"
 #include "tmainform.h"
 #include "windowprintsupport.h"
 
@@ -141,6 +143,7 @@ private slots:
     void askedOnceForRecordsPrintedBefore();
     void previewShowsEveryPage();
     void unprintableRecordsNamedInOneQuestion();
+    void printerCorrectionMovesEveryForm();
 };
 
 void PrintMarked::printsEachMarkedRecordInOneJob_data()
@@ -317,6 +320,46 @@ void PrintMarked::unprintableRecordsNamedInOneQuestion()
     const QList<QStringList> lines = journalLines(p);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[1][2], u"Clara"_qs);
+}
+
+void PrintMarked::printerCorrectionMovesEveryForm()
+{
+    if (!windowprint::haveTools({"pdftotext"}))
+        QSKIP("pdftotext not installed");
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    addThree(p, Kind::Domestic);
+    p.find<QSpinBox>(u"ReprintDaysEdit"_qs)->setValue(0);
+    select(p, Kind::Domestic, {0, 1});
+    QTemporaryDir out;
+    BatchUser batch;
+    user.onDialog = std::ref(batch);
+    const auto positions = [&](const QString &pdf) {
+        batch.print.pdf = pdf;
+        p.click("PrintMarkedBtn");
+        QList<QPointF> at;
+        for (const windowprint::Word &w : windowprint::wordsOf(pdf))
+            if (w.text == u"Anna"_qs || w.text == u"Bernd"_qs)
+                at << QPointF(w.x, w.y);
+        return at;
+    };
+    const QList<QPointF> plain = positions(out.filePath(u"ohne.pdf"_qs));
+    QCOMPARE(plain.size(), 2);
+
+    // the PDF output's correction: 10 mm to the right, 5 mm down
+    print::PageCorrection shift;
+    shift.offsetX = 10;
+    shift.offsetY = 5;
+    QVERIFY(!print::writePrinterCorrection(
+        settings::registryFilePath(p.sandbox().configHome(), u"talonix"_qs), QString::fromUtf16(print::kPdfOutput),
+        shift));
+    const QList<QPointF> moved = positions(out.filePath(u"mit.pdf"_qs));
+    QCOMPARE(moved.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        QVERIFY2(qAbs(moved[i].x() - plain[i].x() - 10) < 0.3, qPrintable(QString::number(moved[i].x() - plain[i].x())));
+        QVERIFY2(qAbs(moved[i].y() - plain[i].y() - 5) < 0.3, qPrintable(QString::number(moved[i].y() - plain[i].y())));
+    }
 }
 
 QTEST_MAIN(PrintMarked)
