@@ -31,7 +31,7 @@ struct CommandLine {
     QString printer;       // --printer
     QString rows;          // --rows (sepa-xml)
     QString date;          // --date (sepa-xml)
-    int dpi = 600;         // --dpi
+    int dpi = 0;           // --dpi; 0: not given (print: 600; calibrate: the scan file's)
     bool layout = false;   // --layout
     bool skipDuplicates = false; // --skip-duplicates (csv-import)
     bool instant = false;        // --instant (sepa-xml)
@@ -45,6 +45,8 @@ struct CommandLine {
     bool again = false;    // --again (print): print a record printed recently
     QString since;         // --since (journal), YYYY-MM-DD
     QString kind;          // --kind (journal)
+    QString scan;          // --scan (calibrate): the scanned calibration sheet
+    bool dryRun = false;   // --dry-run (calibrate): keep nothing
 };
 
 // Parses `arguments`; on a wrong option sets `error` and returns false.

@@ -35,5 +35,7 @@ int handOver()
 
 int printCommand(const CommandLine &) { return handOver(); }
 int girocodeCommand(const CommandLine &) { return handOver(); }
+int calibrationSheetCommand(const CommandLine &) { return handOver(); }
+int calibrateCommand(const CommandLine &) { return handOver(); }
 
 } // namespace cli

@@ -4,6 +4,7 @@
 // named print queue with its own defaults, or, with neither, the window's
 // printer choice. With --layout the device's capabilities and every text
 // drawn.
+#include "clipaper.h"
 #include "clisupport.h"
 #include "commands.h"
 
@@ -32,7 +33,6 @@
 #include <QPrinterInfo>
 
 namespace cli {
-namespace {
 
 print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored)
 {
@@ -41,6 +41,27 @@ print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored)
         fields.setPrints(box.slot, box.kept ? stored.prints(box.objectName) : true);
     return fields;
 }
+
+print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
+                                   const QFont &font)
+{
+    print::PrintSettings s;
+    s.mode = m.receipt() ? print::FormMode::Receipt : print::FormMode::HandFill;
+    s.leftMargin = domestic.leftMargin;
+    s.topMargin = domestic.topMargin;
+    s.form1Y = domestic.form1Y;
+    s.form2Y = domestic.form2Y;
+    s.printCurrency = m.printCurrency;
+    s.letterSpacing = m.letterSpacing;
+    s.fontSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    s.printPicture = m.printPicture;
+    s.pictureLeft = m.pictureLeft;
+    s.pictureTop = m.pictureTop;
+    s.pictureWidth = m.pictureWidth;
+    return s;
+}
+
+namespace {
 
 // What the stored settings and the record files give the print job.
 struct Job {
@@ -161,25 +182,6 @@ int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, con
     return failure(text + QStringLiteral("\nEs wurde nichts gedruckt."));
 }
 
-print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
-                                   const QFont &font)
-{
-    print::PrintSettings s;
-    s.mode = m.receipt() ? print::FormMode::Receipt : print::FormMode::HandFill;
-    s.leftMargin = domestic.leftMargin;
-    s.topMargin = domestic.topMargin;
-    s.form1Y = domestic.form1Y;
-    s.form2Y = domestic.form2Y;
-    s.printCurrency = m.printCurrency;
-    s.letterSpacing = m.letterSpacing;
-    s.fontSize = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
-    s.printPicture = m.printPicture;
-    s.pictureLeft = m.pictureLeft;
-    s.pictureTop = m.pictureTop;
-    s.pictureWidth = m.pictureWidth;
-    return s;
-}
-
 // The background scan of the tab "Hintergrund/Formular Scan", read once as
 // the window reads it at start; only the SEPA job draws it. A picture that
 // cannot be read is reported and the texts are printed alone, as the window
@@ -245,7 +247,7 @@ int choosePrinter(QPrinter &printer, const CommandLine &c)
     if (!c.pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(c.pdf);
-        printer.setResolution(c.dpi);
+        printer.setResolution(c.dpi > 0 ? c.dpi : 600);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
     } else if (!c.printer.isEmpty()) {

@@ -19,6 +19,8 @@ int printCommand(const CommandLine &c);
 int sepaXmlCommand(const CommandLine &c);
 int girocodeCommand(const CommandLine &c);
 int journalCommand(const CommandLine &c);
+int calibrationSheetCommand(const CommandLine &c);
+int calibrateCommand(const CommandLine &c);
 
 // The program's arguments as main got them (main.cpp). talonix-cli hands
 // the paper commands over to talonix-cli-papier with them (cli_handover.cpp).

@@ -25,11 +25,13 @@ int runCommandLine(int argc, char *argv[])
     cli::programArguments = argv;
     std::unique_ptr<QCoreApplication> application;
 #ifdef TALONIX_CLI_PAPER
-    // Only printing needs fonts and a printer, and so the Gui application;
+    // Only printing (and reading a scanned picture) needs fonts, a printer
+    // or the picture formats, and so the Gui application;
     // it runs without a display unless a platform is chosen.
     bool printing = false;
     for (int i = 1; i < argc; ++i)
-        printing = printing || qstrcmp(argv[i], "print") == 0;
+        printing = printing || qstrcmp(argv[i], "print") == 0 || qstrcmp(argv[i], "calibration-sheet") == 0
+                   || qstrcmp(argv[i], "calibrate") == 0;
     if (printing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

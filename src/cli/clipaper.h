@@ -1,0 +1,24 @@
+// What the paper commands (cli_print.cpp, cli_calibrate.cpp) take alike
+// from the stored settings for the print engine. Part of talonix-cli-papier.
+#pragma once
+
+#include "printengine.h"
+#include "recordfiles.h"
+#include "slotfilling.h"
+#include "storedoptions.h"
+
+#include <QFont>
+
+namespace cli {
+
+// The fields of the SEPA form that are printed, as the window's boxes keep
+// them.
+print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored);
+
+// The print engine's settings as the window takes them: the form mode and
+// the stored print options, the four millimetre settings of the domestic
+// list's file, the size of `font`.
+print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
+                                   const QFont &font);
+
+} // namespace cli
