@@ -205,6 +205,18 @@ void BM_WindowSortByDate(benchmark::State &state)
 }
 BENCHMARK(BM_WindowSortByDate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Further clicks on the same header in one window, each turning the order
+// and saving the file that the click before it wrote: what a user sorting
+// back and forth waits for.
+void BM_WindowSortAgain(benchmark::State &state)
+{
+    Window window;
+    window.clickColumn(records::kDateColumn); // the first save after the start
+    for (auto _ : state)
+        window.clickColumn(records::kDateColumn);
+}
+BENCHMARK(BM_WindowSortAgain)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // "Suche..." with row 50,000 selected and only row 0 matching: the search
 // runs to the end, wraps around, selects row 0 and scrolls it to the top.
 void BM_WindowSearchWrapsAround(benchmark::State &state)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -619,16 +620,61 @@ long long nanoseconds(const timespec &t) { return (long long)t.tv_sec * 10000000
 // write in its change time. Too recent a file has no identity to trust.
 std::optional<RecordFile::Identity> RecordFile::identity(int fd) const
 {
-    struct stat info {};
-    timespec now{};
-    const int status = fd >= 0 ? fstat(fd, &info) : stat(files::encodeName(m_path).constData(), &info);
-    if (status != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0)
+    const std::optional<Identity> now = currentIdentity(fd);
+    timespec clock{};
+    if (!now || clock_gettime(CLOCK_REALTIME, &clock) != 0 || nanoseconds(clock) - now->changed < 1000000000LL)
         return std::nullopt;
-    const long long changed = nanoseconds(info.st_ctim);
-    if (nanoseconds(now) - changed < 1000000000LL)
+    return now;
+}
+
+std::optional<RecordFile::Identity> RecordFile::currentIdentity(int fd) const
+{
+    struct stat info {};
+    const int status = fd >= 0 ? fstat(fd, &info) : stat(files::encodeName(m_path).constData(), &info);
+    if (status != 0)
         return std::nullopt;
     return Identity{(unsigned long long)info.st_dev, (unsigned long long)info.st_ino, (long long)info.st_size,
-                    nanoseconds(info.st_mtim), changed};
+                    nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+// The identity of the file this run has just written, when the folder is
+// on a local disk (a network or user-space file system may show a change
+// made through another computer late) and the file system gives every
+// later change a change time of its own: setting the
+// file's mode to what it is moves its change time; on a file system with
+// fine change times (a file looked at gets a new time with its next
+// change) the two times differ by microseconds, where coarse times stay
+// equal or jump by a whole clock step. Anything else gives no identity,
+// and the next save reads the file to compare.
+std::optional<RecordFile::Identity> RecordFile::writtenIdentity(qint64 size) const
+{
+    struct stat info {};
+    const QByteArray name = files::encodeName(m_path);
+    struct statfs volume {};
+    if (::statfs(name.constData(), &volume) != 0)
+        return std::nullopt;
+    switch (static_cast<unsigned long>(volume.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // XFS
+    case 0x9123683EUL: // Btrfs
+    case 0x01021994UL: // tmpfs
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
+        return std::nullopt;
+    const std::optional<Identity> before = currentIdentity(-1);
+    if (!before || ::chmod(name.constData(), info.st_mode & 07777) != 0)
+        return std::nullopt;
+    const std::optional<Identity> after = currentIdentity(-1);
+    if (!after || after->device != before->device || after->inode != before->inode || after->size != size
+        || after->modified != before->modified)
+        return std::nullopt;
+    const long long step = after->changed - before->changed;
+    if (step <= 0 || step >= 500000)
+        return std::nullopt;
+    return after;
 }
 
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
@@ -684,6 +730,7 @@ LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
     m_keepAside = result.status != LoadStatus::Loaded && read->size > 0;
     m_onDisk = m_keepAside ? DiskState{} : *read;
     m_identity = m_keepAside ? std::nullopt : before;
+    m_identityWritten = false;
     return result;
 }
 
@@ -725,7 +772,7 @@ SaveResult RecordFile::keepOutsideChange()
 {
     if (!m_onDisk.known())
         return {true, {}, {}};
-    if (m_identity && identity(-1) == m_identity)
+    if (m_identity && (m_identityWritten ? currentIdentity(-1) : identity(-1)) == m_identity)
         return {true, {}, {}};
     std::optional<Identity> before;
     const files::WholeFile in = files::readWholeFile(m_path, m_limit, [&](int fd) { before = identity(fd); },
@@ -740,6 +787,7 @@ SaveResult RecordFile::keepOutsideChange()
     const QByteArray &now = in.bytes;
     if (DiskState::of(now) == m_onDisk) {
         m_identity = before;
+        m_identityWritten = false;
         return {true, {}, {}};
     }
     const QString aside = freeName(m_path, QStringLiteral(".fremd"));
@@ -752,6 +800,7 @@ SaveResult RecordFile::keepOutsideChange()
                 {}};
     m_onDisk = DiskState::of(now);
     m_identity = before;
+    m_identityWritten = false;
     return {true, {}, aside};
 }
 
@@ -838,7 +887,9 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QBy
     // A failed write leaves the file as it was.
     m_keepAside = false;
     m_onDisk = state;
-    m_identity.reset(); // written just now: too recent to trust
+    // What was written is remembered rather than read back.
+    m_identity = writtenIdentity(qint64(state.size));
+    m_identityWritten = m_identity.has_value();
     return {true, {}, outsideCopy};
 }
 

@@ -219,16 +219,22 @@ private:
     DiskState m_onDisk;
     // The file's identity (device, inode, size, change times) when this run
     // last read it and found m_onDisk, if those times were old enough to be
-    // trusted: a file whose identity is still the same has not been written
-    // since, so a save need not read it again to find an outside change.
+    // trusted, or right after this run wrote it, where the file system gives
+    // every later change a time of its own: a file whose identity is still
+    // the same has not been written since, so a save need not read it again
+    // to find an outside change.
     struct Identity {
         unsigned long long device = 0, inode = 0;
         long long size = 0, modified = 0, changed = 0;
         friend bool operator==(const Identity &, const Identity &) = default;
     };
     std::optional<Identity> m_identity;
-    // Of the open file `fd`, or of the path when `fd` is -1.
+    bool m_identityWritten = false; // m_identity is of this run's own write
+    // Of the open file `fd`, or of the path when `fd` is -1; identity()
+    // only when last changed a second or more ago.
     std::optional<Identity> identity(int fd) const;
+    std::optional<Identity> currentIdentity(int fd) const;
+    std::optional<Identity> writtenIdentity(qint64 size) const;
     SaveResult keepOutsideChange();
     QString keepDamagedAside();
 };

@@ -759,7 +759,52 @@ struct OutsideWrite {
     enum { None, InPlaceSameSize, Replaced, Touched } how;
     bool keptAside;
 };
-class OldFileChangedBehindTheProgramsBack : public RecordFileOnDisk, public testing::WithParamInterface<OutsideWrite> {};
+class OldFileChangedBehindTheProgramsBack : public RecordFileOnDisk, public testing::WithParamInterface<OutsideWrite> {
+protected:
+    // Changes the file `mine` as the parameter says; returns what it holds.
+    std::string writeOutside(const std::string &mine)
+    {
+        std::string theirs = mine;
+        theirs[theirs.size() - 1] = char(theirs.back() ^ 0x55); // same size, other bytes
+        switch (GetParam().how) {
+        case OutsideWrite::None:
+            return mine;
+        case OutsideWrite::InPlaceSameSize: {
+            QFile f(path(kDomesticFileName));
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+            EXPECT_TRUE(f.seek(qint64(theirs.size() - 1)));
+            EXPECT_EQ(f.write(theirs.data() + theirs.size() - 1, 1), 1);
+            return theirs;
+        }
+        case OutsideWrite::Replaced:
+            put(path("neu.tmp"), theirs);
+            EXPECT_EQ(std::rename(QFile::encodeName(path("neu.tmp")).constData(),
+                                  QFile::encodeName(path(kDomesticFileName)).constData()),
+                      0);
+            return theirs;
+        case OutsideWrite::Touched:
+            EXPECT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path(kDomesticFileName)).constData(), nullptr, 0), 0);
+            return mine;
+        }
+        return mine;
+    }
+
+    // The next save finds the outside write (or that there was none).
+    void expectSaveKeeps(RecordFile &file, DomesticFile &d, const std::string &theirs)
+    {
+        d.records.push_back(transferRecord(kTransferTexts));
+        const SaveResult saved = file.save(d);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        if (GetParam().keptAside) {
+            EXPECT_EQ(saved.outsideCopy, path("personen21neu.dat.fremd"));
+            EXPECT_EQ(get(path("personen21neu.dat.fremd")), theirs);
+        } else {
+            EXPECT_TRUE(saved.outsideCopy.isEmpty());
+            EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+        }
+        EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+    }
+};
 TEST_P(OldFileChangedBehindTheProgramsBack, IsFoundWithoutRereadingAnUnchangedFile)
 {
     const std::string mine = domesticImage().str();
@@ -769,42 +814,20 @@ TEST_P(OldFileChangedBehindTheProgramsBack, IsFoundWithoutRereadingAnUnchangedFi
     RecordFile file(path(kDomesticFileName));
     DomesticFile d;
     ASSERT_EQ(file.load(d).status, LoadStatus::Loaded);
+    const std::string theirs = writeOutside(mine);
+    expectSaveKeeps(file, d, theirs);
+}
 
-    std::string theirs = mine;
-    theirs[theirs.size() - 1] = char(theirs.back() ^ 0x55); // same size, other bytes
-    switch (GetParam().how) {
-    case OutsideWrite::None:
-        break;
-    case OutsideWrite::InPlaceSameSize: {
-        QFile f(path(kDomesticFileName));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(theirs.size() - 1)));
-        ASSERT_EQ(f.write(theirs.data() + theirs.size() - 1, 1), 1);
-        break;
-    }
-    case OutsideWrite::Replaced:
-        put(path("neu.tmp"), theirs);
-        ASSERT_EQ(std::rename(QFile::encodeName(path("neu.tmp")).constData(),
-                              QFile::encodeName(path(kDomesticFileName)).constData()),
-                  0);
-        break;
-    case OutsideWrite::Touched:
-        theirs = mine;
-        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path(kDomesticFileName)).constData(), nullptr, 0), 0);
-        break;
-    }
-
-    d.records.push_back(transferRecord(kTransferTexts));
-    const SaveResult saved = file.save(d);
-    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
-    if (GetParam().keptAside) {
-        EXPECT_EQ(saved.outsideCopy, path("personen21neu.dat.fremd"));
-        EXPECT_EQ(get(path("personen21neu.dat.fremd")), theirs);
-    } else {
-        EXPECT_TRUE(saved.outsideCopy.isEmpty());
-        EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
-    }
-    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+// The same outside writes right after this program's own save, within the
+// same second and at the same size: the save remembers what it wrote
+// instead of reading it back, and still finds every one of them.
+TEST_P(OldFileChangedBehindTheProgramsBack, IsFoundRightAfterTheProgramsOwnSave)
+{
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d = domesticFixture();
+    ASSERT_TRUE(file.save(d).ok);
+    const std::string theirs = writeOutside(str(serialize(d)));
+    expectSaveKeeps(file, d, theirs);
 }
 INSTANTIATE_TEST_SUITE_P(RecordFileOnDisk, OldFileChangedBehindTheProgramsBack,
                          testing::Values(OutsideWrite{"unchanged", OutsideWrite::None, false},
