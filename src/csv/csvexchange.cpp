@@ -114,6 +114,13 @@ ImportPlan<records::TTransferRecord> planOf(std::string_view bytes,
     return planDomestic(bytes, existing);
 }
 
+template <>
+ImportPlan<records::TSepaDebitRecord> planOf(std::string_view bytes,
+                                             std::span<const records::TSepaDebitRecord> existing)
+{
+    return planSepaDebit(bytes, existing);
+}
+
 template <class Record>
 ImportResult importFile(const QString &path, std::vector<Record> &into, bool skipDuplicates)
 {
@@ -223,6 +230,11 @@ QByteArray ExportToFilealt(std::span<const records::TTransferRecord> list)
     return exportList(list);
 }
 
+QByteArray exportSepaDebits(std::span<const records::TSepaDebitRecord> list)
+{
+    return exportList(list);
+}
+
 ExportResult writeExportOnce(const QString &path, const QByteArray &bytes)
 {
     const records::SaveResult saved = records::writeFileAtomically(path, bytes);
@@ -248,6 +260,11 @@ int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord>
     return appendPlan(planDomestic(bytes, into), into, false);
 }
 
+int importSepaDebits(std::string_view bytes, std::vector<records::TSepaDebitRecord> &into)
+{
+    return appendPlan(planSepaDebit(bytes, into), into, false);
+}
+
 ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into,
                             bool skipDuplicates)
 {
@@ -256,6 +273,12 @@ ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecor
 
 ImportResult importDomesticFile(const QString &path, std::vector<records::TTransferRecord> &into,
                                 bool skipDuplicates)
+{
+    return importFile(path, into, skipDuplicates);
+}
+
+ImportResult importSepaDebitFile(const QString &path, std::vector<records::TSepaDebitRecord> &into,
+                                 bool skipDuplicates)
 {
     return importFile(path, into, skipDuplicates);
 }

@@ -4,8 +4,11 @@
 // conversion), one record per line, lines written with CR LF, fields
 // separated by ";", every field written in double quotes around
 // EncodeCSVField of its text, no header. SEPA lines carry the 16 fields of
-// TSepaRecord, domestic lines the 13 fields of TTransferRecord, in record
-// order (which is the column order of the lists).
+// TSepaRecord, domestic lines the 13 fields of TTransferRecord, SEPA direct
+// debit lines the 9 fields of TSepaDebitRecord (Zahlungspflichtiger; IBAN;
+// BIC; Betrag; Verwendung; Verwendung2; Mandatsreferenz; Mandatsdatum as
+// TT.MM.JJJJ; Sequenz as FRST, RCUR, OOFF or FNAL), in record order (which
+// is the column order of the lists).
 //
 // Reading never rejects anything and is told in csvimport.h: quoted fields
 // keep their ";", CR LF, LF and CR end lines, UTF-8 files are converted, a
@@ -43,6 +46,7 @@ std::string DecodeCSVField(std::string_view raw);
 // which is the order the list displays. An empty list gives no bytes.
 QByteArray ExportToFile(std::span<const records::TSepaRecord> list);     // 16 fields
 QByteArray ExportToFilealt(std::span<const records::TTransferRecord> list); // 13 fields
+QByteArray exportSepaDebits(std::span<const records::TSepaDebitRecord> list); // 9 fields
 
 // The contents of "CSV Export für Tabellenkalkulation...": UTF-8 with a
 // byte order mark, a first line of the list's column captions, then one
@@ -92,6 +96,7 @@ struct ImportResult {
 // be had, std::bad_alloc is thrown and `into` is unchanged.
 int importSepa(std::string_view bytes, std::vector<records::TSepaRecord> &into);
 int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord> &into);
+int importSepaDebits(std::string_view bytes, std::vector<records::TSepaDebitRecord> &into);
 
 // Reads the file `path` whole and imports it as above, leaving out the
 // records equal to one already in `into` if `skipDuplicates`. A file that cannot
@@ -103,5 +108,7 @@ ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecor
                             bool skipDuplicates = false);
 ImportResult importDomesticFile(const QString &path, std::vector<records::TTransferRecord> &into,
                                 bool skipDuplicates = false);
+ImportResult importSepaDebitFile(const QString &path, std::vector<records::TSepaDebitRecord> &into,
+                                 bool skipDuplicates = false);
 
 } // namespace csv

@@ -7,6 +7,7 @@
 #include "ibancheck.h"
 #include "recordlistmodel.h"
 
+#include <QDate>
 #include <algorithm>
 #include <string>
 
@@ -15,8 +16,14 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr int kAmountColumn = 5;
 constexpr int kSepaIbanColumn = 1;
+
+// The column of the amount: "Betrag".
+constexpr int amountColumn(const records::TTransferRecord *) { return 5; }
+constexpr int amountColumn(const records::TSepaRecord *) { return 5; }
+constexpr int amountColumn(const records::TSepaDebitRecord *) { return 3; }
+constexpr int kMandateDateColumn = 7;
+constexpr int kSequenceColumn = 8;
 
 // True if `bytes` is well-formed UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut short.
@@ -214,7 +221,8 @@ bool isHeader(const std::vector<std::string> &fields, bool utf8, const QString (
     return true;
 }
 
-void checkRecord(const records::TSepaRecord &r, int line, std::vector<Finding> &findings)
+template <class Record>
+void checkIban(const Record &r, int line, std::vector<Finding> &findings)
 {
     const QString iban = shown(records::field(r, kSepaIbanColumn));
     const bank::CheckResult check = bank::checkIbanForm(iban);
@@ -223,6 +231,30 @@ void checkRecord(const records::TSepaRecord &r, int line, std::vector<Finding> &
                             QStringLiteral("Zeile %1: Die IBAN „%2“ ist ungültig: %3.")
                                 .arg(line)
                                 .arg(iban, check.reason)});
+}
+
+void checkRecord(const records::TSepaRecord &r, int line, std::vector<Finding> &findings)
+{
+    checkIban(r, line, findings);
+}
+
+void checkRecord(const records::TSepaDebitRecord &r, int line, std::vector<Finding> &findings)
+{
+    checkIban(r, line, findings);
+    const QString date = shown(r.MandatDatum.view());
+    if (!date.isEmpty() && !QDate::fromString(date, QStringLiteral("dd.MM.yyyy")).isValid())
+        findings.push_back({Finding::Kind::MandateDate, line, kMandateDateColumn,
+                            QStringLiteral("Zeile %1: Das Mandatsdatum „%2“ ist kein Datum (TT.MM.JJJJ).")
+                                .arg(line)
+                                .arg(date)});
+    const QString sequence = shown(r.Sequenz.view());
+    static const QStringList known = {QStringLiteral("FRST"), QStringLiteral("RCUR"), QStringLiteral("OOFF"),
+                                      QStringLiteral("FNAL")};
+    if (!sequence.isEmpty() && !known.contains(sequence, Qt::CaseInsensitive))
+        findings.push_back({Finding::Kind::Sequence, line, kSequenceColumn,
+                            QStringLiteral("Zeile %1: Die Sequenz „%2“ ist unbekannt (FRST, RCUR, OOFF oder FNAL).")
+                                .arg(line)
+                                .arg(sequence)});
 }
 
 void checkRecord(const records::TTransferRecord &, int, std::vector<Finding> &) {}
@@ -281,9 +313,9 @@ ImportPlan<Record> plan(std::string_view bytes, std::span<const Record> existing
                                                      .arg(shown(text))
                                                      .arg(kept)});
         }
-        const QString amount = shown(records::field(record, kAmountColumn));
+        const QString amount = shown(records::field(record, amountColumn(kind)));
         if (!records::readAmount(amount, QLatin1Char(',')))
-            result.findings.push_back({Finding::Kind::Amount, lineNo, kAmountColumn,
+            result.findings.push_back({Finding::Kind::Amount, lineNo, amountColumn(kind),
                                        QStringLiteral("Zeile %1: ").arg(lineNo)
                                            + records::amountNotANumberMessage(amount)});
         checkRecord(record, lineNo, result.findings);
@@ -332,6 +364,7 @@ int ImportPlan<Record>::duplicates() const
 }
 template struct ImportPlan<records::TSepaRecord>;
 template struct ImportPlan<records::TTransferRecord>;
+template struct ImportPlan<records::TSepaDebitRecord>;
 
 ImportPlan<records::TSepaRecord> planSepa(std::string_view bytes,
                                           std::span<const records::TSepaRecord> existing)
@@ -343,6 +376,18 @@ ImportPlan<records::TTransferRecord> planDomestic(std::string_view bytes,
                                                   std::span<const records::TTransferRecord> existing)
 {
     return plan(bytes, existing);
+}
+
+ImportPlan<records::TSepaDebitRecord> planSepaDebit(std::string_view bytes,
+                                                     std::span<const records::TSepaDebitRecord> existing)
+{
+    return plan(bytes, existing);
+}
+
+int appendPlan(const ImportPlan<records::TSepaDebitRecord> &plan,
+               std::vector<records::TSepaDebitRecord> &into, bool skipDuplicates)
+{
+    return append(plan, into, skipDuplicates);
 }
 
 int appendPlan(const ImportPlan<records::TSepaRecord> &plan, std::vector<records::TSepaRecord> &into,

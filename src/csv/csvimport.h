@@ -54,6 +54,8 @@ struct Finding {
         Amount,      // an amount that is no number
         Iban,        // a payee IBAN that fails the check
         Duplicate,   // equal to a record already in the list
+        MandateDate, // a SEPA direct debit's mandate date that is no TT.MM.JJJJ date
+        Sequence,    // a SEPA direct debit's sequence other than FRST, RCUR, OOFF, FNAL
     };
     Kind kind = Kind::FieldCount;
     int line = 0;    // counted from 1
@@ -80,6 +82,11 @@ ImportPlan<records::TSepaRecord> planSepa(std::string_view bytes,
                                           std::span<const records::TSepaRecord> existing = {});
 ImportPlan<records::TTransferRecord>
 planDomestic(std::string_view bytes, std::span<const records::TTransferRecord> existing = {});
+// SEPA direct debits: besides the amount and the IBAN, a mandate date that
+// is given but no TT.MM.JJJJ date and a sequence that is given but none of
+// FRST, RCUR, OOFF, FNAL (case aside) are found. Both are stored as read.
+ImportPlan<records::TSepaDebitRecord>
+planSepaDebit(std::string_view bytes, std::span<const records::TSepaDebitRecord> existing = {});
 
 // Appends the plan's records to `into`, without the duplicates if
 // `skipDuplicates`. Returns how many were appended.
@@ -87,6 +94,8 @@ int appendPlan(const ImportPlan<records::TSepaRecord> &plan,
                std::vector<records::TSepaRecord> &into, bool skipDuplicates);
 int appendPlan(const ImportPlan<records::TTransferRecord> &plan,
                std::vector<records::TTransferRecord> &into, bool skipDuplicates);
+int appendPlan(const ImportPlan<records::TSepaDebitRecord> &plan,
+               std::vector<records::TSepaDebitRecord> &into, bool skipDuplicates);
 
 // "1 Datensatz angefügt.", "3 Datensätze angefügt, 2 gleiche übersprungen."
 QString importSummary(int appended, int skipped);

@@ -14,6 +14,10 @@ const char16_t *const kSepaCaptions[TSepaRecord::fieldCount] = {
     u"Verwendung2", u"Auftraggeber", u"Konto2", u"BLZ2", u"Institut2", u"Datum",
     u"Ländercode", u"Prüfziffer", u"BIC Auftraggeber"};
 
+const char16_t *const kSepaDebitCaptions[TSepaDebitRecord::fieldCount] = {
+    u"Zahlungspflichtiger", u"IBAN", u"BIC", u"Betrag", u"Verwendung",
+    u"Verwendung2", u"Mandatsreferenz", u"Mandatsdatum", u"Sequenz"};
+
 constexpr int kKreditColumn = 3;
 
 } // namespace
@@ -30,6 +34,13 @@ QString columnCaption(const TSepaRecord *, int column)
     if (column < 0 || column >= TSepaRecord::fieldCount)
         return {};
     return QString::fromUtf16(kSepaCaptions[column]);
+}
+
+QString columnCaption(const TSepaDebitRecord *, int column)
+{
+    if (column < 0 || column >= TSepaDebitRecord::fieldCount)
+        return {};
+    return QString::fromUtf16(kSepaDebitCaptions[column]);
 }
 
 RecordListModel::RecordListModel(const std::vector<TTransferRecord> *records, QObject *parent)

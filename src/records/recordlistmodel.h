@@ -19,10 +19,14 @@ namespace records {
 
 // The column captions of the lists, which are also the header line of the
 // spreadsheet export: "Empfänger", "Konto1", ... for the domestic and the
-// direct debit list, "Empfänger", "IBAN", "BIC", ... for the SEPA list.
-// Column `column` counted from 0 in record order; empty outside the record.
+// direct debit list, "Empfänger", "IBAN", "BIC", ... for the SEPA list,
+// "Zahlungspflichtiger", "IBAN", "BIC", "Betrag", "Verwendung",
+// "Verwendung2", "Mandatsreferenz", "Mandatsdatum", "Sequenz" for the SEPA
+// direct debits. Column `column` counted from 0 in record order; empty
+// outside the record.
 QString columnCaption(const TTransferRecord *, int column);
 QString columnCaption(const TSepaRecord *, int column);
+QString columnCaption(const TSepaDebitRecord *, int column);
 
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT

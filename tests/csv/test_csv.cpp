@@ -766,4 +766,135 @@ INSTANTIATE_TEST_SUITE_P(
                         "nichts eingelesen."}),
     [](const auto &info) { return std::string(info.param.name); });
 
+
+// --- SEPA direct debits -------------------------------------------------------
+
+using records::TSepaDebitRecord;
+
+const std::vector<std::string> kDebitA = {
+    "M\xFCller \"Bau\" GmbH; Niederlassung K\xF6ln", "DE89370400440532013000", "COBADEFFXXX", "1234,50",
+    "Beitrag 2027; Januar", "Zeile1\r\nZeile2", "MANDAT-2027/0815", "15.01.2027", "FRST"};
+
+// The line is written out from the column order Zahlungspflichtiger; IBAN;
+// BIC; Betrag; Verwendung; Verwendung2; Mandatsreferenz; Mandatsdatum;
+// Sequenz, every field quoted, quotes doubled, line breaks escaped.
+TEST(Export, SepaDebitLines)
+{
+    const std::vector<TSepaDebitRecord> list{recordOf<TSepaDebitRecord>(kDebitA),
+                                             recordOf<TSepaDebitRecord>({"Meier"})};
+    EXPECT_EQ(view(csv::exportSepaDebits(list)),
+              "\"M\xFCller \"\"Bau\"\" GmbH; Niederlassung K\xF6ln\";\"DE89370400440532013000\";\"COBADEFFXXX\";"
+              "\"1234,50\";\"Beitrag 2027; Januar\";\"Zeile1\\r\\nZeile2\";\"MANDAT-2027/0815\";\"15.01.2027\";"
+              "\"FRST\"\r\n"
+              "\"Meier\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+    EXPECT_TRUE(csv::exportSepaDebits({}).isEmpty());
+}
+
+const std::string kDebitHeader =
+    "Zahlungspflichtiger;IBAN;BIC;Betrag;Verwendung;Verwendung2;Mandatsreferenz;Mandatsdatum;Sequenz";
+const std::string kDebitPlainUtf8 =
+    "J\xC3\xBCrgen Wei\xC3\x9F;DE89370400440532013000;;9,99;Vereinsbeitrag;;M-1;01.02.2026;RCUR";
+const std::vector<std::string> kDebitPlain = {
+    "J\xFCrgen Wei\xDF", "DE89370400440532013000", "", "9,99", "Vereinsbeitrag", "", "M-1", "01.02.2026", "RCUR"};
+
+class ReadSepaDebit : public testing::TestWithParam<ReadCase> {};
+TEST_P(ReadSepaDebit, GivesRecordsAndFindings)
+{
+    const ReadCase &c = GetParam();
+    const auto plan = csv::planSepaDebit(c.bytes);
+    EXPECT_EQ(plan.encoding, c.encoding);
+    EXPECT_EQ(plan.headerSkipped, c.header);
+    ASSERT_EQ(plan.records.size(), c.records.size());
+    for (std::size_t i = 0; i < plan.records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        EXPECT_EQ(texts(plan.records[i]), leading<TSepaDebitRecord>(c.records[i]));
+    }
+    ASSERT_EQ(plan.findings.size(), c.findings.size());
+    for (std::size_t i = 0; i < c.findings.size(); ++i) {
+        SCOPED_TRACE(plan.findings[i].message.toStdString());
+        EXPECT_EQ(plan.findings[i].kind, c.findings[i].kind);
+        EXPECT_EQ(plan.findings[i].line, c.findings[i].line);
+        EXPECT_EQ(plan.findings[i].field, c.findings[i].field);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Import, ReadSepaDebit, testing::Values(
+    ReadCase{"ownExport", quotedLine(kDebitA) + "\r\n" + quotedLine(kDebitA) + "\r\n", {kDebitA, kDebitA},
+             E::Windows1252, false, {}},
+    ReadCase{"lfLineEndsAndHeader", kDebitHeader + "\n" + quotedLine(kDebitA) + "\n\n" + quotedLine(kDebitA),
+             {kDebitA, kDebitA}, E::Windows1252, true, {}},
+    ReadCase{"utf8WithBomAndQuotedHeader",
+             kBom + quotedLine({"ZAHLUNGSPFLICHTIGER", "iban", "BIC", "Betrag", "Verwendung", "Verwendung2",
+                                "Mandatsreferenz", " Mandatsdatum ", "Sequenz"})
+                 + "\r\n" + kDebitPlainUtf8 + "\r",
+             {kDebitPlain}, E::Utf8WithBom, true, {}},
+    ReadCase{"utf8WithoutBom", kDebitPlainUtf8, {kDebitPlain}, E::Utf8, false, {}},
+    // The other lists' captions are no header of this one.
+    ReadCase{"sepaTransferHeaderIsARecord", kSepaHeader + "\r\n",
+             {{"Empf\xE4nger", "IBAN", "BIC", "Institut", "W\xE4hrung", "Betrag", "Verwendung", "Verwendung",
+               "Auft"}},
+             E::Windows1252, false,
+             {{K::FieldCount, 1, -1}, {K::Cut, 1, 7}, {K::Cut, 1, 8}, {K::Amount, 1, 3}, {K::Iban, 1, 1},
+              {K::MandateDate, 1, 7}, {K::Sequence, 1, 8}}},
+    ReadCase{"sequenceInSmallLettersAccepted", "A;DE89370400440532013000;;1,00;;;M;01.01.2026;ooff",
+             {{"A", "DE89370400440532013000", "", "1,00", "", "", "M", "01.01.2026", "ooff"}}, E::Windows1252,
+             false, {}},
+    ReadCase{"emptyMandateDateAndSequenceNotFound", "A;DE89370400440532013000;;1,00;;;;;",
+             {{"A", "DE89370400440532013000", "", "1,00"}}, E::Windows1252, false, {}},
+    ReadCase{"faultsOfEachColumn",
+             "A;DE00370400440532013000;;zwei;;;M;31.02.2026;ERST\r\n"
+             "B;DE89370400440532013000;;1,00;;;M;2026-01-15;RCUR\r\n",
+             {{"A", "DE00370400440532013000", "", "zwei", "", "", "M", "31.02.2026", "ERST"},
+              {"B", "DE89370400440532013000", "", "1,00", "", "", "M", "2026-01-15", "RCUR"}},
+             E::Windows1252, false,
+             {{K::Amount, 1, 3}, {K::Iban, 1, 1}, {K::MandateDate, 1, 7}, {K::Sequence, 1, 8},
+              {K::MandateDate, 2, 7}}},
+    ReadCase{"textsCutToTheirFields",
+             "A;DE89370400440532013000;;1,00;;;" + std::string(36, 'R') + ";01.01.2026;FRSTX",
+             {{"A", "DE89370400440532013000", "", "1,00", "", "", std::string(35, 'R'), "01.01.2026", "FRST"}},
+             E::Windows1252, false, {{K::Cut, 1, 6}, {K::Cut, 1, 8}}},
+    ReadCase{"fieldCount", "A;DE89370400440532013000;;1,00;;;M;01.01.2026;FRST;mehr",
+             {{"A", "DE89370400440532013000", "", "1,00", "", "", "M", "01.01.2026", "FRST"}}, E::Windows1252,
+             false, {{K::FieldCount, 1, -1}}}),
+    caseName<ReadCase>);
+
+TEST(ReadSepaDebit, FindingMessages)
+{
+    const auto plan = csv::planSepaDebit("A;DE89370400440532013000;;1,00;;;M;32.01.2026;XXXX\r\n");
+    std::vector<QString> messages;
+    for (const csv::Finding &f : plan.findings)
+        messages.push_back(f.message);
+    const std::vector<QString> expected = {
+        u"Zeile 1: Das Mandatsdatum „32.01.2026“ ist kein Datum (TT.MM.JJJJ)."_qs,
+        u"Zeile 1: Die Sequenz „XXXX“ ist unbekannt (FRST, RCUR, OOFF oder FNAL)."_qs};
+    EXPECT_EQ(messages, expected);
+}
+
+// Export, import and export again give the same records and bytes, the
+// fields at their full capacity included.
+TEST(RoundTrip, SepaDebitsExportImportExport)
+{
+    const std::vector<std::string> full = {std::string(70, 'N'), std::string(34, 'I'), std::string(11, 'B'),
+                                           std::string(15, '9'), std::string(70, '"'), std::string(70, ';'),
+                                           std::string(35, 'M'), "31.12.2026", "FNAL"};
+    const std::vector<TSepaDebitRecord> list{recordOf<TSepaDebitRecord>(kDebitA), recordOf<TSepaDebitRecord>(full),
+                                             recordOf<TSepaDebitRecord>({})};
+    ASSERT_EQ(texts(list[1]), full);
+    const QByteArray first = csv::exportSepaDebits(list);
+    std::vector<TSepaDebitRecord> back;
+    ASSERT_EQ(csv::importSepaDebits(view(first), back), 3);
+    EXPECT_TRUE(back == list);
+    EXPECT_EQ(view(csv::exportSepaDebits(back)), view(first));
+
+    // Through a file, a second import leaving out what is there already.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lastschriften.csv"));
+    ASSERT_TRUE(csv::writeExport(path, first).ok);
+    std::vector<TSepaDebitRecord> fromFile{list[0]};
+    const csv::ImportResult result = csv::importSepaDebitFile(path, fromFile, true);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.appended, 2);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_TRUE(fromFile == list);
+}
+
 } // namespace
