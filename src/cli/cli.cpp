@@ -28,15 +28,18 @@ const Command kCommands[] = {
     {"iban", "iban BANKLEITZAHL KONTONUMMER", "die IBAN dieses Kontos", ibanCommand},
     {"bank", "bank BANKLEITZAHL", "Namen der Bank und ihr BIC", bankCommand},
     {"blz-build", "blz-build BUNDESBANK.txt BLZ.DAT", "Bankleitzahlenverzeichnis erstellen", blzBuildCommand},
-    {"check", "check iban IBAN\ncheck konto BANKLEITZAHL KONTONUMMER\ncheck iban -\ncheck konto -",
-     "IBAN prüfen (Land, Länge, Aufbau, Prüfziffer, bei\ndeutschen IBANs Bankleitzahl und Kontonummer) oder\n"
-     "Kontonummer mit dem Prüfverfahren der Bank prüfen\n(Ende mit Status 0 gültig oder nicht prüfbar, 1 ungültig);\n"
+    {"check",
+     "check iban IBAN\ncheck konto BANKLEITZAHL KONTONUMMER\ncheck creditor-id GLÄUBIGER-ID\n"
+     "check iban -\ncheck konto -",
+     "IBAN prüfen (Land, Länge, Aufbau, Prüfziffer, bei\ndeutschen IBANs Bankleitzahl und Kontonummer),\n"
+     "Kontonummer mit dem Prüfverfahren der Bank oder\nGläubiger-Identifikationsnummer (Land, Länge, Prüfziffer)\n"
+     "prüfen (Ende mit Status 0 gültig oder nicht prüfbar, 1 ungültig);\n"
      "mit - je Zeile der Standardeingabe eine IBAN oder\n\"BANKLEITZAHL KONTONUMMER\", je Zeile ein Urteil\n"
      "(Status 1, wenn eine ungültig ist)",
      checkCommand},
-    {"list", "list domestic|sepa|debit", "Datensätze einer Liste, Felder durch TAB getrennt", listCommand},
-    {"csv-export", "csv-export domestic|sepa DATEI", "Liste als CSV-Datei schreiben", csvExportCommand},
-    {"csv-import", "csv-import domestic|sepa DATEI [--skip-duplicates]",
+    {"list", "list domestic|sepa|debit|sepa-debit", "Datensätze einer Liste, Felder durch TAB getrennt", listCommand},
+    {"csv-export", "csv-export domestic|sepa|sepa-debit DATEI", "Liste als CSV-Datei schreiben", csvExportCommand},
+    {"csv-import", "csv-import domestic|sepa|sepa-debit DATEI [--skip-duplicates]",
      "CSV-Datei an die Liste anfügen und speichern;\n--skip-duplicates lässt gleiche Datensätze aus",
      csvImportCommand},
     {"print",

@@ -1,6 +1,8 @@
 // talonix-cli check iban TEXT (the words after "iban" are one IBAN, so it
 // may be given in groups) and check konto BANKLEITZAHL KONTONUMMER: one
 // line with the verdict and its reason; exit status 1 only for "ungültig".
+// check creditor-id TEXT the same for a creditor identifier (the words
+// after "creditor-id" are one identifier).
 //
 // check iban - and check konto - check many in one run: one IBAN, or one
 // "BANKLEITZAHL KONTONUMMER" pair, per line of standard input, and one
@@ -10,6 +12,7 @@
 #include "commands.h"
 
 #include "bankdirectory.h"
+#include "creditorid.h"
 #include "ibancheck.h"
 
 #include "wholefile.h"
@@ -157,6 +160,13 @@ int checkCommand(const CommandLine &c)
         if (iban.trimmed().isEmpty())
             return verdictLine({bank::Verdict::Invalid, QStringLiteral("keine IBAN angegeben")});
         return verdictLine(bank::checkIban(iban, checkDirectory(foldersOf(c, false))));
+    }
+    if (w.size() >= 3 && w[1] == QLatin1String("creditor-id")) {
+        const QString id = w.mid(2).join(u' ');
+        if (id.trimmed().isEmpty())
+            return verdictLine({bank::Verdict::Invalid,
+                                QStringLiteral("keine Gläubiger-Identifikationsnummer angegeben")});
+        return verdictLine(sepa::checkCreditorId(id));
     }
     if (w.size() == 4 && w[1] == QLatin1String("konto")) {
         if (w[3].trimmed().isEmpty())

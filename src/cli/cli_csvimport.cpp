@@ -1,4 +1,4 @@
-// talonix-cli csv-import domestic|sepa FILE: the CSV file's records
+// talonix-cli csv-import domestic|sepa|sepa-debit FILE: the CSV file's records
 // appended to the list, which is then saved. The data folder is held from
 // before the list is read until it is saved, so that no other program's
 // records can come between.
@@ -42,10 +42,12 @@ int importInto(const QString &folder, const QString &file, Import import, bool s
 
 int csvImportCommand(const CommandLine &c)
 {
-    const std::optional<Kind> kind = listArgument(c, 3, false);
+    const std::optional<Kind> kind = listArgument(c, 3, false, true);
     if (!kind)
         return kUsage;
     const QString data = foldersOf(c, true).data;
+    if (*kind == Kind::SepaDebit)
+        return importInto<SepaDebitList>(data, c.words[2], &csv::importSepaDebitFile, c.skipDuplicates);
     if (*kind == Kind::Sepa)
         return importInto<SepaList>(data, c.words[2], &csv::importSepaFile, c.skipDuplicates);
     return importInto<DomesticList>(data, c.words[2], &csv::importDomesticFile, c.skipDuplicates);

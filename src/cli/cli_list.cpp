@@ -1,4 +1,4 @@
-// talonix-cli list domestic|sepa|debit: the records of a list, one line
+// talonix-cli list domestic|sepa|debit|sepa-debit: the records of a list, one line
 // each, their fields separated by TAB (escaped as escapedField() says).
 #include "clisupport.h"
 #include "commands.h"
@@ -28,7 +28,7 @@ int listRecords(const List &list)
 
 int listCommand(const CommandLine &c)
 {
-    const std::optional<Kind> kind = listArgument(c, 2, true);
+    const std::optional<Kind> kind = listArgument(c, 2, true, true);
     if (!kind)
         return kUsage;
     const QString data = foldersOf(c, false).data;
@@ -37,6 +37,8 @@ int listCommand(const CommandLine &c)
         return listRecords(DomesticList(data));
     case Kind::Sepa:
         return listRecords(SepaList(data));
+    case Kind::SepaDebit:
+        return listRecords(SepaDebitList(data));
     case Kind::Debit:
         break;
     }

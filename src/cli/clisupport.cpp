@@ -81,7 +81,7 @@ QString escapedControls(const QString &raw, bool keepLineBreaks)
     return text;
 }
 
-bool parseKind(const QString &word, Kind &kind, bool debitAllowed)
+bool parseKind(const QString &word, Kind &kind, bool debitAllowed, bool sepaDebitAllowed)
 {
     if (word == QLatin1String("domestic"))
         kind = Kind::Domestic;
@@ -89,23 +89,31 @@ bool parseKind(const QString &word, Kind &kind, bool debitAllowed)
         kind = Kind::Sepa;
     else if (word == QLatin1String("debit") && debitAllowed)
         kind = Kind::Debit;
+    else if (word == QLatin1String("sepa-debit") && sepaDebitAllowed)
+        kind = Kind::SepaDebit;
     else {
-        usageError(QStringLiteral("Unbekannte Liste „%1“; möglich sind %2.")
-                       .arg(word, debitAllowed ? QStringLiteral("domestic, sepa und debit")
-                                               : QStringLiteral("domestic und sepa")));
+        QStringList possible = {QStringLiteral("domestic"), QStringLiteral("sepa")};
+        if (debitAllowed)
+            possible << QStringLiteral("debit");
+        if (sepaDebitAllowed)
+            possible << QStringLiteral("sepa-debit");
+        const QString last = possible.takeLast();
+        usageError(QStringLiteral("Unbekannte Liste „%1“; möglich sind %2 und %3.")
+                       .arg(word, possible.join(QStringLiteral(", ")), last));
         return false;
     }
     return true;
 }
 
-std::optional<Kind> listArgument(const CommandLine &c, qsizetype wordCount, bool debitAllowed)
+std::optional<Kind> listArgument(const CommandLine &c, qsizetype wordCount, bool debitAllowed,
+                                 bool sepaDebitAllowed)
 {
     Kind kind;
     if (c.words.size() != wordCount) {
         wrongArguments(c.words[0]);
         return std::nullopt;
     }
-    if (!parseKind(c.words[1], kind, debitAllowed))
+    if (!parseKind(c.words[1], kind, debitAllowed, sepaDebitAllowed))
         return std::nullopt;
     return kind;
 }

@@ -46,14 +46,16 @@ QString escapedField(std::string_view bytes);
 // that no outside text can drive the terminal.
 QString escapedControls(const QString &text, bool keepLineBreaks);
 
-// "domestic", "sepa", "debit"; on another word reports a usage error and
-// returns false.
-enum class Kind { Domestic, Sepa, Debit };
-bool parseKind(const QString &word, Kind &kind, bool debitAllowed);
+// "domestic", "sepa", "debit" (the old direct debits, where `debitAllowed`),
+// "sepa-debit" (the SEPA direct debits, where `sepaDebitAllowed`); on another
+// word reports a usage error and returns false.
+enum class Kind { Domestic, Sepa, Debit, SepaDebit };
+bool parseKind(const QString &word, Kind &kind, bool debitAllowed, bool sepaDebitAllowed = false);
 
 // The list of a command of `wordCount` words whose second word names it;
 // nullopt after a usage error (wrong number of words, unknown list).
-std::optional<Kind> listArgument(const CommandLine &c, qsizetype wordCount, bool debitAllowed);
+std::optional<Kind> listArgument(const CommandLine &c, qsizetype wordCount, bool debitAllowed,
+                                 bool sepaDebitAllowed = false);
 
 // ROW, counted from 0 (negative numbers are read too, and refused by
 // checkRow); nullopt, with a usage error reported, when it is no number.
@@ -116,12 +118,18 @@ private:
     // widths then overwrite (the window starts from the same).
     static std::vector<std::int32_t> designWidths()
     {
-        const decltype(Contents::records) none;
-        records::RecordListModel model(&none);
-        std::vector<std::int32_t> widths;
-        for (int i = 0; i < model.columnCount(); ++i)
-            widths.push_back(model.designColumnWidth(i));
-        return widths;
+        if constexpr (std::is_same_v<Contents, records::SepaDebitFile>) {
+            // No window list shows them yet: every column as wide as the
+            // other lists' plain columns.
+            return std::vector<std::int32_t>(records::TSepaDebitRecord::fieldCount, 50);
+        } else {
+            const decltype(Contents::records) none;
+            records::RecordListModel model(&none);
+            std::vector<std::int32_t> widths;
+            for (int i = 0; i < model.columnCount(); ++i)
+                widths.push_back(model.designColumnWidth(i));
+            return widths;
+        }
     }
 };
 
@@ -133,6 +141,9 @@ struct SepaList : RecordList<records::SepaFile> {
 };
 struct DebitList : RecordList<records::DebitFile> {
     explicit DebitList(const QString &folder) : RecordList(folder, records::kDebitFileName) {}
+};
+struct SepaDebitList : RecordList<records::SepaDebitFile> {
+    explicit SepaDebitList(const QString &folder) : RecordList(folder, records::kSepaDebitFileName) {}
 };
 
 // The options the window has stored (read once; the defaults where

@@ -153,6 +153,7 @@ private slots:
     void listEscapesControlCharacters_data();
     void listEscapesControlCharacters();
     void csvRoundTripSavesTheRecordFile();
+    void sepaDebitCsvRoundTripAndList();
     void printLayoutMatchesThePdf();
     void printUsesTheStoredSettings_data();
     void printUsesTheStoredSettings();
@@ -319,6 +320,26 @@ void TestCli::check_data()
     QTest::newRow("without blz.dat the library still checks")
         << QStringList{konto, QStringLiteral("20041155"), QStringLiteral("1234567")} << false << 1
         << QByteArray("ungültig: Kontonummer passt nicht zur Bankleitzahl\n");
+    // Creditor identifiers: DE98ZZZ09999999999 is the valid example of the
+    // European Payments Council; the business code is not checked.
+    const QString creditor = QStringLiteral("creditor-id");
+    const QByteArray creditorValid("gültig: Gläubiger-Identifikationsnummer gültig\n");
+    QTest::newRow("valid creditor id") << QStringList{creditor, QStringLiteral("DE98ZZZ09999999999")} << false << 0
+                                       << creditorValid;
+    QTest::newRow("creditor id with a business code, in groups, small letters")
+        << QStringList{creditor, QStringLiteral("de98"), QStringLiteral("abc 09999999999")} << false << 0
+        << creditorValid;
+    QTest::newRow("creditor id, wrong check digits") << QStringList{creditor, QStringLiteral("DE97ZZZ09999999999")}
+                                                     << false << 1 << QByteArray("ungültig: Prüfziffer falsch\n");
+    QTest::newRow("creditor id, country outside SEPA")
+        << QStringList{creditor, QStringLiteral("US98ZZZ09999999999")} << false << 1
+        << QByteArray("ungültig: Land „US“ gehört nicht zum SEPA-Raum\n");
+    QTest::newRow("creditor id, letters in the German number")
+        << QStringList{creditor, QStringLiteral("DE98ZZZ0999999999A")} << false << 1
+        << QByteArray("ungültig: Stelle 18 muss eine Ziffer sein\n");
+    QTest::newRow("empty creditor id") << QStringList{creditor, QString()} << false << 1
+                                       << QByteArray("ungültig: keine Gläubiger-Identifikationsnummer angegeben\n");
+    QTest::newRow("creditor-id without text") << QStringList{creditor} << false << 2 << QByteArray();
     QTest::newRow("konto without account") << QStringList{konto, QStringLiteral("37040044")} << true << 2 << QByteArray();
     QTest::newRow("iban without text") << QStringList{iban} << true << 2 << QByteArray();
     QTest::newRow("unknown check") << QStringList{QStringLiteral("bic"), QStringLiteral("COBADEFFXXX")} << true << 2
@@ -557,6 +578,52 @@ void TestCli::csvRoundTripSavesTheRecordFile()
     QCOMPARE(recordFileColumn(data() + QStringLiteral("/personen22neu.dat"), true, 0).size(), 5);
     // The domestic list was not touched.
     QVERIFY(!QFile::exists(data() + QStringLiteral("/personen21neu.dat")));
+}
+
+// The SEPA direct debits: csv-import sepa-debit reads a spreadsheet's UTF-8
+// file with its header line into personen24neu.dat, list shows the nine
+// fields, csv-export writes them in the program's dialect, and that file
+// imports again to the same list.
+void TestCli::sepaDebitCsvRoundTripAndList()
+{
+    QVERIFY(writeFile(path(QStringLiteral("in.csv")),
+                      "\xEF\xBB\xBFZahlungspflichtiger;IBAN;BIC;Betrag;Verwendung;Verwendung2;Mandatsreferenz;"
+                      "Mandatsdatum;Sequenz\r\n"
+                      "J\xC3\xBCrgen Wei\xC3\x9F;DE89370400440532013000;COBADEFFXXX;12,50;Beitrag 2027;;M-0815;"
+                      "15.01.2026;FRST\r\n"
+                      "\"Verein \"\"Eiche\"\"\";DE02100100100006820101;;1,00;\"a;b\";Zeile2;M/2;31.02.2026;ONCE\r\n"));
+    const Result imported = run({QStringLiteral("csv-import"), QStringLiteral("sepa-debit"), path(QStringLiteral("in.csv"))});
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(QString::fromUtf8(imported.err),
+             QStringLiteral("Zeile 3: Das Mandatsdatum „31.02.2026“ ist kein Datum (TT.MM.JJJJ).\n"
+                            "Zeile 3: Die Sequenz „ONCE“ ist unbekannt (FRST, RCUR, OOFF oder FNAL).\n"));
+    QCOMPARE(imported.out, QByteArray("2 Datensätze angefügt.\n"));
+    QVERIFY(QFile::exists(data() + QStringLiteral("/personen24neu.dat")));
+
+    const QByteArray listed = "J\xC3\xBCrgen Wei\xC3\x9F\tDE89370400440532013000\tCOBADEFFXXX\t12,50\tBeitrag 2027\t\t"
+                              "M-0815\t15.01.2026\tFRST\n"
+                              "Verein \"Eiche\"\tDE02100100100006820101\t\t1,00\ta;b\tZeile2\tM/2\t31.02.2026\tONCE\n";
+    const Result list = run({QStringLiteral("list"), QStringLiteral("sepa-debit")});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out, listed);
+
+    const QByteArray exported =
+        "\"J\xFCrgen Wei\xDF\";\"DE89370400440532013000\";\"COBADEFFXXX\";\"12,50\";\"Beitrag 2027\";\"\";"
+        "\"M-0815\";\"15.01.2026\";\"FRST\"\r\n"
+        "\"Verein \"\"Eiche\"\"\";\"DE02100100100006820101\";\"\";\"1,00\";\"a;b\";\"Zeile2\";\"M/2\";"
+        "\"31.02.2026\";\"ONCE\"\r\n";
+    QCOMPARE(run({QStringLiteral("csv-export"), QStringLiteral("sepa-debit"), path(QStringLiteral("out.csv"))}).status, 0);
+    QCOMPARE(readAll(path(QStringLiteral("out.csv"))), exported);
+
+    // The export reads back: with --skip-duplicates nothing is added.
+    const Result again = run({QStringLiteral("csv-import"), QStringLiteral("sepa-debit"), path(QStringLiteral("out.csv")),
+                              QStringLiteral("--skip-duplicates")});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, QByteArray("0 Datensätze angefügt, 2 gleiche übersprungen.\n"));
+    QCOMPARE(run({QStringLiteral("list"), QStringLiteral("sepa-debit")}).out, listed);
+    // The other lists were not touched.
+    QVERIFY(!QFile::exists(data() + QStringLiteral("/personen22neu.dat")));
+    QVERIFY(!QFile::exists(data() + QStringLiteral("/personen23neu.dat")));
 }
 
 // The SEPA record printed to a 600 dpi A4 PDF with the German formats on:
@@ -1015,7 +1082,7 @@ void TestCli::refusals_data()
                                   << QStringLiteral("Unbekannte Liste „euro“");
     QTest::newRow("no CSV exchange of debits")
         << QStringList{QStringLiteral("csv-export"), QStringLiteral("debit"), QStringLiteral("x.csv")} << 2
-        << QStringLiteral("Unbekannte Liste „debit“; möglich sind domestic und sepa.");
+        << QStringLiteral("Unbekannte Liste „debit“; möglich sind domestic, sepa und sepa-debit.");
     QTest::newRow("too many arguments") << QStringList{QStringLiteral("iban"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}
                                         << 2 << QStringLiteral("Falsche Argumente für „iban“.");
     QTest::newRow("row not a number")
@@ -1077,9 +1144,11 @@ void TestCli::helpAndVersion_data()
     const QStringList help{
         u"Aufruf: talonix-cli BEFEHL"_qs, u"  iban BANKLEITZAHL KONTONUMMER"_qs, u"  bank BANKLEITZAHL"_qs,
         u"  blz-build BUNDESBANK.txt BLZ.DAT"_qs, u"  check iban IBAN"_qs,
-        u"  check konto BANKLEITZAHL KONTONUMMER"_qs, u"  check iban -"_qs, u"  check konto -"_qs,
-        u"  list domestic|sepa|debit"_qs,
-        u"  csv-export domestic|sepa DATEI"_qs, u"  csv-import domestic|sepa DATEI [--skip-duplicates]"_qs,
+        u"  check konto BANKLEITZAHL KONTONUMMER"_qs, u"  check creditor-id GLÄUBIGER-ID"_qs,
+        u"  check iban -"_qs, u"  check konto -"_qs,
+        u"  list domestic|sepa|debit|sepa-debit"_qs,
+        u"  csv-export domestic|sepa|sepa-debit DATEI"_qs,
+        u"  csv-import domestic|sepa|sepa-debit DATEI [--skip-duplicates]"_qs,
         u"  print domestic|sepa|debit ZEILEN --pdf DATEI.pdf"_qs, u"  print domestic|sepa|debit ZEILEN [--printer NAME]"_qs,
         u"        [--per-sheet N] [--first-slot K] [--date today|stored] [--again]"_qs,
         u"  journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode]"_qs, u"  sepa-xml DATEI.xml"_qs, u"  girocode sepa ZEILE --png DATEI"_qs, u"  girocode sepa ZEILE --text"_qs,

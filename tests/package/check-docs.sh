@@ -56,7 +56,9 @@ offered() {
   || fail "Vervollständigung der Optionen: $(offered talonix-cli list - | tr '\n' ' ')"
 [ "$(offered talonix-cli print '')" = "$(printf '%s\n' debit domestic sepa)" ] \
   || fail "Vervollständigung der Listen nach print"
-[ "$(offered talonix-cli --data /tmp csv-import '')" = "$(printf '%s\n' domestic sepa)" ] \
+[ "$(offered talonix-cli list '')" = "$(printf '%s\n' debit domestic sepa sepa-debit)" ] \
+  || fail "Vervollständigung der Listen nach list"
+[ "$(offered talonix-cli --data /tmp csv-import '')" = "$(printf '%s\n' domestic sepa sepa-debit)" ] \
   || fail "Vervollständigung der Listen nach csv-import mit --data davor"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
