@@ -388,17 +388,16 @@ const std::vector<std::string> kPlain = {
 const std::string kPlainUtf8 =
     "Autohaus \xC3\x9C" "berlingen KG;" + kIban + ";;;EUR;1,00;;;;;;;;;;";
 
-class ReadImport : public testing::TestWithParam<ReadCase> {};
-TEST_P(ReadImport, GivesRecordsAndFindings)
+// The plan read from the case's bytes gives the case's records and findings.
+template <class Record>
+void expectPlan(const csv::ImportPlan<Record> &plan, const ReadCase &c)
 {
-    const ReadCase &c = GetParam();
-    const auto plan = csv::planSepa(c.bytes);
     EXPECT_EQ(plan.encoding, c.encoding);
     EXPECT_EQ(plan.headerSkipped, c.header);
     ASSERT_EQ(plan.records.size(), c.records.size());
     for (std::size_t i = 0; i < plan.records.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
-        EXPECT_EQ(texts(plan.records[i]), leading<TSepaRecord>(c.records[i]));
+        EXPECT_EQ(texts(plan.records[i]), leading<Record>(c.records[i]));
     }
     ASSERT_EQ(plan.findings.size(), c.findings.size());
     for (std::size_t i = 0; i < c.findings.size(); ++i) {
@@ -407,6 +406,13 @@ TEST_P(ReadImport, GivesRecordsAndFindings)
         EXPECT_EQ(plan.findings[i].line, c.findings[i].line);
         EXPECT_EQ(plan.findings[i].field, c.findings[i].field);
     }
+}
+
+class ReadImport : public testing::TestWithParam<ReadCase> {};
+TEST_P(ReadImport, GivesRecordsAndFindings)
+{
+    const ReadCase &c = GetParam();
+    expectPlan(csv::planSepa(c.bytes), c);
 }
 INSTANTIATE_TEST_SUITE_P(Import, ReadImport, testing::Values(
     ReadCase{"ownExportWithSemicolonsQuotesAndLineBreaks", quotedLine(kTricky) + "\r\n" + quotedLine(kTricky) + "\r\n",
@@ -801,21 +807,7 @@ class ReadSepaDebit : public testing::TestWithParam<ReadCase> {};
 TEST_P(ReadSepaDebit, GivesRecordsAndFindings)
 {
     const ReadCase &c = GetParam();
-    const auto plan = csv::planSepaDebit(c.bytes);
-    EXPECT_EQ(plan.encoding, c.encoding);
-    EXPECT_EQ(plan.headerSkipped, c.header);
-    ASSERT_EQ(plan.records.size(), c.records.size());
-    for (std::size_t i = 0; i < plan.records.size(); ++i) {
-        SCOPED_TRACE("record " + std::to_string(i));
-        EXPECT_EQ(texts(plan.records[i]), leading<TSepaDebitRecord>(c.records[i]));
-    }
-    ASSERT_EQ(plan.findings.size(), c.findings.size());
-    for (std::size_t i = 0; i < c.findings.size(); ++i) {
-        SCOPED_TRACE(plan.findings[i].message.toStdString());
-        EXPECT_EQ(plan.findings[i].kind, c.findings[i].kind);
-        EXPECT_EQ(plan.findings[i].line, c.findings[i].line);
-        EXPECT_EQ(plan.findings[i].field, c.findings[i].field);
-    }
+    expectPlan(csv::planSepaDebit(c.bytes), c);
 }
 INSTANTIATE_TEST_SUITE_P(Import, ReadSepaDebit, testing::Values(
     ReadCase{"ownExport", quotedLine(kDebitA) + "\r\n" + quotedLine(kDebitA) + "\r\n", {kDebitA, kDebitA},
