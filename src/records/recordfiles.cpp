@@ -640,15 +640,14 @@ std::optional<RecordFile::Identity> RecordFile::currentIdentity(int fd) const
 // The identity of the file this run has just written, when the folder is
 // on a local disk (a network or user-space file system may show a change
 // made through another computer late) and the file system gives every
-// later change a change time of its own: setting the
-// file's mode to what it is moves its change time; on a file system with
-// fine change times (a file looked at gets a new time with its next
-// change) the two times differ by microseconds, where coarse times stay
-// equal or jump by a whole clock step. Anything else gives no identity,
-// and the next save reads the file to compare.
+// later change a change time of its own. That is tried by setting the
+// file's mode to what it is, twice, each time looking at the file: coarse
+// change times stay the same for a whole clock step (a millisecond or
+// more), fine ones move with every change made within a fraction of it.
+// Anything else gives no identity, and the next save reads the file to
+// compare.
 std::optional<RecordFile::Identity> RecordFile::writtenIdentity(qint64 size) const
 {
-    struct stat info {};
     const QByteArray name = files::encodeName(m_path);
     struct statfs volume {};
     if (::statfs(name.constData(), &volume) != 0)
@@ -662,19 +661,24 @@ std::optional<RecordFile::Identity> RecordFile::writtenIdentity(qint64 size) con
     default:
         return std::nullopt;
     }
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
+    struct stat info {};
+    timespec started{}, ended{};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size
+        || clock_gettime(CLOCK_MONOTONIC, &started) != 0)
         return std::nullopt;
-    const std::optional<Identity> before = currentIdentity(-1);
-    if (!before || ::chmod(name.constData(), info.st_mode & 07777) != 0)
+    std::optional<Identity> seen = currentIdentity(-1);
+    for (int change = 0; change < 2; ++change) {
+        if (!seen || ::chmod(name.constData(), info.st_mode & 07777) != 0)
+            return std::nullopt;
+        const std::optional<Identity> after = currentIdentity(-1);
+        if (!after || after->device != seen->device || after->inode != seen->inode || after->size != size
+            || after->modified != seen->modified || after->changed <= seen->changed)
+            return std::nullopt;
+        seen = after;
+    }
+    if (clock_gettime(CLOCK_MONOTONIC, &ended) != 0 || nanoseconds(ended) - nanoseconds(started) >= 500000)
         return std::nullopt;
-    const std::optional<Identity> after = currentIdentity(-1);
-    if (!after || after->device != before->device || after->inode != before->inode || after->size != size
-        || after->modified != before->modified)
-        return std::nullopt;
-    const long long step = after->changed - before->changed;
-    if (step <= 0 || step >= 500000)
-        return std::nullopt;
-    return after;
+    return seen;
 }
 
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
