@@ -228,15 +228,9 @@ DirectDebitFile buildDirectDebit(std::span<const records::TSepaDebitRecord> list
         return file;
 
     // Payment blocks by sequence type, in the order the types first appear.
-    std::vector<std::vector<const Debit *>> blocks;
-    std::map<QString, std::size_t> blockOf;
-    for (const Debit &d : debits) {
-        const auto [it, added] = blockOf.try_emplace(d.sequence, blocks.size());
-        if (added)
-            blocks.emplace_back();
-        blocks[it->second].push_back(&d);
+    const auto blocks = paymentBlocks(debits, [](const Debit &d) { return d.sequence; });
+    for (const Debit &d : debits)
         file.totalCents += d.cents;
-    }
     file.transactions = int(debits.size());
     file.paymentBlocks = int(blocks.size());
     const QString instrument = options.kind == DebitKind::B2B ? QStringLiteral("B2B") : QStringLiteral("CORE");

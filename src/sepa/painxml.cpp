@@ -154,15 +154,9 @@ TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std
 
     // Payment blocks by originator account, in the order they first appear;
     // each takes the name and BIC of its first transfer.
-    std::vector<std::vector<const Transfer *>> blocks;
-    std::map<QString, std::size_t> blockOf;
-    for (const Transfer &t : transfers) {
-        const auto [it, added] = blockOf.try_emplace(t.originatorIban, blocks.size());
-        if (added)
-            blocks.emplace_back();
-        blocks[it->second].push_back(&t);
+    const auto blocks = paymentBlocks(transfers, [](const Transfer &t) { return t.originatorIban; });
+    for (const Transfer &t : transfers)
         file.totalCents += t.cents;
-    }
     file.transactions = int(transfers.size());
     file.paymentBlocks = int(blocks.size());
 

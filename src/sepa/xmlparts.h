@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 #include <cstdint>
+#include <map>
 #include <string_view>
+#include <vector>
 
 namespace bank {
 class BankDirectory;
@@ -16,6 +18,23 @@ class BankDirectory;
 namespace sepa::xml {
 
 inline constexpr const char16_t *kNotProvided = u"NOTPROVIDED";
+
+// The payment blocks of a message: `items` grouped by `key(item)`, the
+// groups in the order their keys first appear, each in the items' order.
+// The pointers point into `items`.
+template <class Item, class Key>
+std::vector<std::vector<const Item *>> paymentBlocks(const std::vector<Item> &items, Key key)
+{
+    std::vector<std::vector<const Item *>> blocks;
+    std::map<QString, std::size_t> blockOf;
+    for (const Item &item : items) {
+        const auto [it, added] = blockOf.try_emplace(key(item), blocks.size());
+        if (added)
+            blocks.emplace_back();
+        blocks[it->second].push_back(&item);
+    }
+    return blocks;
+}
 
 // A stored Windows-1252 text as a string, blanks at either end dropped.
 QString stored(std::string_view bytes);
