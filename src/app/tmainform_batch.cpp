@@ -245,13 +245,7 @@ void TMainForm::printMarked(FormKind kind, bool preview)
     std::vector<records::TSepaRecord> sepa;
     if (kind == FormKind::Sepa) {
         batch = print::sepaBatch(SepaRecords.records, rows, formats, fieldsToPrint(), sepaJobOptions(),
-                                 [this](const records::TSepaRecord &r) {
-                                     const QString iban = text::fromCp1252(r.IBAN.view()).trimmed();
-                                     const bank::CheckResult result = bank::checkIban(iban, m_banks);
-                                     return result.verdict == bank::Verdict::Invalid
-                                                ? QStringLiteral("Die IBAN %1 ist ungültig (%2).").arg(iban, result.reason)
-                                                : QString();
-                                 });
+                                 print::payeeIbanCheck(m_banks));
         for (const int row : batch.rows) {
             const records::TSepaRecord &r = SepaRecords.records[std::size_t(row)];
             sepa.push_back(r);

@@ -14,6 +14,7 @@
 #include "numberformats.h"
 #include "printerchoice.h"
 #include "printfont.h"
+#include "bankdirectory.h"
 #include "batchprint.h"
 #include "printercorrections.h"
 #include "printjob.h"
@@ -120,9 +121,10 @@ void noteRecords(const std::vector<Record> &list, Job &job, const journal::Print
 // The slots of the records of ROWS, the offset table in force and the
 // journal's view of them; a status other than kOk when a file cannot be
 // read or ROWS does not fit the list.
-int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, const QString &data,
+int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, const Folders &folders,
                 const journal::PrintedIndex &index, int days, Job &job)
 {
+    const QString &data = folders.data;
     const settings::MainOptions &m = storedOptions().main;
     const bool dontPrintDate = m.dontPrintDate;
     int status = kOk;
@@ -162,8 +164,12 @@ int recordBatch(Kind kind, const QString &rowsWord, const QString &kindWord, con
         options.dontPrintDate = dontPrintDate;
         options.dontPrintCountryCode = m.dontPrintCountryCode;
         options.continuousIban = m.continuousIban;
+        // Every IBAN checked as the window's batch checks it; without a
+        // directory, German bank codes are not looked up.
+        bank::BankDirectory banks;
+        banks.load(folders.program + QLatin1String(bank::kDirectoryFileName));
         job.batch = print::sepaBatch(sepa.contents.records, *rows, job.formats,
-                                     fieldsToPrint(storedOptions().toPrint), options);
+                                     fieldsToPrint(storedOptions().toPrint), options, print::payeeIbanCheck(banks));
         for (const int row : job.batch.rows)
             job.sepa.push_back(sepa.contents.records[std::size_t(row)]);
         print::refreshSepaWorkOffsets(job.offsets, sepa.contents.offsets, m.sepaForm());
@@ -325,7 +331,7 @@ int printCommand(const CommandLine &c)
             return failure(contents.error);
         printed = journal::PrintedIndex(contents.entries);
     }
-    if (const int status = recordBatch(*kind, w[2], w[1], folders.data, printed, recentDays, job))
+    if (const int status = recordBatch(*kind, w[2], w[1], folders, printed, recentDays, job))
         return status;
     if (!job.printedRecently.isEmpty())
         return failure(job.printedRecently.join(u'\n')

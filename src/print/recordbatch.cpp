@@ -1,6 +1,7 @@
 #include "recordbatch.h"
 
 #include "cp1252.h"
+#include "ibancheck.h"
 
 #include <QSet>
 
@@ -48,6 +49,17 @@ RecordBatch sepaBatch(const std::vector<records::TSepaRecord> &list, std::span<c
         }
         return texts;
     });
+}
+
+SepaRecordCheck payeeIbanCheck(const bank::BankDirectory &banks)
+{
+    return [&banks](const records::TSepaRecord &r) {
+        const QString iban = text::fromCp1252(r.IBAN.view()).trimmed();
+        const bank::CheckResult result = bank::checkIban(iban, banks);
+        return result.verdict == bank::Verdict::Invalid
+                   ? QStringLiteral("Die IBAN %1 ist ungültig (%2).").arg(iban, result.reason)
+                   : QString();
+    };
 }
 
 QString unprintableText(const RecordBatch &batch, bool withRows)

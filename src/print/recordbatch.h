@@ -14,6 +14,10 @@
 #include <span>
 #include <vector>
 
+namespace bank {
+class BankDirectory;
+}
+
 namespace print {
 
 // A record left out of the batch.
@@ -33,6 +37,12 @@ struct RecordBatch {
 // A further check of a SEPA record before it is printed (its IBAN, say):
 // an empty text when it may be printed, else the German reason.
 using SepaRecordCheck = std::function<QString(const records::TSepaRecord &)>;
+
+// The check of a batch of SEPA forms in the window and in talonix-cli: the
+// payee's IBAN as bank::checkIban judges it with `banks` (which must outlive
+// the check); an IBAN judged invalid gives "Die IBAN DE03... ist ungültig
+// (Prüfziffer falsch)." An IBAN that cannot be fully checked passes.
+SepaRecordCheck payeeIbanCheck(const bank::BankDirectory &banks);
 
 // The domestic or debit batch of `rows` (each a valid index of `list`).
 RecordBatch transferBatch(const std::vector<records::TTransferRecord> &list, std::span<const int> rows,

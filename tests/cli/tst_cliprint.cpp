@@ -63,6 +63,7 @@ private slots:
     void twoASheetFromSlotTwo();
     void recentPrintIsRefusedUnlessAgain();
     void recentPeriodZeroAsksNothing();
+    void unprintableRecordStopsTheBatch_data();
     void unprintableRecordStopsTheBatch();
     void twoProgramsAtOnceLeaveBothLinesWhole();
     void transferFileAndGiroCodeAddLines();
@@ -205,17 +206,33 @@ void TestCliPrint::recentPeriodZeroAsksNothing()
     QCOMPARE(journalLines(journal()).size(), 2);
 }
 
+// A record the window's batch would set aside (an amount that is no
+// number, an invalid IBAN) stops the whole batch: nothing printed, the row
+// named.
+void TestCliPrint::unprintableRecordStopsTheBatch_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("amount") << 5 << QByteArray("12a") << u"Der Betrag „12a“ ist keine Zahl."_qs;
+    QTest::newRow("iban") << 1 << QByteArray("DE03120300000000202051")
+                          << u"Die IBAN DE03120300000000202051 ist ungültig (Prüfziffer falsch)."_qs;
+}
+
 void TestCliPrint::unprintableRecordStopsTheBatch()
 {
+    QFETCH(int, field);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, reason);
     auto list = threeTransfers();
-    records::setField(list[2], 5, "12a");
+    records::setField(list[2], field, value.constData());
     QVERIFY(m_box->write(QStringLiteral("daten/personen22neu.dat"), testrecords::sepaFile(list)));
     const QString pdf = path(QStringLiteral("a.pdf"));
     const Result r = run({QStringLiteral("print"), QStringLiteral("sepa"), QStringLiteral("0-2"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 1);
     QVERIFY2(QString::fromUtf8(r.err).endsWith(u"talonix-cli: Diese Datensätze können nicht gedruckt werden:\n"
-                                       u"  Zeile 2, „Carla“: Der Betrag „12a“ ist keine Zahl.\n"
-                                       u"Es wurde nichts gedruckt.\n"_qs),
+                                               u"  Zeile 2, „Carla“: "_qs
+                                               + reason + u"\nEs wurde nichts gedruckt.\n"_qs),
              r.err.constData());
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(journal(), QByteArray("<unreadable>"));

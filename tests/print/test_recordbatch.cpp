@@ -2,6 +2,8 @@
 // aside and why, and the rows of talonix-cli's print command.
 #include "recordbatch.h"
 
+#include "bankdirectory.h"
+
 #include <gtest/gtest.h>
 
 using namespace print;
@@ -91,6 +93,28 @@ TEST(RecordBatch, SepaCheckSetsRecordsAside)
     EXPECT_TRUE(unprintableText(sepaBatch(list, second, german(), {}, {}, [](auto &) { return QStringLiteral("x"); }),
                                 false)
                     .endsWith(QStringLiteral("\n\nEs bleibt kein Datensatz zum Drucken.")));
+}
+
+// The window's batch and talonix-cli judge each payee IBAN alike; without a
+// bank directory only the IBAN's form is judged.
+TEST(RecordBatch, PayeeIbanCheckNamesAnInvalidIban)
+{
+    const bank::BankDirectory noDirectory;
+    const SepaRecordCheck check = payeeIbanCheck(noDirectory);
+    const struct {
+        const char *iban;
+        const char16_t *reason;
+    } cases[] = {
+        {"DE02120300000000202051", u""},
+        {"DE02 1203 0000 0000 2020 51", u""},
+        {"", u""}, // nothing to judge: the form prints the empty field
+        {"DE03120300000000202051", u"Die IBAN DE03120300000000202051 ist ungültig (Prüfziffer falsch)."},
+    };
+    for (const auto &c : cases) {
+        records::TSepaRecord r{};
+        records::setField(r, 1, c.iban);
+        EXPECT_EQ(check(r), QString::fromUtf16(c.reason)) << c.iban;
+    }
 }
 
 TEST(PrintRows, OneAListOrARange)
