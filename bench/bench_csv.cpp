@@ -29,7 +29,7 @@ void BM_CsvExportSepaFile(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("sepa.csv"));
     const auto list = sepaList(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(csv::writeExport(path, csv::ExportToFile(list)).ok);
+        benchmark::DoNotOptimize(csv::writeExport(path, csv::ExportToFile(list)).ok());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CsvExportSepaFile)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -114,9 +114,9 @@ void TGiroCodeForm::save(const QString &caption, const QString &filter, const QS
     // The kind follows the button, whatever the typed name ends in.
     if (!path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
         path += QLatin1Char('.') + suffix;
-    QString error;
-    if (!girocode::savePicture(path, m_matrix, girocode::defaultPixels(m_matrix), &error))
-        ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), error, QMessageBox::Ok);
+    if (const files::WriteResult saved = girocode::savePicture(path, m_matrix, girocode::defaultPixels(m_matrix));
+        !saved.ok())
+        ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), saved.message, QMessageBox::Ok);
     else if (m_saved)
         m_saved(path);
 }

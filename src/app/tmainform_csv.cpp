@@ -86,9 +86,9 @@ void TMainForm::CSVTabellenkalkulationEU1Click()
     const QString file = askExportFile(this);
     if (file.isEmpty())
         return;
-    const csv::ExportResult result = csv::writeExport(file, csv::spreadsheetExport(SepaRecords.records));
-    if (!result.ok)
-        ui::showError(this, result.text());
+    const files::WriteResult result = csv::writeExport(file, csv::spreadsheetExport(SepaRecords.records));
+    if (!result.ok())
+        ui::showError(this, result.message);
 }
 
 // "CSV Export für Tabellenkalkulation..." after "CSV Export alte Überweisungen..."
@@ -97,26 +97,25 @@ void TMainForm::CSVTabellenkalkulationalt1Click()
     const QString file = askExportFile(this);
     if (file.isEmpty())
         return;
-    const csv::ExportResult result = csv::writeExport(file, csv::spreadsheetExport(DomesticRecords.records));
-    if (!result.ok)
-        ui::showError(this, result.text());
+    const files::WriteResult result = csv::writeExport(file, csv::spreadsheetExport(DomesticRecords.records));
+    if (!result.ok())
+        ui::showError(this, result.message);
 }
 
 // Row i of a list shows record i, so the array order is the displayed order,
 // column sorting included.
 void TMainForm::ExportToFile(const QString &fileName)
 {
-    const csv::ExportResult result = csv::writeExport(fileName, csv::ExportToFile(SepaRecords.records));
-    if (!result.ok)
-        ui::showError(this, result.text());
+    const files::WriteResult result = csv::writeExport(fileName, csv::ExportToFile(SepaRecords.records));
+    if (!result.ok())
+        ui::showError(this, result.message);
 }
 
 void TMainForm::ExportToFilealt(const QString &fileName)
 {
-    const csv::ExportResult result =
-        csv::writeExport(fileName, csv::ExportToFilealt(DomesticRecords.records));
-    if (!result.ok)
-        ui::showError(this, result.text());
+    const files::WriteResult result = csv::writeExport(fileName, csv::ExportToFilealt(DomesticRecords.records));
+    if (!result.ok())
+        ui::showError(this, result.message);
 }
 
 } // namespace app

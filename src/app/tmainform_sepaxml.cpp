@@ -75,8 +75,8 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         ui::showError(this, sepa::refusalMessage(file.refused, 1));
         return;
     }
-    if (const QString error = sepa::writeTransferFile(fileName, file.xml); !error.isEmpty()) {
-        ui::showError(this, error);
+    if (const files::WriteResult written = sepa::writeTransferFile(fileName, file.xml); !written.ok()) {
+        ui::showError(this, written.message);
         return;
     }
     std::vector<journal::Entry> written;

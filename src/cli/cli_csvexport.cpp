@@ -13,9 +13,9 @@ int exportFrom(const List &list, const QString &file, Export exportList)
 {
     if (list.unreadable())
         return list.unreadableFailure();
-    const csv::ExportResult result = csv::writeExport(file, exportList(list.contents.records));
-    if (!result.ok)
-        return failure(result.text());
+    const files::WriteResult result = csv::writeExport(file, exportList(list.contents.records));
+    if (!result.ok())
+        return failure(result.message);
     return kOk;
 }
 

@@ -64,8 +64,8 @@ int girocodeCommand(const CommandLine &c)
     if (!matrix)
         return failure(error);
     const int pixels = c.size > 0 ? c.size : girocode::defaultPixels(*matrix);
-    if (!girocode::savePicture(c.png, *matrix, pixels, &error))
-        return failure(error);
+    if (const files::WriteResult saved = girocode::savePicture(c.png, *matrix, pixels); !saved.ok())
+        return failure(saved.message);
     if (const auto noted = journal::noteOutputs(
             data,
             {journal::entryOf(list.contents.records[std::size_t(row)], journal::Output::GiroCode,

@@ -143,8 +143,8 @@ int sepaXmlCommand(const CommandLine &c)
     const sepa::TransferFile file = sepa::buildCreditTransfer(list.contents.records, rows, options);
     if (!file.ok())
         return failure(sepa::refusalMessage(file.refused, 0));
-    if (const QString error = sepa::writeTransferFile(w[1], file.xml); !error.isEmpty())
-        return failure(error);
+    if (const files::WriteResult written = sepa::writeTransferFile(w[1], file.xml); !written.ok())
+        return failure(written.message);
     std::vector<journal::Entry> written;
     for (const std::size_t row : rows)
         written.push_back(journal::entryOf(list.contents.records[row], journal::Output::SepaXml, separator));

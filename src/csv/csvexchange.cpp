@@ -235,19 +235,24 @@ QByteArray exportSepaDebits(std::span<const records::TSepaDebitRecord> list)
     return exportList(list);
 }
 
-ExportResult writeExportOnce(const QString &path, const QByteArray &bytes)
+namespace {
+
+QString notCreated(const QString &shownFile, const QString &reason)
 {
-    const records::SaveResult saved = records::writeFileAtomically(path, bytes);
-    if (saved.ok)
-        return {true, {}, {}};
-    return {false, QStringLiteral("Konnte die Datei nicht erstellen!(") + path + QLatin1Char(')'),
-            saved.error};
+    return QStringLiteral("Konnte die Datei nicht erstellen!(") + shownFile + QStringLiteral(") ") + reason;
 }
 
-ExportResult writeExport(const QString &path, const QByteArray &bytes)
+} // namespace
+
+files::WriteResult writeExportOnce(const QString &path, const QByteArray &bytes)
 {
-    const ExportResult first = writeExportOnce(path, bytes);
-    return first.ok ? first : writeExportOnce(path, bytes);
+    return files::writeWholeFile(path, bytes, notCreated);
+}
+
+files::WriteResult writeExport(const QString &path, const QByteArray &bytes)
+{
+    const files::WriteResult first = writeExportOnce(path, bytes);
+    return first.ok() ? first : writeExportOnce(path, bytes);
 }
 
 int importSepa(std::string_view bytes, std::vector<records::TSepaRecord> &into)

@@ -21,6 +21,7 @@
 
 #include "csvimport.h"
 #include "records.h"
+#include "safewrite.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,24 +59,17 @@ QByteArray exportSepaDebits(std::span<const records::TSepaDebitRecord> list); //
 QByteArray spreadsheetExport(std::span<const records::TSepaRecord> list);
 QByteArray spreadsheetExport(std::span<const records::TTransferRecord> list);
 
-struct ExportResult {
-    bool ok = false;
-    QString message; // when !ok: "Konnte die Datei nicht erstellen!(" + path + ")"
-    QString detail;  // when !ok: the system's reason
-
-    // What the user is told: the message, then the system's reason.
-    QString text() const { return detail.isEmpty() ? message : message + QLatin1Char(' ') + detail; }
-};
-
 // One attempt to write `bytes` as the file `path`, replacing any file of
 // that name. The write goes through a new file in the same folder that is
 // renamed over the target only when complete: on failure the target is
-// unchanged (an old file stays as it was, a new one does not appear).
-ExportResult writeExportOnce(const QString &path, const QByteArray &bytes);
+// unchanged (an old file stays as it was, a new one does not appear). A
+// failure is told as "Konnte die Datei nicht erstellen!(" + the file's
+// shown name + ")", a blank and the system's reason.
+files::WriteResult writeExportOnce(const QString &path, const QByteArray &bytes);
 
 // writeExportOnce, and once more if the first attempt fails. The result
 // of the second attempt is returned.
-ExportResult writeExport(const QString &path, const QByteArray &bytes);
+files::WriteResult writeExport(const QString &path, const QByteArray &bytes);
 
 struct ImportResult {
     bool ok = false;

@@ -1,5 +1,5 @@
 // Reading an outside file whole, with a bound on its size, and the German
-// reasons for failed reads and writes.
+// reasons for failed reads and writes (writes: safewrite.h).
 //
 // The file is read with plain reads into memory (no mapping), so a file
 // that another program cuts short meanwhile simply gives fewer bytes. A
@@ -9,6 +9,8 @@
 // writer of a pipe. Paths are names as pathnames.h makes them, so names
 // that are not UTF-8 reach the same file.
 #pragma once
+
+#include "safewrite.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,44 +68,6 @@ QString tooLargeReason(qint64 size, qint64 limit);
 
 // "Datei „/pfad/x.csv“ ist zu groß (300000000 Bytes, höchstens 1000 Bytes)."
 QString tooLargeMessage(const QString &path, qint64 size, qint64 limit);
-
-// Called right before the new file takes the old one's place, with the
-// path that will be replaced; an error (German) it returns stops the write:
-// the new file is removed and the old one stays as it is.
-using BeforeReplace = std::function<QString(const QString &target)>;
-
-// Writes `bytes` as the whole file `path` through a new file in the same
-// folder that is flushed and renamed over the old one: either the whole new
-// file is there afterwards or the old one is untouched. The new file keeps
-// the old one's permissions and group (as far as the user may set them); a
-// new file in a folder that its group may write is writable by that group
-// too. A link is followed, and the file it points at is replaced. A target
-// that is not a regular file (a device, a pipe, /dev/stdout) is written
-// directly and never replaced; `beforeReplace` is not called then.
-//
-// The writer's own new files of that name ("<folder>/.<name>.XXXXXX")
-// that are older than a day (left by a killed writer) are removed first,
-// and the current one is removed if the program is ended by SIGTERM,
-// SIGINT or SIGHUP while it writes; a file-size limit (SIGXFSZ) makes the
-// write fail with its reason instead of ending the program.
-//
-// On failure returns false and sets `error` to the German reason ("Kein
-// Platz mehr auf dem Datenträger" for a full disk).
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
-                         const BeforeReplace &beforeReplace = {});
-
-// Makes the open new file `fd` at `path` readable and writable by its
-// group when the folder is writable by its group (a folder shared by
-// several users), whatever the umask says.
-void shareWithGroup(int fd, const QString &path);
-
-// Removes the writer's own new files of `target` that a killed writer left
-// behind: ".<name>.XXXXXX" beside it, regular, this user's, older than
-// kStaleTemporarySeconds. Anything else in the folder is left alone.
-void removeStaleTemporaries(const QString &target);
-
-// Age after which a writer's left-over new file is removed.
-inline constexpr long long kStaleTemporarySeconds = 24 * 60 * 60;
 
 // The German reason for a failed write or read, from the system's error
 // number (errno); `fallback` when the number says nothing specific.

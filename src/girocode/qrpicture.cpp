@@ -98,36 +98,24 @@ void paintCode(QPainter &painter, const QRectF &target, const QrMatrix &matrix)
     painter.restore();
 }
 
-bool savePicture(const QString &path, const QrMatrix &matrix, int pixels, QString *error)
+files::WriteResult savePicture(const QString &path, const QrMatrix &matrix, int pixels)
 {
     QByteArray bytes;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         bytes = toSvg(matrix, pixels);
     } else {
         const QImage image = toImage(matrix, pixels);
-        if (image.isNull()) {
-            if (error)
-                *error = QStringLiteral("%1 Pixel sind zu klein für diesen Code; nötig sind mindestens %2.")
-                             .arg(pixels)
-                             .arg(pictureModules(matrix));
-            return false;
-        }
+        if (image.isNull())
+            return {QStringLiteral("%1 Pixel sind zu klein für diesen Code; nötig sind mindestens %2.")
+                        .arg(pixels)
+                        .arg(pictureModules(matrix)),
+                    {}};
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) {
-            if (error)
-                *error = QStringLiteral("Das PNG-Bild konnte nicht erzeugt werden.");
-            return false;
-        }
+        if (!image.save(&buffer, "PNG"))
+            return {QStringLiteral("Das PNG-Bild konnte nicht erzeugt werden."), {}};
     }
-    QString reason;
-    if (!files::writeFileAtomically(path, bytes, &reason)) {
-        if (error)
-            *error = QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
-                         .arg(files::shownName(path), reason);
-        return false;
-    }
-    return true;
+    return files::writeWholeFile(path, bytes);
 }
 
 } // namespace girocode

@@ -3,6 +3,8 @@
 // light quiet zone of kQuietZoneModules modules on each side.
 #pragma once
 
+#include "safewrite.h"
+
 #include "qrmatrix.h"
 
 #include <QByteArray>
@@ -36,7 +38,9 @@ void paintCode(QPainter &painter, const QRectF &target, const QrMatrix &matrix);
 
 // Writes the picture as the whole file `path`, PNG or SVG as the name ends
 // (".svg", any case, is SVG; everything else PNG), replacing a file of that
-// name only when complete. False with the German reason in `error`.
-bool savePicture(const QString &path, const QrMatrix &matrix, int pixels, QString *error);
+// name only when complete. A failure says why in German: too few pixels
+// for the code, or "Die Datei „x.png“ konnte nicht geschrieben werden (" and
+// the system's reason ")."
+files::WriteResult savePicture(const QString &path, const QrMatrix &matrix, int pixels);
 
 } // namespace girocode

@@ -3,6 +3,7 @@
 #include "pathnames.h"
 #include "qrpicture.h"
 #include "recordfiles.h"
+#include "safewrite.h"
 #include "wholefile.h"
 
 #include <QFileInfo>
@@ -22,6 +23,22 @@
 #include <cmath>
 
 namespace print {
+namespace {
+
+// A failed write of the PDF file, told as the other written files' are.
+QString pdfNotWritten(const QString &shownFile, const QString &reason)
+{
+    return QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).").arg(shownFile, reason);
+}
+
+QString pdfNotComplete(const QString &shownFile, const QString &reason)
+{
+    return QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2); eine vorhandene Datei dieses "
+                          "Namens ist unverändert.")
+        .arg(shownFile, reason);
+}
+
+} // namespace
 
 QtPrintDevice::QtPrintDevice(QPrinter &printer, const QFont &font, const QImage &background)
     : m_printer(&printer), m_target(&printer), m_font(font), m_background(background)
@@ -115,8 +132,7 @@ bool QtPrintDevice::beginDocument(const QString &title)
             // A device or a pipe is written as it is, never replaced.
             const int fd = files::openFile(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
             if (fd < 0) {
-                m_error = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
-                              .arg(files::shownName(target), records::reasonOf(errno, {}));
+                m_error = files::writeFailed(target, records::reasonOf(errno, {}), pdfNotWritten).message;
                 return false;
             }
             const int flags = ::fcntl(fd, F_GETFL);
@@ -131,8 +147,9 @@ bool QtPrintDevice::beginDocument(const QString &title)
         QString temporary;
         const int fd = files::createBeside(target, &temporary);
         if (fd < 0) {
-            m_error = QStringLiteral("Die PDF-Datei „%1“ kann nicht geschrieben werden (%2).")
-                          .arg(files::shownName(QFileInfo(target).absoluteFilePath()), records::reasonOf(errno, {}));
+            m_error = files::writeFailed(QFileInfo(target).absoluteFilePath(), records::reasonOf(errno, {}),
+                                         pdfNotWritten)
+                          .message;
             return false;
         }
         m_pdfTarget = target;
@@ -310,8 +327,7 @@ bool QtPrintDevice::putPdfInPlace()
         m_printer->setOutputFileName(target);
         m_pdfTarget.clear();
         if (!closed) {
-            m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).")
-                          .arg(files::shownName(target), records::reasonOf(errno, {}));
+            m_error = files::writeFailed(target, records::reasonOf(errno, {}), pdfNotWritten).message;
             return false;
         }
         return true;
@@ -330,23 +346,20 @@ bool QtPrintDevice::putPdfInPlace()
         // file the printer makes.
         ::fchmod(fd, 0644);
     }
-    const QString shown = files::shownName(QFileInfo(target).absoluteFilePath());
+    const QString shown = QFileInfo(target).absoluteFilePath();
     if (!complete) {
         struct statvfs space {};
         const bool full = ::fstatvfs(fd, &space) == 0 && qint64(space.f_bavail) * qint64(space.f_frsize) < 64 * 1024;
         const QString reason = full
                                    ? records::reasonOf(ENOSPC, {})
                                    : QStringLiteral("die Datei wurde nicht vollständig geschrieben");
-        m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2); eine vorhandene Datei "
-                                 "dieses Namens ist unverändert.")
-                      .arg(shown, reason);
+        m_error = files::writeFailed(shown, reason, pdfNotComplete).message;
         dropTemporaryPdf();
         return false;
     }
     errno = 0;
     if (!files::renameFile(m_pdfTemporary, target)) {
-        m_error = QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden (%2).")
-                      .arg(shown, records::reasonOf(errno, {}));
+        m_error = files::writeFailed(shown, records::reasonOf(errno, {}), pdfNotWritten).message;
         dropTemporaryPdf();
         return false;
     }

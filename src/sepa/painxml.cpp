@@ -274,13 +274,18 @@ QString executionDateError(QDate date, QDate today)
     return {};
 }
 
-QString writeTransferFile(const QString &path, const QByteArray &xml)
+namespace {
+
+QString xmlNotWritten(const QString &shownFile, const QString &reason)
 {
-    QString error;
-    if (files::writeFileAtomically(path, xml, &error))
-        return {};
-    return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.")
-        .arg(files::shownName(path), error);
+    return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.").arg(shownFile, reason);
+}
+
+} // namespace
+
+files::WriteResult writeTransferFile(const QString &path, const QByteArray &xml)
+{
+    return files::writeWholeFile(path, xml, xmlNotWritten);
 }
 
 } // namespace sepa

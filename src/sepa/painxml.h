@@ -33,6 +33,7 @@
 #pragma once
 
 #include "records.h"
+#include "safewrite.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -119,9 +120,10 @@ QString basicCharactersNote(std::span<const TextChange> changes, int firstRowNum
 QString executionDateError(QDate date, QDate today);
 
 // Writes `xml` as the file `path` whole or not at all (through a new file
-// beside it that replaces the old one only when complete). Empty on
-// success, else the German message naming the file and the reason.
-QString writeTransferFile(const QString &path, const QByteArray &xml);
+// beside it that replaces the old one only when complete); a failure is
+// told as "Die Datei „x.xml“ konnte nicht geschrieben werden: " and the
+// reason.
+files::WriteResult writeTransferFile(const QString &path, const QByteArray &xml);
 
 // An amount as the file writes it: cents with a point and two decimals,
 // "1234.50".

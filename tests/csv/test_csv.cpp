@@ -3,6 +3,7 @@
 // out by hand from the dialect's rules.
 #include "qstringprint.h"
 #include "csvexchange.h"
+#include "pathnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -574,8 +575,8 @@ TEST(ExportFile, WritesBytesReplacingOldFile)
     const QString path = dir.filePath("liste.csv");
     ASSERT_TRUE(writeBytes(path, "alter Inhalt, deutlich laenger als der neue\r\n"));
 
-    const csv::ExportResult result = csv::writeExport(path, kExport);
-    EXPECT_TRUE(result.ok);
+    const files::WriteResult result = csv::writeExport(path, kExport);
+    EXPECT_TRUE(result.ok());
     EXPECT_TRUE(result.message.isEmpty());
     EXPECT_EQ(readAll(path), view(kExport));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"liste.csv"});
@@ -585,7 +586,7 @@ TEST(ExportFile, EmptyListGivesEmptyFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("leer.csv");
-    EXPECT_TRUE(csv::writeExportOnce(path, csv::ExportToFile({})).ok);
+    EXPECT_TRUE(csv::writeExportOnce(path, csv::ExportToFile({})).ok());
     EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
@@ -605,10 +606,10 @@ TEST_P(ExportUnwritable, ReportsAndLeavesNothing)
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     for (const auto write : {&csv::writeExportOnce, &csv::writeExport}) {
-        const csv::ExportResult result = write(path, kExport);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, notCreated(path));
-        EXPECT_FALSE(result.detail.isEmpty());
+        const files::WriteResult result = write(path, kExport);
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.reason.isEmpty());
+        EXPECT_EQ(result.message, notCreated(path) + u' ' + result.reason);
     }
     EXPECT_FALSE(QFileInfo(path).isFile());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -638,14 +639,26 @@ TEST(ExportFile, FailedWriteKeepsOldFile)
     rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const csv::ExportResult result = csv::writeExport(path, bytes);
+    const files::WriteResult result = csv::writeExport(path, bytes);
     setrlimit(RLIMIT_FSIZE, &old);
 
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, notCreated(path));
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message, notCreated(path) + QString::fromUtf8(" Die Datei wird f\u00fcr den Datentr\u00e4ger zu gro\u00df"));
     EXPECT_EQ(readAll(path), "alt\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"liste.csv"});
+}
+
+// A name that is not UTF-8 (Latin-1 "Überweisung.csv" in a missing folder)
+// is named as the user sees it, the system's reason after it.
+TEST(ExportFile, MessageShowsTheNameAsTheUserSeesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/fehlt/") + files::decodeName("\xDC" "berweisung.csv");
+    const files::WriteResult result = csv::writeExport(path, kExport);
+    EXPECT_EQ(result.message, QString::fromUtf8("Konnte die Datei nicht erstellen!(") + dir.path()
+                                  + QString::fromUtf8("/fehlt/\u00dcberweisung.csv) Den Ordner gibt es nicht"));
+    EXPECT_EQ(result.reason, QString::fromUtf8("Den Ordner gibt es nicht"));
 }
 
 TEST(ImportFile, ReadsFileAndAppends)
@@ -880,7 +893,7 @@ TEST(RoundTrip, SepaDebitsExportImportExport)
     // Through a file, a second import leaving out what is there already.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lastschriften.csv"));
-    ASSERT_TRUE(csv::writeExport(path, first).ok);
+    ASSERT_TRUE(csv::writeExport(path, first).ok());
     std::vector<TSepaDebitRecord> fromFile{list[0]};
     const csv::ImportResult result = csv::importSepaDebitFile(path, fromFile, true);
     ASSERT_TRUE(result.ok);

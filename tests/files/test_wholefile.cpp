@@ -1,7 +1,9 @@
 // Bounded reading of whole files, the input limits and their lowering, and
-// the German reason of a failed write.
+// the German reason of a failed write, writing whole or not at all.
 #include "inputlimits.h"
+#include "pathnames.h"
 #include "qstringprint.h"
+#include "safewrite.h"
 #include "wholefile.h"
 
 #include <QDir>
@@ -179,6 +181,57 @@ TEST(WriteFileAtomically, FailedWriteSaysWhyInGermanAndKeepsTheOldFile)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), QByteArray("alt"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ziel")});
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(nicht lesbar)");
+}
+
+// A file written in pieces (many small ones, then one larger than a write
+// piece) is there whole only after commit(); until then the old file stays,
+// and a writer given up before commit() leaves the old file and nothing else.
+TEST(SafeWrite, PiecesReplaceTheFileOnlyAtCommit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ziel.xml"));
+    QString error;
+    ASSERT_TRUE(files::writeFileAtomically(path, QByteArray("alt"), &error));
+    QByteArray expected;
+    {
+        files::SafeWrite file(path);
+        for (int i = 0; i < 50000; ++i) {
+            const QByteArray line = QByteArray::number(i) + "\n";
+            expected += line;
+            ASSERT_TRUE(file.append(line));
+        }
+        const QByteArray large(1 << 20, 'x');
+        expected += large;
+        ASSERT_TRUE(file.append(large));
+        EXPECT_EQ(contentsOf(path), QByteArray("alt"));
+        ASSERT_TRUE(file.commit()) << file.error().toStdString();
+    }
+    EXPECT_EQ(contentsOf(path), expected);
+    {
+        files::SafeWrite abandoned(path);
+        ASSERT_TRUE(abandoned.append(QByteArray(1 << 20, 'y')));
+    }
+    EXPECT_EQ(contentsOf(path), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ziel.xml")});
+}
+
+TEST(WriteResult, NamesTheFileAsShownAndTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/fehlt/") + files::decodeName("\xC4\xD6.png");
+    const files::WriteResult result = files::writeWholeFile(path, QByteArray("x"));
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.reason, QStringLiteral("Den Ordner gibt es nicht"));
+    EXPECT_EQ(result.message, QStringLiteral("Die Datei „%1/fehlt/ÄÖ.png“ konnte nicht geschrieben werden (Den Ordner "
+                                             "gibt es nicht).")
+                                  .arg(dir.path()));
+    EXPECT_TRUE(files::writeWholeFile(dir.filePath(QStringLiteral("da.png")), QByteArray("x")).ok());
 }
 
 } // namespace

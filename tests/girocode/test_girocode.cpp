@@ -262,9 +262,10 @@ TEST(QrPicture, SaveReportsAFolderThatIsNotThere)
     ASSERT_TRUE(m);
     QTemporaryDir dir;
     const QString path = dir.filePath("fehlt/code.png");
-    EXPECT_FALSE(girocode::savePicture(path, *m, 200, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden (").arg(path)))
-        << error.toStdString();
+    const files::WriteResult saved = girocode::savePicture(path, *m, 200);
+    EXPECT_EQ(saved.message, QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden (Den Ordner gibt es nicht).")
+                                 .arg(path));
+    EXPECT_EQ(saved.reason, QStringLiteral("Den Ordner gibt es nicht"));
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -606,16 +606,16 @@ TEST(CreditTransferFile, WrittenWholeOrNotAtAll)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ueberweisungen.xml"));
-    EXPECT_EQ(sepa::writeTransferFile(path, "<a/>\n"), QString());
+    EXPECT_TRUE(sepa::writeTransferFile(path, "<a/>\n").ok());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("<a/>\n"));
     f.close();
 
     const QString missing = dir.filePath(QStringLiteral("fehlt/x.xml"));
-    const QString error = sepa::writeTransferFile(missing, "<a/>\n");
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: ").arg(missing)))
-        << error.toStdString();
+    const files::WriteResult written = sepa::writeTransferFile(missing, "<a/>\n");
+    EXPECT_EQ(written.message,
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Den Ordner gibt es nicht.").arg(missing));
     EXPECT_FALSE(QFile::exists(missing));
 }
 
