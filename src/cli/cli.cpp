@@ -53,6 +53,10 @@ const Command kCommands[] = {
      "EU Überweisungen (alle oder die Zeilen ab 0) als\nSEPA-XML-Datei für die Bank; ohne --date zum\n"
      "nächsten Bankarbeitstag",
      sepaXmlCommand},
+    {"sepa-xml-debit", "sepa-xml-debit DATEI.xml [--rows 0,2,5] [--date JJJJ-MM-TT] [--b2b]",
+     "SEPA-Lastschriften (alle oder die Zeilen ab 0) als\nSEPA-XML-Datei für die Bank, mit dem Gläubiger der\n"
+     "Einstellungen; ohne --date zum frühesten möglichen\nEinzugstag, mit --b2b als Firmenlastschriften",
+     sepaXmlDebitCommand},
     {"girocode", "girocode sepa ZEILE --png DATEI [--size PIXEL]\ngirocode sepa ZEILE --text",
      "GiroCode des Datensatzes als Bild (PNG, oder SVG bei\nDateinamen auf .svg), mit --text sein Inhalt",
      girocodeCommand},
@@ -63,7 +67,7 @@ const Command kCommands[] = {
      "Fehler des Druckers aus dem Scan eines Testdrucks\nmessen (erste Zeile dx= dy= sx= sy= rot=, dann der\n"
      "Restfehler je Marke) und die Korrektur für ihn\nspeichern; pdf ist die PDF-Ausgabe",
      calibrateCommand},
-    {"journal", "journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode]",
+    {"journal", "journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode|sepa-xml-debit]",
      "Druckprotokoll, Felder durch TAB getrennt", journalCommand},
     {"help", "help", "diese Hilfe (wie --help)", helpCommand},
 };
@@ -97,9 +101,9 @@ const Option kOptions[] = {
      &CommandLine::layout},
     {"--skip-duplicates", nullptr, "", "csv-import: gleiche Datensätze auslassen", nullptr,
      &CommandLine::skipDuplicates},
-    {"--rows", nullptr, "0,2,5", "sepa-xml: nur diese Zeilen (ab 0)", &CommandLine::rows},
-    {"--date", nullptr, "JJJJ-MM-TT", "sepa-xml: Ausführungsdatum; print: today (heutiges Datum) oder stored\n"
-     "(Datum wie gespeichert)", &CommandLine::date},
+    {"--rows", nullptr, "0,2,5", "sepa-xml, sepa-xml-debit: nur diese Zeilen (ab 0)", &CommandLine::rows},
+    {"--date", nullptr, "JJJJ-MM-TT", "sepa-xml: Ausführungsdatum; sepa-xml-debit: Einzugstag;\n"
+     "print: today (heutiges Datum) oder stored (Datum wie\ngespeichert)", &CommandLine::date},
     {"--per-sheet", nullptr, "N", "print: N Formulare je Blatt, 1 bis 3", nullptr, nullptr, &CommandLine::perSheet, 1, 3,
      "„%1“ ist für „--per-sheet“ keine Zahl von 1 bis 3."},
     {"--first-slot", nullptr, "K", "print: das erste Formular an Platz K des Blattes", nullptr, nullptr,
@@ -108,6 +112,7 @@ const Option kOptions[] = {
     {"--since", nullptr, "JJJJ-MM-TT", "journal: nur Zeilen ab diesem Tag", &CommandLine::since},
     {"--kind", nullptr, "ART", "journal: nur Zeilen dieser Art", &CommandLine::kind},
     {"--instant", nullptr, "", "sepa-xml: als Echtzeitüberweisungen", nullptr, &CommandLine::instant},
+    {"--b2b", nullptr, "", "sepa-xml-debit: als Firmenlastschriften (B2B)", nullptr, &CommandLine::b2b},
     {"--png", nullptr, "DATEI", "girocode: Bild in diese Datei schreiben", &CommandLine::png},
     {"--size", nullptr, "PIXEL", "girocode: Seitenlänge des Bildes, 21 bis 10000 Pixel", nullptr, nullptr,
      &CommandLine::size, 21, 10000, "„%1“ ist keine Bildgröße von 21 bis 10000 Pixeln."},

@@ -29,12 +29,14 @@ struct CommandLine {
     QString programFolder; // --program-dir; empty: the executable's folder
     QString pdf;           // --pdf
     QString printer;       // --printer
-    QString rows;          // --rows (sepa-xml)
-    QString date;          // --date (sepa-xml)
+    QString rows;          // --rows (sepa-xml, sepa-xml-debit)
+    QString date;          // --date (sepa-xml, sepa-xml-debit)
     int dpi = 0;           // --dpi; 0: not given (print: 600; calibrate: the scan file's)
     bool layout = false;   // --layout
     bool skipDuplicates = false; // --skip-duplicates (csv-import)
     bool instant = false;        // --instant (sepa-xml)
+    bool b2b = false;            // --b2b (sepa-xml-debit): direct debits between firms
+    QString due;           // --due (prenotification), YYYY-MM-DD
     QString png;           // --png (girocode)
     int size = 0;          // --size (girocode), pixels; 0: the default
     bool text = false;     // --text (girocode)

@@ -22,39 +22,6 @@
 namespace cli {
 namespace {
 
-// "0,2,5": each row once, in list order afterwards. Nothing on a wrong
-// text, with the message in `error`.
-std::optional<std::vector<std::size_t>> parseRows(const QString &text, QString &error)
-{
-    std::vector<std::size_t> rows;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        const QString word = part.trimmed();
-        bool ok = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
-        const qulonglong row = ok ? word.toULongLong(&ok) : 0;
-        if (!ok || row > qulonglong(INT32_MAX)) {
-            error = QStringLiteral("„%1“ ist keine Liste von Zeilennummern (ab 0, durch Kommas getrennt, z. B. "
-                                   "0,2,5).")
-                        .arg(text);
-            return std::nullopt;
-        }
-        if (std::find(rows.begin(), rows.end(), std::size_t(row)) != rows.end()) {
-            error = QStringLiteral("Die Zeile %1 steht zweimal in „%2“.").arg(row).arg(text);
-            return std::nullopt;
-        }
-        rows.push_back(std::size_t(row));
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-// The decimal separator the window would use: the German formats when the
-// stored option says so, else the system's.
-QChar storedDecimalSeparator()
-{
-    useStoredFormats();
-    return records::formats::decimalSeparator();
-}
-
 // The execution date: --date, checked, or the next bank working day;
 // nullopt after a usage error.
 std::optional<QDate> executionDate(const CommandLine &c)
@@ -106,7 +73,7 @@ int sepaXmlCommand(const CommandLine &c)
     std::optional<std::vector<std::size_t>> chosen;
     if (!c.rows.isEmpty()) {
         QString error;
-        chosen = parseRows(c.rows, error);
+        chosen = parseRowsOption(c.rows, error);
         if (!chosen)
             return usageError(error);
     }

@@ -7,6 +7,7 @@
 #include "settingsfile.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -129,6 +130,29 @@ std::optional<int> parseRow(const QString &word)
     return row;
 }
 
+std::optional<std::vector<std::size_t>> parseRowsOption(const QString &text, QString &error)
+{
+    std::vector<std::size_t> rows;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QString word = part.trimmed();
+        bool ok = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+        const qulonglong row = ok ? word.toULongLong(&ok) : 0;
+        if (!ok || row > qulonglong(INT32_MAX)) {
+            error = QStringLiteral("„%1“ ist keine Liste von Zeilennummern (ab 0, durch Kommas getrennt, z. B. "
+                                   "0,2,5).")
+                        .arg(text);
+            return std::nullopt;
+        }
+        if (std::find(rows.begin(), rows.end(), std::size_t(row)) != rows.end()) {
+            error = QStringLiteral("Die Zeile %1 steht zweimal in „%2“.").arg(row).arg(text);
+            return std::nullopt;
+        }
+        rows.push_back(std::size_t(row));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 Folders foldersOf(const CommandLine &c, bool createDataFolder)
 {
     Folders f;
@@ -187,7 +211,10 @@ const settings::StoredOptions &storedOptions()
     return options;
 }
 
-double storedNumber(const char *control, double byDefault)
+namespace {
+
+// The main window's section of the settings, as stored.
+const settings::Section &storedMainSection()
 {
     static const settings::Section main = [] {
         const settings::Section section = settings::readSection(
@@ -196,7 +223,38 @@ double storedNumber(const char *control, double byDefault)
             QLatin1String(settings::mainFormLayout().section));
         return settings::formVersion(section) < 0 ? settings::Section() : section;
     }();
-    return main.number(QLatin1String(control) + QLatin1String("_Value")).value_or(byDefault);
+    return main;
+}
+
+} // namespace
+
+double storedNumber(const char *control, double byDefault)
+{
+    return storedMainSection().number(QLatin1String(control) + QLatin1String("_Value")).value_or(byDefault);
+}
+
+QChar storedDecimalSeparator()
+{
+    useStoredFormats();
+    return records::formats::decimalSeparator();
+}
+
+sepa::Creditor storedCreditor()
+{
+    const settings::Section &main = storedMainSection();
+    const auto text = [&](const char *control, const QString &byDefault = {}) {
+        return main.text(QLatin1String(control) + QLatin1String("_Text")).value_or(byDefault);
+    };
+    sepa::Creditor c;
+    c.name = text("CreditorNameEdit");
+    c.street = text("CreditorStreetEdit");
+    c.postcode = text("CreditorPostcodeEdit");
+    c.town = text("CreditorTownEdit");
+    c.country = text("CreditorCountryEdit", c.country);
+    c.iban = text("CreditorIbanEdit");
+    c.bic = text("CreditorBicEdit");
+    c.id = text("CreditorIdEdit");
+    return c;
 }
 
 void useStoredFormats()

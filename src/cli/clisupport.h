@@ -6,6 +6,7 @@
 
 #include "cli.h"
 
+#include "debitxml.h"
 #include "folderlock.h"
 #include "recordfiles.h"
 #include "recordlistmodel.h"
@@ -60,6 +61,10 @@ std::optional<Kind> listArgument(const CommandLine &c, qsizetype wordCount, bool
 // ROW, counted from 0 (negative numbers are read too, and refused by
 // checkRow); nullopt, with a usage error reported, when it is no number.
 std::optional<int> parseRow(const QString &word);
+
+// The rows of --rows, "0,2,5": each row once, counted from 0, in list order
+// afterwards. Nothing on a wrong text, with the message in `error`.
+std::optional<std::vector<std::size_t>> parseRowsOption(const QString &text, QString &error);
 
 // The folders a command works in, '/' at their ends: --data or the folder
 // the window would use (from its stored choice), --program-dir or the
@@ -156,6 +161,12 @@ double storedNumber(const char *control, double byDefault);
 // The German date and number formats when the stored option says so, as
 // the window applies them at start.
 void useStoredFormats();
+// The decimal separator the window would use: the German formats when the
+// stored option says so, else the system's.
+QChar storedDecimalSeparator();
+// The creditor of the SEPA direct debits as the settings tab stores it
+// (empty texts where nothing is stored).
+sepa::Creditor storedCreditor();
 // The window's settings file (the printers' corrections are kept there).
 QString settingsFile();
 

@@ -17,6 +17,7 @@ int csvExportCommand(const CommandLine &c);
 int csvImportCommand(const CommandLine &c);
 int printCommand(const CommandLine &c);
 int sepaXmlCommand(const CommandLine &c);
+int sepaXmlDebitCommand(const CommandLine &c);
 int girocodeCommand(const CommandLine &c);
 int journalCommand(const CommandLine &c);
 int calibrationSheetCommand(const CommandLine &c);

@@ -33,6 +33,7 @@ constexpr OutputName kOutputs[] = {
     {Output::Debit, "debit", u"Lastschrift", RecordKind::Debit},
     {Output::SepaXml, "sepa-xml", u"SEPA-XML", RecordKind::Sepa},
     {Output::GiroCode, "girocode", u"GiroCode", RecordKind::Sepa},
+    {Output::SepaDebitXml, "sepa-xml-debit", u"SEPA-XML Lastschrift", RecordKind::SepaDebit},
 };
 
 const OutputName &nameOf(Output what)
@@ -125,6 +126,19 @@ Entry entryOf(const records::TTransferRecord &record, Output what, QChar decimal
 Entry entryOf(const records::TSepaRecord &record, Output what, QChar decimalSeparator)
 {
     return recordEntry(record, what, decimalSeparator, false);
+}
+
+Entry entryOf(const records::TSepaDebitRecord &record, Output what, QChar decimalSeparator)
+{
+    Entry e;
+    e.what = what;
+    e.payee = textOf(record.Empf.view());
+    e.account = textOf(record.IBAN.view());
+    e.amount = journalAmount(textOf(record.Preis.view()), decimalSeparator);
+    e.currency = QStringLiteral("EUR");
+    e.purpose1 = textOf(record.Zweck1.view());
+    e.purpose2 = textOf(record.Zweck2.view());
+    return e;
 }
 
 QByteArray formatLine(const Entry &e)

@@ -43,17 +43,19 @@ inline constexpr int kDefaultRecentDays = 90;
 inline constexpr const char *kRecentDaysControl = "ReprintDaysEdit";
 
 // What was put out. The keyword is the second field of a line and the
-// value of talonix-cli journal --kind.
-enum class Output { Domestic, Sepa, Debit, SepaXml, GiroCode };
+// value of talonix-cli journal --kind. SepaDebitXml: a SEPA-XML file of
+// direct debits.
+enum class Output { Domestic, Sepa, Debit, SepaXml, GiroCode, SepaDebitXml };
 
 const char *keyword(Output what);
 std::optional<Output> outputOfKeyword(QStringView keyword);
-// "Überweisung", "Sepa/Euro Überweisung", "Lastschrift", "SEPA-XML", "GiroCode".
+// "Überweisung", "Sepa/Euro Überweisung", "Lastschrift", "SEPA-XML", "GiroCode",
+// "SEPA-XML Lastschrift".
 QString caption(Output what);
 
 // The record list a line belongs to: SEPA-XML files and GiroCodes are made
-// of SEPA records.
-enum class RecordKind { Domestic, Sepa, Debit };
+// of SEPA records, direct debit files of SEPA direct debits.
+enum class RecordKind { Domestic, Sepa, Debit, SepaDebit };
 RecordKind recordKindOf(Output what);
 
 // One line of the journal.
@@ -82,6 +84,8 @@ QString journalAmount(QStringView text, QChar decimalSeparator);
 // the caller knows (when, target, computer, user) are set by the caller.
 Entry entryOf(const records::TTransferRecord &record, Output what, QChar decimalSeparator);
 Entry entryOf(const records::TSepaRecord &record, Output what, QChar decimalSeparator);
+// A SEPA direct debit: the debtor as payee, its IBAN, the amount in EUR.
+Entry entryOf(const records::TSepaDebitRecord &record, Output what, QChar decimalSeparator);
 
 // The line of `entry` with its '\n'. TAB, CR, LF and the other control
 // characters inside a field become spaces, so every entry is one line of

@@ -94,7 +94,8 @@ TEST(JournalLine, IsUtf8WithATabBetweenFields)
 
 TEST(JournalLine, ReadsBackWhatItWrote)
 {
-    for (Output what : {Output::Domestic, Output::Sepa, Output::Debit, Output::SepaXml, Output::GiroCode}) {
+    for (Output what : {Output::Domestic, Output::Sepa, Output::Debit, Output::SepaXml, Output::GiroCode,
+                        Output::SepaDebitXml}) {
         Entry e = mueller();
         e.what = what;
         QByteArray line = formatLine(e);

@@ -31,6 +31,12 @@ inline records::TTransferRecord transfer(std::initializer_list<std::string_view>
     return withFields<records::TTransferRecord>(texts);
 }
 
+// A SEPA direct debit (9 fields).
+inline records::TSepaDebitRecord sepaDebit(std::initializer_list<std::string_view> texts)
+{
+    return withFields<records::TSepaDebitRecord>(texts);
+}
+
 // The bytes of a whole record file holding `list`, one column width of 100
 // per column, as the program writes them.
 inline QByteArray sepaFile(const std::vector<records::TSepaRecord> &list)
@@ -55,6 +61,14 @@ inline QByteArray debitFile(const std::vector<records::TTransferRecord> &list)
     file.columnWidths.assign(13, 100);
     file.records = list;
     return records::serializeDebit(file);
+}
+
+inline QByteArray sepaDebitFile(const std::vector<records::TSepaDebitRecord> &list)
+{
+    records::SepaDebitFile file;
+    file.columnWidths.assign(records::TSepaDebitRecord::fieldCount, 100);
+    file.records = list;
+    return records::serialize(file);
 }
 
 } // namespace testrecords

@@ -1,0 +1,125 @@
+// talonix-cli sepa-xml-debit FILE [--rows 0,2,5] [--date YYYY-MM-DD] [--b2b]:
+// the SEPA direct debits (all, or the rows given, counted from 0) as one
+// SEPA-XML direct debit file for the creditor's bank, as "SEPA-XML Export
+// Lastschriften..." makes it: basic direct debits, or with --b2b those
+// between firms, from the creditor stored on the settings tab.
+// The collection date is the earliest the bank takes (the second bank
+// working day after today) unless --date names one; a day that is no bank
+// working day moves to the next one, with a note.
+// The file is written whole or not at all; a creditor or a record that
+// cannot go in stops the command with the message that names every fault.
+#include "clisupport.h"
+#include "commands.h"
+
+#include "bankdays.h"
+#include "bankdirectory.h"
+#include "debitxml.h"
+#include "messageid.h"
+#include "printjournal.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace cli {
+namespace {
+
+// The collection date: --date, checked and moved to a working day (the note
+// in `note`), or the earliest one; nullopt after a usage error.
+std::optional<QDate> collectionDate(const CommandLine &c, QString &note)
+{
+    const QDate today = QDate::currentDate();
+    if (c.date.isEmpty())
+        return sepa::earliestCollectionDate(today);
+    const QDate asked = QDate::fromString(c.date, QStringLiteral("yyyy-MM-dd"));
+    if (!asked.isValid()) {
+        usageError(QStringLiteral("„%1“ ist kein Datum der Form JJJJ-MM-TT.").arg(c.date));
+        return std::nullopt;
+    }
+    const sepa::CollectionDate date = sepa::collectionDateFor(asked, today);
+    if (!date.error.isEmpty()) {
+        usageError(date.error);
+        return std::nullopt;
+    }
+    note = date.note;
+    return date.date;
+}
+
+} // namespace
+
+int sepaXmlDebitCommand(const CommandLine &c)
+{
+    const QStringList &w = c.words;
+    if (w.size() != 2)
+        return wrongArguments(w[0]);
+    QString note;
+    const std::optional<QDate> date = collectionDate(c, note);
+    if (!date)
+        return kUsage;
+    std::optional<std::vector<std::size_t>> chosen;
+    if (!c.rows.isEmpty()) {
+        QString error;
+        chosen = parseRowsOption(c.rows, error);
+        if (!chosen)
+            return usageError(error);
+    }
+
+    const Folders folders = foldersOf(c, false);
+    const QChar separator = storedDecimalSeparator();
+    const SepaDebitList list(folders.data);
+    if (list.unreadable())
+        return list.unreadableFailure();
+    std::vector<std::size_t> rows;
+    if (chosen) {
+        if (const int status = list.checkRow(int(chosen->back()), QStringLiteral("sepa-debit"), folders.data);
+            status != kOk)
+            return status;
+        rows = *chosen;
+    } else {
+        for (std::size_t i = 0; i < list.contents.records.size(); ++i)
+            rows.push_back(i);
+        if (rows.empty())
+            return failure(sepa::noDebitsMessage());
+    }
+
+    bank::BankDirectory banks;
+    banks.load(folders.program + QLatin1String(bank::kDirectoryFileName)); // without one, codes are not looked up
+
+    sepa::DirectDebitOptions options;
+    options.kind = c.b2b ? sepa::DebitKind::B2B : sepa::DebitKind::Core;
+    options.collectionDate = *date;
+    options.decimalSeparator = separator;
+    options.banks = &banks;
+    options.creditor = storedCreditor();
+    options.created = QDateTime::currentDateTime();
+    // Every record checked before a message id is taken from the data folder.
+    if (const sepa::DirectDebitFile trial = sepa::buildDirectDebit(list.contents.records, rows, options);
+        !trial.ok())
+        return failure(sepa::debitRefusalMessage(trial, 0));
+    const sepa::IssuedMessageId issued =
+        sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
+                             QRandomGenerator::system()->generate());
+    if (!issued.warning.isEmpty())
+        err(issued.warning + QLatin1Char('\n'));
+    options.created = issued.created;
+    options.messageId = issued.id;
+    const sepa::DirectDebitFile file = sepa::buildDirectDebit(list.contents.records, rows, options);
+    if (!file.ok())
+        return failure(sepa::debitRefusalMessage(file, 0));
+    if (const QString error = sepa::writeTransferFile(w[1], file.xml); !error.isEmpty())
+        return failure(error);
+    std::vector<journal::Entry> written;
+    for (const std::size_t row : rows)
+        written.push_back(journal::entryOf(list.contents.records[row], journal::Output::SepaDebitXml, separator));
+    if (const auto error = journal::noteOutputs(folders.data, written, QFileInfo(w[1]).absoluteFilePath()))
+        err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
+    if (!note.isEmpty())
+        out(note + QLatin1Char('\n'));
+    const QString debits = file.transactions == 1 ? QStringLiteral("1 Lastschrift")
+                                                  : QStringLiteral("%1 Lastschriften").arg(file.transactions);
+    out(QStringLiteral("%1 (%2) über %3 EUR, Einzug am %4: %5\n")
+            .arg(debits, sepa::debitKindCaption(options.kind), sepa::centsText(file.totalCents),
+                 date->toString(QStringLiteral("dd.MM.yyyy")), quoted(w[1])));
+    return kOk;
+}
+
+} // namespace cli
