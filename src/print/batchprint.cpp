@@ -65,6 +65,41 @@ PrintSettings settingsInSlot(const PrintSettings &settings, int slot, double for
     return s;
 }
 
+namespace {
+
+bool overlap(const DeviceRect &a, const DeviceRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The GiroCode of a form in `slot` against the slot below it on the same
+// sheet: the form there (and its own code) must stay clear of it, whether
+// this job or a later one fills that slot.
+std::optional<QString> giroCodeRoomError(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTexts &texts,
+                                         const TFieldOffsets &offsets, const PrintSettings &settings,
+                                         bool backgroundAllowed, const SheetLayout &layout, int slot,
+                                         const PageLayout &page)
+{
+    if (!page.giroCode || slot >= layout.formsPerSheet)
+        return std::nullopt;
+    PageLayout below;
+    layoutPage(caps, tmpl, texts, offsets, settingsInSlot(settings, slot + 1, layout.formDistance),
+               backgroundAllowed, below);
+    const bool hitsForm = below.formArea && overlap(*page.giroCode, *below.formArea);
+    const bool hitsCode = below.giroCode && overlap(*page.giroCode, *below.giroCode);
+    if (!hitsForm && !hitsCode)
+        return std::nullopt;
+    return QStringLiteral("Der GiroCode (%1 mm) des %2. Formulars auf dem Blatt reicht in den Platz des %3. "
+                          "Formulars (Abstand der Formulare %4 mm); bitte den Abstand vergrößern, weniger "
+                          "Formulare je Blatt einstellen oder „GiroCode neben dem Formular drucken“ ausschalten.")
+        .arg(settings.giroCodeSide)
+        .arg(slot)
+        .arg(slot + 1)
+        .arg(layout.formDistance);
+}
+
+} // namespace
+
 std::optional<JobError> runBatchPrintJob(PrintDevice &device, PrintJobKind kind, const QString &path,
                                          const std::vector<PrintTexts> &forms, TFieldOffsets &offsets,
                                          const PrintSettings &settings, const SheetLayout &layout,
@@ -101,11 +136,17 @@ std::optional<JobError> runBatchPrintJob(PrintDevice &device, PrintJobKind kind,
         sheet.places.push_back(at);
         PageLayout &page = sheet.forms.emplace_back();
         layoutPage(caps, tmpl, forms[i], pageOffsets, inSlot, backgroundAllowed, page);
-        if (page.giroCodeDoesNotFit) {
+        std::optional<QString> noRoom;
+        if (page.giroCodeDoesNotFit)
+            noRoom = giroCodeDoesNotFitText(settings.giroCodeSide);
+        else
+            noRoom = giroCodeRoomError(caps, tmpl, forms[i], pageOffsets, settings, backgroundAllowed, layout,
+                                       at.slot, page);
+        if (noRoom) {
             ReleaseTemplate(tmpl);
             JobError e;
             e.kind = JobError::Kind::Geometry;
-            e.message = giroCodeDoesNotFitText(settings.giroCodeSide);
+            e.message = *noRoom;
             if (drawn)
                 drawn->clear();
             return e;

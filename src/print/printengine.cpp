@@ -306,6 +306,7 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
     out.background.reset();
     out.giroCode.reset();
     out.giroCodeDoesNotFit = false;
+    out.formArea.reset();
     out.texts.clear();
     out.fontHeight = 0;
     if (checkGeometry(caps, tmpl) != GeometryProblem::None)
@@ -322,6 +323,7 @@ bool layoutPage(const DeviceCaps &caps, const TFormTemplate &tmpl, const PrintTe
                               std::max(b.bottom, placer.deviceY(tmpl.pageHeight, placer.copies() - 1))};
         out.giroCode = giroCodeRect(form, settings.giroCodeSide, g.lpx, g.lpy, caps.horzRes, caps.vertRes);
         out.giroCodeDoesNotFit = !out.giroCode;
+        out.formArea = form;
     }
 
     const int n = placer.fieldCount();

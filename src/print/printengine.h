@@ -259,6 +259,8 @@ struct PageLayout {
     // there is no room on the page.
     std::optional<DeviceRect> giroCode;
     bool giroCodeDoesNotFit = false;
+    // That rectangle of the form, set whenever a GiroCode was wanted.
+    std::optional<DeviceRect> formArea;
     int fontHeight = 0;
     std::vector<TextOp> texts;
 };

@@ -306,6 +306,49 @@ TEST_F(BatchPrint, NothingIsBegunWhenTheJobCannotPrint)
     }
 }
 
+// A GiroCode below a form must leave the next slot of the sheet clear. On
+// this 254 mm page the form (template and scan) is 105 mm high, its 40 mm
+// code 115 to 155 mm from the slot's top.
+TEST_F(BatchPrint, GiroCodeMustLeaveTheNextSlotClear)
+{
+    const QString path = write(printtest::templateBytes(diagonalFields()));
+    const struct {
+        const char *name;
+        std::size_t forms;
+        SheetLayout layout;
+        int refusedSlot; // 0: printed
+    } cases[] = {
+        {"oneASheet", 3, {1, 0, 1}, 0},
+        {"nextFormAt99mm", 1, {2, 99, 1}, 1},
+        {"nextFormAt150mm", 1, {2, 150, 1}, 1},
+        {"nextFormAt160mm", 3, {2, 160, 1}, 0}, // the lower code goes beside its form
+        {"lastSlotAlone", 1, {3, 99, 3}, 0},
+        {"lastSlotThenTheNextSheet", 2, {3, 99, 3}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintSettings settings = withPicture();
+        settings.giroCodeSide = kGiroCodeSideMillimetres;
+        const std::vector<PrintTexts> forms(threeForms.begin(), threeForms.begin() + std::ptrdiff_t(c.forms));
+        RecordingDevice device(printtest::exact(600, 600));
+        TFieldOffsets work;
+        const auto error = runBatchPrintJob(device, PrintJobKind::Sepa, path, forms, work, settings, c.layout);
+        if (!c.refusedSlot) {
+            EXPECT_FALSE(error) << error->message.toStdString();
+            EXPECT_EQ(countOf(device, Call::GiroCode), int(c.forms));
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind, JobError::Kind::Geometry);
+        EXPECT_TRUE(error->message.startsWith(
+            QStringLiteral("Der GiroCode (40 mm) des %1. Formulars auf dem Blatt reicht in den Platz des %2. Formulars")
+                .arg(c.refusedSlot)
+                .arg(c.refusedSlot + 1)))
+            << error->message.toStdString();
+        EXPECT_TRUE(device.calls.empty()); // nothing begun
+    }
+}
+
 TEST_F(BatchPrint, AFailedNextPageStopsWithoutEndingTheDocument)
 {
     const QString path = write(printtest::templateBytes(diagonalFields()));
