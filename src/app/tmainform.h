@@ -11,6 +11,7 @@
 #pragma once
 
 #include "bankdirectory.h"
+#include "batchprint.h"
 #include "entrycontrols.h"
 #include "fieldoffsets.h"
 #include "formstorage.h"
@@ -353,10 +354,10 @@ private:
     // (with `normaliseAmount` the amount slot normalised as "D&rucken"
     // normalises the field, the field left as it is), then one page with
     // `offsets` (the job's table, changed as the job changes it) on
-    // `printer`. When the job cannot print, shows why in an error box and
-    // returns false.
+    // `printer`, in the slot of `sheet` when that has several forms. When
+    // the job cannot print, shows why in an error box and returns false.
     bool runFormJob(FormKind kind, QPrinter &printer, records::TFieldOffsets &offsets,
-                    print::PrintTexts &texts, bool normaliseAmount);
+                    print::PrintTexts &texts, bool normaliseAmount, const print::SheetLayout &sheet = {});
     // The offset table a job of `kind` prints with, as a copy: for the SEPA
     // form the selected bank form's table.
     records::TFieldOffsets jobOffsets(FormKind kind) const;
@@ -419,6 +420,14 @@ private:
     std::array<TBitBtnXP *, 3> PreviewMarkedBtn{}; // "Markierte Druckvorschau..."
     QAction *MarkierteDrucken1 = nullptr;          // "Markierte drucken..."
     QAction *MarkierteDruckvorschau1 = nullptr;    // "Markierte Druckvorschau..."
+    // The sheets of a print of `kind` from the settings tab; with several
+    // forms a sheet, first the question "Erstes Formular auf dem Blatt"
+    // (preselected: the slot after the last form printed of that kind).
+    // Nothing when the question was cancelled. `printed` forms later,
+    // rememberSheet keeps the next slot for the next question.
+    std::optional<print::SheetLayout> askSheetLayout(FormKind kind);
+    void rememberSheet(FormKind kind, const print::SheetLayout &sheet, int printed);
+    std::array<int, 3> m_nextSlot{1, 1, 1};
 
     // ---- Bank data (tmainform_bank.cpp) ----
     // Reads blz.dat from the program folder; called once by the first show.
@@ -550,9 +559,18 @@ private:
     // Prints `texts` as one page of `kind` with `offsets` (the job's table:
     // DomesticOffsets, DebitOffsets or SepaWorkOffsets, or a copy) on
     // `target`. When the job cannot print, shows why in an error box
-    // ("Fehler") and returns false; nothing is printed then.
+    // ("Fehler") and returns false; nothing is printed then. On a sheet of
+    // several forms the page is placed in the sheet's first slot, as a batch
+    // of one.
     bool PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,
-                   records::TFieldOffsets &offsets);
+                   records::TFieldOffsets &offsets, const print::SheetLayout &sheet = {});
+    // Prints `forms` (with `codes[i]`, the GiroCode beside form i, if any)
+    // as one job of `kind` on the sheets of `sheet`, as PrintForm does.
+    bool printForms(QPrinter &target, print::PrintJobKind kind, const std::vector<print::PrintTexts> &forms,
+                    const std::vector<std::optional<girocode::QrMatrix>> &codes, records::TFieldOffsets &offsets,
+                    const print::SheetLayout &sheet);
+    // True without `error`; else its message in an error box ("Fehler").
+    bool jobDone(const std::optional<print::JobError> &error);
 
     std::shared_ptr<QPrinter> m_printer;
     QString m_printerSlotToLoad; // the kept choice to apply when the printer is made

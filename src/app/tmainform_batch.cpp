@@ -13,10 +13,10 @@
 // changes.
 #include "tmainform.h"
 #include "guarded.h"
+#include "tmainform_kinds.h"
 #include "tmainform_records.h"
 
 #include "batchprint.h"
-#include "ibancheck.h"
 #include "cp1252.h"
 #include "formats.h"
 #include "messageboxes.h"
@@ -40,34 +40,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace app {
 namespace {
-
-std::size_t indexOf(TMainForm::FormKind kind)
-{
-    switch (kind) {
-    case TMainForm::FormKind::Domestic:
-        return 0;
-    case TMainForm::FormKind::Sepa:
-        return 1;
-    case TMainForm::FormKind::Debit:
-        break;
-    }
-    return 2;
-}
-
-print::PrintJobKind batchJobKind(TMainForm::FormKind kind)
-{
-    switch (kind) {
-    case TMainForm::FormKind::Domestic:
-        return print::PrintJobKind::Domestic;
-    case TMainForm::FormKind::Sepa:
-        return print::PrintJobKind::Sepa;
-    case TMainForm::FormKind::Debit:
-        break;
-    }
-    return print::PrintJobKind::Debit;
-}
 
 // A question with buttons of its own, through the program's dialog seam:
 // the index of the button chosen in `captions`, or nothing when the box was
@@ -210,6 +186,36 @@ void TMainForm::MarkierteDruckvorschau1Click()
             QMessageBox::Ok);
 }
 
+std::optional<print::SheetLayout> TMainForm::askSheetLayout(FormKind kind)
+{
+    const std::size_t k = kindIndex(kind);
+    print::SheetLayout layout;
+    layout.formsPerSheet = FormsPerSheetEdit[k] ? FormsPerSheetEdit[k]->value() : 1;
+    layout.formDistance = FormDistanceEdit[k] ? FormDistanceEdit[k]->value() : print::kDefaultFormDistanceMillimetres;
+    if (layout.formsPerSheet <= 1)
+        return layout;
+    QStringList places;
+    for (int slot = 1; slot <= layout.formsPerSheet; ++slot)
+        places << QStringLiteral("%1. Formular").arg(slot);
+    const int preselected = std::clamp(m_nextSlot[k], 1, layout.formsPerSheet) - 1;
+    const auto answer = choose(this,
+                               QStringLiteral("Erstes Formular auf dem Blatt:\nEin Blatt trägt %1 Formulare. "
+                                              "Auf welches (von oben gezählt) soll der Druck beginnen?")
+                                   .arg(layout.formsPerSheet),
+                               places, std::size_t(preselected));
+    if (!answer)
+        return std::nullopt;
+    layout.firstSlot = int(*answer) + 1;
+    return layout;
+}
+
+void TMainForm::rememberSheet(FormKind kind, const print::SheetLayout &sheet, int printed)
+{
+    if (printed <= 0 || sheet.formsPerSheet <= 0)
+        return;
+    m_nextSlot[kindIndex(kind)] = (sheet.firstSlot - 1 + printed) % sheet.formsPerSheet + 1;
+}
+
 void TMainForm::printMarked(FormKind kind, bool preview)
 {
     const std::vector<int> rows = selectedRows(recordList(kind));
@@ -314,38 +320,26 @@ void TMainForm::printMarked(FormKind kind, bool preview)
                 codes[i] = girocode::encodeQr(payload.bytes, nullptr);
         }
 
-    const std::size_t k = indexOf(kind);
-    print::SheetLayout layout;
-    layout.formsPerSheet = FormsPerSheetEdit[k] ? FormsPerSheetEdit[k]->value() : 1;
-    layout.formDistance = FormDistanceEdit[k] ? FormDistanceEdit[k]->value() : print::kDefaultFormDistanceMillimetres;
-    const print::PrintJobKind job = batchJobKind(kind);
-    const auto run = [&](QPrinter &target, bool tell) {
-        print::PrintSettings settings = printSettings();
-        settings.correction = printerCorrection(target);
-        for (const auto &code : codes)
-            if (code)
-                settings.giroCodeSide = print::kGiroCodeSideMillimetres;
+    const std::optional<print::SheetLayout> layout = askSheetLayout(kind);
+    if (!layout)
+        return;
+    const print::PrintJobKind job = jobKindOf(kind);
+    const auto run = [&](QPrinter &target) {
         // A copy of the table: the job's change to it stays in the copy.
         records::TFieldOffsets offsets = jobOffsets(kind);
-        print::QtPrintDevice device(target, m_printFont, m_backgroundScan);
-        const auto error = print::runBatchPrintJob(
-            device, job, print::templatePath(m_options.programFolder), batch.forms, offsets, settings, layout,
-            [&](std::size_t form) { device.setGiroCode(codes[form] ? &*codes[form] : nullptr); });
-        if (error && tell)
-            ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kErrorCaption), error->message,
-                    QMessageBox::Ok);
-        return !error;
+        return printForms(target, job, batch.forms, codes, offsets, *layout);
     };
 
     if (preview) {
         showPreview(QStringLiteral("Druckvorschau: %1, %2 markierte Datensätze").arg(formTitle(kind)).arg(batch.forms.size()),
-                    job, [&](QPrinter &previewPrinter) { run(previewPrinter, true); });
+                    job, [&](QPrinter &previewPrinter) { run(previewPrinter); });
         return;
     }
     if (!askForPrinter())
         return;
-    if (!run(printer(), true))
+    if (!run(printer()))
         return;
+    rememberSheet(kind, *layout, int(batch.forms.size()));
     if (const auto error = journal::noteOutputs(DataPath, entries, printTarget()))
         ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), *error, QMessageBox::Ok);
 }

@@ -13,6 +13,7 @@
 // in the same preview, to be printed on blank paper from there.
 #include "tmainform.h"
 #include "guarded.h"
+#include "tmainform_kinds.h"
 
 #include "amountfield.h"
 #include "calibrationsheet.h"
@@ -46,19 +47,6 @@ void copyPageSetup(const QPrinter &from, QPrinter &to)
     to.setColorMode(from.colorMode());
     to.setDuplex(from.duplex());
     to.setFullPage(false);
-}
-
-print::PrintJobKind jobKindOf(TMainForm::FormKind kind)
-{
-    switch (kind) {
-    case TMainForm::FormKind::Domestic:
-        return print::PrintJobKind::Domestic;
-    case TMainForm::FormKind::Sepa:
-        return print::PrintJobKind::Sepa;
-    case TMainForm::FormKind::Debit:
-        break;
-    }
-    return print::PrintJobKind::Debit;
 }
 
 // A menu caption as shown: "&&" is a literal '&'.
@@ -155,14 +143,17 @@ void TMainForm::previewForm(FormKind kind)
                 records::amountNotANumberMessage(amount->text()), QMessageBox::Ok);
         return;
     }
+    const std::optional<print::SheetLayout> sheet = askSheetLayout(kind);
+    if (!sheet)
+        return;
     showPreview(QStringLiteral("Druckvorschau: %1").arg(formTitle(kind)), jobKindOf(kind),
-                [this, kind](QPrinter &previewPrinter) {
+                [this, kind, &sheet](QPrinter &previewPrinter) {
                     // A fresh copy of the table for every page the preview
                     // draws: the job's change to it (the domestic pair 16)
                     // stays in the copy.
                     records::TFieldOffsets offsets = jobOffsets(kind);
                     print::PrintTexts texts;
-                    runFormJob(kind, previewPrinter, offsets, texts, true);
+                    runFormJob(kind, previewPrinter, offsets, texts, true, *sheet);
                 });
 }
 

@@ -70,10 +70,13 @@ void TMainForm::PrintBtnClick()
         return;
     if (!mayPrintAgain(FormKind::Domestic))
         return;
-    if (!askForPrinter())
+    const std::optional<print::SheetLayout> sheet = askSheetLayout(FormKind::Domestic);
+    if (!sheet || !askForPrinter())
         return;
-    if (runFormJob(FormKind::Domestic, printer(), DomesticRecords.offsets, PrintTexts, false))
-        noteScreenOutput(FormKind::Domestic, int(journal::Output::Domestic), printTarget());
+    if (!runFormJob(FormKind::Domestic, printer(), DomesticRecords.offsets, PrintTexts, false, *sheet))
+        return;
+    rememberSheet(FormKind::Domestic, *sheet, 1);
+    noteScreenOutput(FormKind::Domestic, int(journal::Output::Domestic), printTarget());
 }
 
 // Direct debit, tab "Lastschrift": the payer in slots 1 to 4, the payee in
@@ -84,10 +87,13 @@ void TMainForm::BitBtnXP5Click()
         return;
     if (!mayPrintAgain(FormKind::Debit))
         return;
-    if (!askForPrinter())
+    const std::optional<print::SheetLayout> sheet = askSheetLayout(FormKind::Debit);
+    if (!sheet || !askForPrinter())
         return;
-    if (runFormJob(FormKind::Debit, printer(), DebitRecords.offsets, PrintTexts, false))
-        noteScreenOutput(FormKind::Debit, int(journal::Output::Debit), printTarget());
+    if (!runFormJob(FormKind::Debit, printer(), DebitRecords.offsets, PrintTexts, false, *sheet))
+        return;
+    rememberSheet(FormKind::Debit, *sheet, 1);
+    noteScreenOutput(FormKind::Debit, int(journal::Output::Debit), printTarget());
 }
 
 // SEPA transfer, tab "Sepa/Euro Überweisung", and "Drucken EU
@@ -105,11 +111,13 @@ void TMainForm::BitBtnXP3Click()
         return;
     if (!mayPrintAgain(FormKind::Sepa))
         return;
-    if (!askForPrinter())
+    const std::optional<print::SheetLayout> sheet = askSheetLayout(FormKind::Sepa);
+    if (!sheet || !askForPrinter())
         return;
     print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
-    if (!runFormJob(FormKind::Sepa, printer(), SepaWorkOffsets, PrintTexts, false))
+    if (!runFormJob(FormKind::Sepa, printer(), SepaWorkOffsets, PrintTexts, false, *sheet))
         return;
+    rememberSheet(FormKind::Sepa, *sheet, 1);
     // Before the screen may become a record: the line names what was printed.
     noteScreenOutput(FormKind::Sepa, int(journal::Output::Sepa), printTarget());
 
@@ -126,7 +134,7 @@ void TMainForm::BitBtnXP3Click()
 }
 
 bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffsets &offsets,
-                           print::PrintTexts &texts, bool normaliseAmount)
+                           print::PrintTexts &texts, bool normaliseAmount, const print::SheetLayout &sheet)
 {
     const EntryControls &c = m_entry;
     const auto amount = [normaliseAmount](const ui::AmountField *field, QString &text) {
@@ -156,7 +164,7 @@ bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffse
         break;
     }
     }
-    return PrintForm(target, job, texts, offsets);
+    return PrintForm(target, job, texts, offsets, sheet);
 }
 
 bool TMainForm::normaliseAmountOrSay(ui::AmountField *amount)
@@ -242,20 +250,42 @@ print::PageCorrection TMainForm::printerCorrection(const QPrinter &target) const
 }
 
 bool TMainForm::PrintForm(QPrinter &target, print::PrintJobKind kind, const print::PrintTexts &texts,
-                          records::TFieldOffsets &offsets)
+                          records::TFieldOffsets &offsets, const print::SheetLayout &sheet)
+{
+    // The SEPA page with its scan may carry the GiroCode beside the form.
+    std::vector<std::optional<girocode::QrMatrix>> codes{
+        kind == print::PrintJobKind::Sepa ? giroCodeToPrint() : std::nullopt};
+    if (sheet.formsPerSheet > 1)
+        return printForms(target, kind, {texts}, codes, offsets, sheet);
+
+    print::PrintSettings settings = printSettings();
+    settings.correction = printerCorrection(target);
+    print::QtPrintDevice device(target, m_printFont, m_backgroundScan);
+    if (codes[0]) {
+        settings.giroCodeSide = print::kGiroCodeSideMillimetres;
+        device.setGiroCode(&*codes[0]);
+    }
+    return jobDone(print::runPrintJob(device, kind, print::templatePath(m_options.programFolder), texts, offsets,
+                                      settings));
+}
+
+bool TMainForm::printForms(QPrinter &target, print::PrintJobKind kind, const std::vector<print::PrintTexts> &forms,
+                           const std::vector<std::optional<girocode::QrMatrix>> &codes,
+                           records::TFieldOffsets &offsets, const print::SheetLayout &sheet)
 {
     print::PrintSettings settings = printSettings();
     settings.correction = printerCorrection(target);
-    // The SEPA page with its scan may carry the GiroCode beside the form.
-    const std::optional<girocode::QrMatrix> code =
-        kind == print::PrintJobKind::Sepa ? giroCodeToPrint() : std::nullopt;
+    for (const auto &code : codes)
+        if (code)
+            settings.giroCodeSide = print::kGiroCodeSideMillimetres;
     print::QtPrintDevice device(target, m_printFont, m_backgroundScan);
-    if (code) {
-        settings.giroCodeSide = print::kGiroCodeSideMillimetres;
-        device.setGiroCode(&*code);
-    }
-    const auto error = print::runPrintJob(device, kind, print::templatePath(m_options.programFolder),
-                                          texts, offsets, settings);
+    return jobDone(print::runBatchPrintJob(
+        device, kind, print::templatePath(m_options.programFolder), forms, offsets, settings, sheet,
+        [&](std::size_t form) { device.setGiroCode(form < codes.size() && codes[form] ? &*codes[form] : nullptr); }));
+}
+
+bool TMainForm::jobDone(const std::optional<print::JobError> &error)
+{
     if (!error)
         return true;
     ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kErrorCaption), error->message,

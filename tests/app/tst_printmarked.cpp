@@ -10,6 +10,7 @@
 #include "windowprintsupport.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <cmath>
 
 using Kind = app::TMainForm::FormKind;
 using windowprint::fillScreen;
@@ -105,6 +108,7 @@ void select(const Program &p, Kind kind, std::initializer_list<int> rows)
 struct BatchUser {
     QString date = u"Datum wie gespeichert"_qs;
     QString again = u"Ohne diese drucken"_qs;
+    QString slot = u"1. Formular"_qs; // "Erstes Formular auf dem Blatt"
     PrintDialogAnswer print;
     QStringList texts;    // the questions asked, in order
     QStringList defaults; // each one's default button
@@ -115,7 +119,9 @@ struct BatchUser {
         if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
             texts << box->text();
             defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
-            const QString wanted = box->text().startsWith(u"Welches Datum"_qs) ? date : again;
+            const QString wanted = box->text().startsWith(u"Welches Datum"_qs)                  ? date
+                                   : box->text().startsWith(u"Erstes Formular auf dem Blatt"_qs) ? slot
+                                                                                                 : again;
             for (QAbstractButton *b : box->buttons())
                 if (b->text() == wanted)
                     b->click();
@@ -144,6 +150,8 @@ private slots:
     void previewShowsEveryPage();
     void unprintableRecordsNamedInOneQuestion();
     void printerCorrectionMovesEveryForm();
+    void firstFormOnTheSheet_data();
+    void firstFormOnTheSheet();
 };
 
 void PrintMarked::printsEachMarkedRecordInOneJob_data()
@@ -360,6 +368,102 @@ void PrintMarked::printerCorrectionMovesEveryForm()
         QVERIFY2(qAbs(moved[i].x() - plain[i].x() - 10) < 0.3, qPrintable(QString::number(moved[i].x() - plain[i].x())));
         QVERIFY2(qAbs(moved[i].y() - plain[i].y() - 5) < 0.3, qPrintable(QString::number(moved[i].y() - plain[i].y())));
     }
+}
+
+// "Erstes Formular auf dem Blatt" with several forms a sheet: asked before
+// a single print and a batch alike, each form in its slot, the sheets filled
+// in order. `expected` is the slots of each page, pages parted by '|'.
+void PrintMarked::firstFormOnTheSheet_data()
+{
+    QTest::addColumn<int>("records"); // 1: "D&rucken" of the screen, else the first n of the list
+    QTest::addColumn<int>("perSheet");
+    QTest::addColumn<int>("firstSlot");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("batch of 5, 2 a sheet, from 2") << 5 << 2 << 2 << u"2|1,2|1,2"_qs;
+    QTest::newRow("batch of 3, 3 a sheet, from 3") << 3 << 3 << 3 << u"3|1,2"_qs;
+    QTest::newRow("batch of 2, 2 a sheet, from 1") << 2 << 2 << 1 << u"1,2"_qs;
+    QTest::newRow("single, 2 a sheet, slot 2") << 1 << 2 << 2 << u"2"_qs;
+    QTest::newRow("single, 3 a sheet, slot 3") << 1 << 3 << 3 << u"3"_qs;
+}
+
+void PrintMarked::firstFormOnTheSheet()
+{
+    QFETCH(int, records);
+    QFETCH(int, perSheet);
+    QFETCH(int, firstSlot);
+    QFETCH(QString, expected);
+    if (!windowprint::haveTools({"pdftotext", "pdfinfo"}))
+        QSKIP("pdftotext/pdfinfo not installed");
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    p.find<QSpinBox>(u"ReprintDaysEdit"_qs)->setValue(0);
+    const QStringList payees{u"Anna"_qs, u"Bernd"_qs, u"Clara"_qs, u"Dora"_qs, u"Emil"_qs};
+    fillScreen(p, Kind::Domestic);
+    for (const QString &payee : payees) {
+        p.set("EmpfED", payee);
+        p.click("NewEntryBtn");
+    }
+    p.set("EmpfED", payees[0]);
+    QTemporaryDir out;
+    BatchUser batch;
+    user.onDialog = std::ref(batch);
+
+    // where the payee stands on a sheet of one form
+    batch.print.pdf = out.filePath(u"einzeln.pdf"_qs);
+    p.click("PrintBtn");
+    QCOMPARE(batch.texts, QStringList{}); // one form a sheet: nothing asked
+    const windowprint::Word *alone = windowprint::findWord(windowprint::wordsOf(batch.print.pdf), payees[0]);
+    QVERIFY(alone);
+    const double slotOneY = alone->y;
+
+    const double distance = 99; // the default distance, mm
+    p.find<QSpinBox>(u"FormsPerSheetEdit1"_qs)->setValue(perSheet);
+    batch.slot = u"%1. Formular"_qs.arg(firstSlot);
+    batch.print.pdf = out.filePath(u"blatt.pdf"_qs);
+    if (records == 1) {
+        p.click("PrintBtn");
+    } else {
+        auto *list = p.find<QTreeView>(u"ListView1"_qs);
+        list->clearSelection();
+        for (int row = 0; row < records; ++row)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        p.click("PrintMarkedBtn");
+    }
+    QCOMPARE(batch.print.dialogs, 2);
+    const QString asked = batch.texts.filter(u"Erstes Formular auf dem Blatt"_qs).value(0);
+    QVERIFY2(asked.contains(u"%1 Formulare"_qs.arg(perSheet)), qPrintable(batch.texts.join(u" / ")));
+    QCOMPARE(batch.defaults[batch.texts.indexOf(asked)], u"1. Formular"_qs);
+
+    const int pages = int(expected.count(u'|')) + 1;
+    QCOMPARE(pagesOf(batch.print.pdf), pages);
+    QStringList found;
+    int form = 0;
+    for (int page = 1; page <= pages; ++page) {
+        windowprint::WordReading onPage;
+        onPage.page = page;
+        const std::vector<windowprint::Word> words = windowprint::wordsOf(batch.print.pdf, onPage);
+        QStringList slotsOnPage;
+        for (const windowprint::Word &w : words)
+            if (w.text == payees[form % payees.size()] && form < records) {
+                const double slot = (w.y - slotOneY) / distance + 1;
+                QVERIFY2(qAbs(slot - std::round(slot)) < 0.01, qPrintable(QString::number(w.y)));
+                slotsOnPage << QString::number(std::lround(slot));
+                ++form;
+            }
+        found << slotsOnPage.join(u',');
+    }
+    QCOMPARE(found.join(u'|'), expected);
+    QCOMPARE(form, records);
+
+    // the next question offers the slot after the last form printed
+    const int next = (firstSlot - 1 + records) % perSheet + 1;
+    batch.texts.clear();
+    batch.defaults.clear();
+    batch.print.accept = false;
+    p.click("PrintBtn");
+    QCOMPARE(batch.defaults.value(0), u"%1. Formular"_qs.arg(next));
 }
 
 QTEST_MAIN(PrintMarked)

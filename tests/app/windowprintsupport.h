@@ -71,13 +71,18 @@ struct Word {
 struct WordReading {
     bool decodeAmpersand = false; // "&amp;" in the word back to "&"
     bool requireSuccess = false;  // no words when pdftotext ends with an error
+    int page = 0;                 // only this page (from 1); 0: every page
 };
 
 // The words of `pdf` as `pdftotext -bbox` finds them.
 inline std::vector<Word> wordsOf(const QString &pdf, WordReading how = {})
 {
-    const QString html = QString::fromUtf8(
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, how.requireSuccess));
+    QStringList arguments{QStringLiteral("-bbox")};
+    if (how.page > 0)
+        arguments << QStringLiteral("-f") << QString::number(how.page) << QStringLiteral("-l")
+                  << QString::number(how.page);
+    arguments << pdf << QStringLiteral("-");
+    const QString html = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), arguments, how.requireSuccess));
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
     std::vector<Word> out;
