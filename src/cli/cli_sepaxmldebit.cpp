@@ -105,8 +105,8 @@ int sepaXmlDebitCommand(const CommandLine &c)
     const sepa::DirectDebitFile file = sepa::buildDirectDebit(list.contents.records, rows, options);
     if (!file.ok())
         return failure(sepa::debitRefusalMessage(file, 0));
-    if (const QString error = sepa::writeTransferFile(w[1], file.xml); !error.isEmpty())
-        return failure(error);
+    if (const files::WriteResult written = sepa::writeTransferFile(w[1], file.xml); !written.ok())
+        return failure(written.message);
     std::vector<journal::Entry> written;
     for (const std::size_t row : rows)
         written.push_back(journal::entryOf(list.contents.records[row], journal::Output::SepaDebitXml, separator));
