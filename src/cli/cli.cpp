@@ -69,6 +69,12 @@ const Command kCommands[] = {
      calibrateCommand},
     {"journal", "journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode|sepa-xml-debit]",
      "Druckprotokoll, Felder durch TAB getrennt", journalCommand},
+    {"creditor",
+     "creditor --name NAME --street STRASSE --postcode PLZ --town ORT\n"
+     "         [--country DE] --iban IBAN [--bic BIC] --id GLÄUBIGER-ID",
+     "Gläubiger der SEPA-Lastschriften speichern, wie in den\nEinstellungen (eine ungültige "
+     "Gläubiger-Identifikations-\nnummer oder IBAN wird abgelehnt)",
+     creditorCommand},
     {"help", "help", "diese Hilfe (wie --help)", helpCommand},
 };
 
@@ -119,6 +125,15 @@ const Option kOptions[] = {
     {"--text", nullptr, "", "girocode: Inhalt des Codes ausgeben", nullptr, &CommandLine::text},
     {"--scan", nullptr, "DATEI", "calibrate: Scan des Testdrucks (PNG, JPEG oder TIFF)", &CommandLine::scan},
     {"--dry-run", nullptr, "", "calibrate: nur messen, nichts speichern", nullptr, &CommandLine::dryRun},
+    {"--name", nullptr, "NAME", "creditor: Name des Gläubigers", &CommandLine::creditorName},
+    {"--street", nullptr, "STRASSE", "creditor: Straße und Hausnummer", &CommandLine::creditorStreet},
+    {"--postcode", nullptr, "PLZ", "creditor: Postleitzahl", &CommandLine::creditorPostcode},
+    {"--town", nullptr, "ORT", "creditor: Ort", &CommandLine::creditorTown},
+    {"--country", nullptr, "LAND", "creditor: Ländercode (sonst DE)", &CommandLine::creditorCountry},
+    {"--iban", nullptr, "IBAN", "creditor: IBAN des Gläubigers", &CommandLine::creditorIban},
+    {"--bic", nullptr, "BIC", "creditor: BIC des Gläubigers (sonst aus dem\nBankleitzahlenverzeichnis)",
+     &CommandLine::creditorBic},
+    {"--id", nullptr, "GLÄUBIGER-ID", "creditor: Gläubiger-Identifikationsnummer", &CommandLine::creditorId},
     {"--help", "-h", "", "diese Hilfe", nullptr, &CommandLine::help},
     {"--version", nullptr, "", "Name und Version des Programms", nullptr, &CommandLine::version},
     {"--", nullptr, "", "alles Weitere sind Argumente, keine Optionen"},

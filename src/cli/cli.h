@@ -49,6 +49,10 @@ struct CommandLine {
     QString kind;          // --kind (journal)
     QString scan;          // --scan (calibrate): the scanned calibration sheet
     bool dryRun = false;   // --dry-run (calibrate): keep nothing
+    // creditor: --name, --street, --postcode, --town, --country, --iban,
+    // --bic, --id
+    QString creditorName, creditorStreet, creditorPostcode, creditorTown;
+    QString creditorCountry, creditorIban, creditorBic, creditorId;
 };
 
 // Parses `arguments`; on a wrong option sets `error` and returns false.

@@ -1,5 +1,7 @@
 #include "clisupport.h"
 
+#include "storedcreditor.h"
+
 #include "cp1252.h"
 #include "datafolder.h"
 #include "pathnames.h"
@@ -241,20 +243,7 @@ QChar storedDecimalSeparator()
 
 sepa::Creditor storedCreditor()
 {
-    const settings::Section &main = storedMainSection();
-    const auto text = [&](const char *control, const QString &byDefault = {}) {
-        return main.text(QLatin1String(control) + QLatin1String("_Text")).value_or(byDefault);
-    };
-    sepa::Creditor c;
-    c.name = text("CreditorNameEdit");
-    c.street = text("CreditorStreetEdit");
-    c.postcode = text("CreditorPostcodeEdit");
-    c.town = text("CreditorTownEdit");
-    c.country = text("CreditorCountryEdit", c.country);
-    c.iban = text("CreditorIbanEdit");
-    c.bic = text("CreditorBicEdit");
-    c.id = text("CreditorIdEdit");
-    return c;
+    return sepa::storedCreditor(storedOptions());
 }
 
 void useStoredFormats()

@@ -22,6 +22,7 @@ int girocodeCommand(const CommandLine &c);
 int journalCommand(const CommandLine &c);
 int calibrationSheetCommand(const CommandLine &c);
 int calibrateCommand(const CommandLine &c);
+int creditorCommand(const CommandLine &c);
 
 // The program's arguments as main got them (main.cpp). talonix-cli hands
 // the paper commands over to talonix-cli-papier with them (cli_handover.cpp).

@@ -21,6 +21,12 @@ OptionField element(StoredOptions &o)
 using O = StoredOptions;
 using M = MainOptions;
 
+template <auto Member>
+OptionField creditorField(StoredOptions &o)
+{
+    return &(o.main.creditor.*Member);
+}
+
 const OptionRow kRows[] = {
     {mainFormLayout, {"FontDialog1", "Font"}, field<&O::main, &M::font>},
     {mainFormLayout, {"Konto2ED", "Text"}, field<&O::main, &M::domesticAccount>},
@@ -63,6 +69,14 @@ const OptionRow kRows[] = {
     {mainFormLayout, {"FormDistanceEdit2", "Value"}, element<&O::main, &M::formDistance, 1>},
     {mainFormLayout, {"FormsPerSheetEdit3", "Value"}, element<&O::main, &M::formsPerSheet, 2>},
     {mainFormLayout, {"FormDistanceEdit3", "Value"}, element<&O::main, &M::formDistance, 2>},
+    {mainFormLayout, {"CreditorNameEdit", "Text"}, creditorField<&CreditorOptions::name>},
+    {mainFormLayout, {"CreditorStreetEdit", "Text"}, creditorField<&CreditorOptions::street>},
+    {mainFormLayout, {"CreditorPostcodeEdit", "Text"}, creditorField<&CreditorOptions::postcode>},
+    {mainFormLayout, {"CreditorTownEdit", "Text"}, creditorField<&CreditorOptions::town>},
+    {mainFormLayout, {"CreditorCountryEdit", "Text"}, creditorField<&CreditorOptions::country>},
+    {mainFormLayout, {"CreditorIbanEdit", "Text"}, creditorField<&CreditorOptions::iban>},
+    {mainFormLayout, {"CreditorBicEdit", "Text"}, creditorField<&CreditorOptions::bic>},
+    {mainFormLayout, {"CreditorIdEdit", "Text"}, creditorField<&CreditorOptions::id>},
     {toPrintFormLayout, {"CheckBox1", "Checked"}, element<&O::toPrint, &ToPrintOptions::boxes, 1>},
     {toPrintFormLayout, {"CheckBox10", "Checked"}, element<&O::toPrint, &ToPrintOptions::boxes, 10>},
     {toPrintFormLayout, {"CheckBox11", "Checked"}, element<&O::toPrint, &ToPrintOptions::boxes, 11>},

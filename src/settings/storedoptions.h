@@ -22,6 +22,20 @@
 
 namespace settings {
 
+// The creditor of the SEPA direct debits, on the settings tab; texts as
+// typed (sepa/storedcreditor.h reads and checks them).
+struct CreditorOptions {
+    QString name;                          // CreditorNameEdit
+    QString street;                        // CreditorStreetEdit: street and number
+    QString postcode;                      // CreditorPostcodeEdit
+    QString town;                          // CreditorTownEdit
+    QString country = QStringLiteral("DE"); // CreditorCountryEdit
+    QString iban;                          // CreditorIbanEdit
+    QString bic;                           // CreditorBicEdit, may be empty
+    QString id;                            // CreditorIdEdit: creditor identifier
+    friend bool operator==(const CreditorOptions &, const CreditorOptions &) = default;
+};
+
 // TMainForm.
 struct MainOptions {
     FontValues font;                          // FontDialog1
@@ -51,6 +65,7 @@ struct MainOptions {
     double reprintDays = 90;                  // ReprintDaysEdit: ask before printing again within, days; 0 never
     std::array<double, 3> formsPerSheet{1, 1, 1};   // FormsPerSheetEdit1 ... 3: domestic, SEPA, debit
     std::array<double, 3> formDistance{99, 99, 99}; // FormDistanceEdit1 ... 3, mm from one form's top to the next
+    CreditorOptions creditor;                 // Creditor...Edit
 
     // The stored form paper: true for the bought forms with a receipt.
     bool receipt() const;

@@ -160,6 +160,14 @@ constexpr StoredProperty kMainForm[] = {
     {"FormDistanceEdit2", "Value"},
     {"FormsPerSheetEdit3", "Value"},
     {"FormDistanceEdit3", "Value"},
+    {"CreditorNameEdit", "Text"},
+    {"CreditorStreetEdit", "Text"},
+    {"CreditorPostcodeEdit", "Text"},
+    {"CreditorTownEdit", "Text"},
+    {"CreditorCountryEdit", "Text"},
+    {"CreditorIbanEdit", "Text"},
+    {"CreditorBicEdit", "Text"},
+    {"CreditorIdEdit", "Text"},
 };
 
 constexpr StoredProperty kToPrintForm[] = {

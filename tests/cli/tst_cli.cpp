@@ -1152,10 +1152,10 @@ void TestCli::helpAndVersion_data()
         u"  print domestic|sepa|debit ZEILEN --pdf DATEI.pdf"_qs, u"  print domestic|sepa|debit ZEILEN [--printer NAME]"_qs,
         u"        [--per-sheet N] [--first-slot K] [--date today|stored] [--again]"_qs,
         u"  journal [--since JJJJ-MM-TT] [--kind domestic|sepa|debit|sepa-xml|girocode|sepa-xml-debit]"_qs, u"  sepa-xml DATEI.xml"_qs, u"  girocode sepa ZEILE --png DATEI"_qs, u"  girocode sepa ZEILE --text"_qs,
-        u"  help"_qs, u"  --data ORDNER"_qs, u"  --program-dir ORDNER"_qs, u"  --pdf DATEI.pdf"_qs,
+        u"  creditor --name NAME --street STRASSE --postcode PLZ --town ORT"_qs, u"  help"_qs, u"  --data ORDNER"_qs, u"  --program-dir ORDNER"_qs, u"  --pdf DATEI.pdf"_qs,
         u"  --printer NAME"_qs, u"  --dpi N"_qs, u"  --layout"_qs, u"  --skip-duplicates"_qs, u"  --rows 0,2,5"_qs, u"  --date JJJJ-MM-TT"_qs,
         u"  --per-sheet N"_qs, u"  --first-slot K"_qs, u"  --again"_qs, u"  --since JJJJ-MM-TT"_qs, u"  --kind ART"_qs,
-        u"  --png DATEI"_qs, u"  --size PIXEL"_qs, u"  --text"_qs, u"  --help, -h"_qs, u"  --version"_qs,
+        u"  --png DATEI"_qs, u"  --size PIXEL"_qs, u"  --text"_qs, u"  --name NAME"_qs, u"  --id GLÄUBIGER-ID"_qs, u"  --help, -h"_qs, u"  --version"_qs,
         u"  --  "_qs};
     QTest::newRow("--help") << QStringList{u"--help"_qs} << help;
     QTest::newRow("-h") << QStringList{u"-h"_qs} << help;

@@ -201,7 +201,10 @@ TEST(SectionLayouts, ValueNamesInListOrder)
                            u"FormularBank51_Checked"_qs, u"AbstandCheck_Checked"_qs,
                            u"GiroCodeCheck_Checked"_qs, u"ReprintDaysEdit_Value"_qs, u"FormsPerSheetEdit1_Value"_qs,
                            u"FormDistanceEdit1_Value"_qs, u"FormsPerSheetEdit2_Value"_qs, u"FormDistanceEdit2_Value"_qs,
-                           u"FormsPerSheetEdit3_Value"_qs, u"FormDistanceEdit3_Value"_qs}));
+                           u"FormsPerSheetEdit3_Value"_qs, u"FormDistanceEdit3_Value"_qs,
+                           u"CreditorNameEdit_Text"_qs, u"CreditorStreetEdit_Text"_qs, u"CreditorPostcodeEdit_Text"_qs,
+                           u"CreditorTownEdit_Text"_qs, u"CreditorCountryEdit_Text"_qs, u"CreditorIbanEdit_Text"_qs,
+                           u"CreditorBicEdit_Text"_qs, u"CreditorIdEdit_Text"_qs}));
     EXPECT_EQ(valueNames(toPrintFormLayout()),
               (QStringList{u"CheckBox1_Checked"_qs, u"CheckBox10_Checked"_qs, u"CheckBox11_Checked"_qs,
                            u"CheckBox12_Checked"_qs, u"CheckBox13_Checked"_qs, u"CheckBox14_Checked"_qs,
