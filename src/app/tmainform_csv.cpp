@@ -1,11 +1,16 @@
 // CSV exchange of the SEPA and the domestic record lists through the menu
 // "Datei": export of a whole list in the order it shows, and import that
-// appends the records of a file. The dialect and the file handling are the
-// csv library's; the handlers here choose the file and report failures.
+// shows what it will append and then appends the records of a file. The
+// dialect and the file handling are the csv library's; the handlers here
+// choose the file, ask through the preview and report failures.
 #include "tmainform.h"
 
+#include "cp1252.h"
 #include "csvexchange.h"
 #include "messageboxes.h"
+#include "pathnames.h"
+#include "recordlistmodel.h"
+#include "timportpreviewform.h"
 
 #include <QGuiApplication>
 
@@ -30,6 +35,51 @@ QString askImportFile(QWidget *parent)
     return ui::askFileName(q);
 }
 
+template <class Record>
+ImportPreview previewOf(const QString &path, const csv::ImportPlan<Record> &plan)
+{
+    constexpr const Record *kind = nullptr;
+    ImportPreview p;
+    p.fileName = files::shownName(path);
+    for (int i = 0; i < Record::fieldCount; ++i)
+        p.captions << records::columnCaption(kind, i);
+    const std::size_t shown = std::min<std::size_t>(plan.records.size(), TImportPreviewForm::kShownRows);
+    for (std::size_t r = 0; r < shown; ++r) {
+        QStringList fields;
+        for (int i = 0; i < Record::fieldCount; ++i)
+            fields << text::fromCp1252(records::field(plan.records[r], i));
+        p.rows.push_back(fields);
+        p.rowLines.push_back(plan.lines[r]);
+    }
+    p.records = int(plan.records.size());
+    p.duplicates = plan.duplicates();
+    p.encoding = csv::encodingName(plan.encoding);
+    p.headerSkipped = plan.headerSkipped;
+    p.findings = plan.findings;
+    return p;
+}
+
+// Reads and plans `path` for `into`, shows the preview and appends what the
+// user chose. True if records were appended.
+template <class Record, class Plan>
+bool importWithPreview(QWidget *parent, const QString &path, std::vector<Record> &into, Plan planFile)
+{
+    const csv::FilePlan<Record> read = planFile(path, into);
+    if (!read.ok) {
+        ui::showError(parent, read.message);
+        return false;
+    }
+    TImportPreviewForm preview(previewOf(path, read.plan), parent);
+    if (ui::exec(preview) != QDialog::Accepted)
+        return false;
+    const csv::ImportResult result = csv::appendFilePlan(path, read.plan, into, preview.skipDuplicates());
+    if (!result.ok) {
+        ui::showError(parent, result.message);
+        return false;
+    }
+    return result.appended > 0;
+}
+
 } // namespace
 
 // "CSV Export EU Überweisungen..."
@@ -48,12 +98,8 @@ void TMainForm::CSVImportEuroberweisung1Click()
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;
-    const csv::ImportResult result = csv::importSepaFile(file, SepaRecords.records);
-    if (!result.ok) {
-        ui::showError(this, result.message);
-        return;
-    }
-    UpdateList2();
+    if (importWithPreview(this, file, SepaRecords.records, &csv::planSepaFile))
+        UpdateList2();
 }
 
 // "CSV Export alte Überweisungen..."
@@ -72,12 +118,8 @@ void TMainForm::CSVImportalteberweisungen1Click()
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;
-    const csv::ImportResult result = csv::importDomesticFile(file, DomesticRecords.records);
-    if (!result.ok) {
-        ui::showError(this, result.message);
-        return;
-    }
-    UpdateList();
+    if (importWithPreview(this, file, DomesticRecords.records, &csv::planDomesticFile))
+        UpdateList();
 }
 
 // "CSV Export für Tabellenkalkulation..." after "CSV Export EU Überweisungen..."

@@ -122,14 +122,14 @@ ImportPlan<records::TSepaDebitRecord> planOf(std::string_view bytes,
 }
 
 template <class Record>
-ImportResult importFile(const QString &path, std::vector<Record> &into, bool skipDuplicates)
+FilePlan<Record> planFile(const QString &path, std::span<const Record> existing)
 {
     // Read whole, not mapped: a file cut short meanwhile gives fewer lines,
     // never a fault. No file longer than an export of a full list is read.
     constexpr int capacity = int(sizeof(Record)) - Record::fieldCount; // text bytes
     const qint64 maxBytes = files::maxCsvBytes(files::longestCsvLine(Record::fieldCount, capacity));
     const files::WholeFile in = files::readWholeFile(path, maxBytes);
-    ImportResult result;
+    FilePlan<Record> result;
     if (in.status == files::WholeFile::Status::TooLarge) {
         result.message = files::tooLargeMessage(path, in.size, in.limit) + QStringLiteral(" Es wurde nichts eingelesen.");
         return result;
@@ -140,7 +140,16 @@ ImportResult importFile(const QString &path, std::vector<Record> &into, bool ski
         return result;
     }
     const std::string_view bytes(in.bytes.constData(), std::size_t(in.bytes.size()));
-    const ImportPlan<Record> plan = planOf<Record>(bytes, into);
+    result.plan = planOf<Record>(bytes, existing);
+    result.ok = true;
+    return result;
+}
+
+template <class Record>
+ImportResult appendFile(const QString &path, const ImportPlan<Record> &plan, std::vector<Record> &into,
+                        bool skipDuplicates)
+{
+    ImportResult result;
     const std::size_t skipped = skipDuplicates ? std::size_t(plan.duplicates()) : 0;
     const std::size_t lines = plan.records.size() - skipped;
     const qint64 maxRecords = files::maxRecordsPerList();
@@ -160,6 +169,19 @@ ImportResult importFile(const QString &path, std::vector<Record> &into, bool ski
     result.headerSkipped = plan.headerSkipped;
     result.findings = plan.findings;
     return result;
+}
+
+template <class Record>
+ImportResult importFile(const QString &path, std::vector<Record> &into, bool skipDuplicates)
+{
+    const FilePlan<Record> read = planFile<Record>(path, into);
+    if (!read.ok) {
+        ImportResult result;
+        result.message = read.message;
+        result.detail = read.detail;
+        return result;
+    }
+    return appendFile(path, read.plan, into, skipDuplicates);
 }
 
 void appendSpreadsheetField(QByteArray &out, const QString &text)
@@ -268,6 +290,29 @@ int importDomestic(std::string_view bytes, std::vector<records::TTransferRecord>
 int importSepaDebits(std::string_view bytes, std::vector<records::TSepaDebitRecord> &into)
 {
     return appendPlan(planSepaDebit(bytes, into), into, false);
+}
+
+FilePlan<records::TSepaRecord> planSepaFile(const QString &path, std::span<const records::TSepaRecord> existing)
+{
+    return planFile(path, existing);
+}
+
+FilePlan<records::TTransferRecord> planDomesticFile(const QString &path,
+                                                    std::span<const records::TTransferRecord> existing)
+{
+    return planFile(path, existing);
+}
+
+ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TSepaRecord> &plan,
+                            std::vector<records::TSepaRecord> &into, bool skipDuplicates)
+{
+    return appendFile(path, plan, into, skipDuplicates);
+}
+
+ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TTransferRecord> &plan,
+                            std::vector<records::TTransferRecord> &into, bool skipDuplicates)
+{
+    return appendFile(path, plan, into, skipDuplicates);
 }
 
 ImportResult importSepaFile(const QString &path, std::vector<records::TSepaRecord> &into,

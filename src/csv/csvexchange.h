@@ -105,4 +105,29 @@ ImportResult importDomesticFile(const QString &path, std::vector<records::TTrans
 ImportResult importSepaDebitFile(const QString &path, std::vector<records::TSepaDebitRecord> &into,
                                  bool skipDuplicates = false);
 
+// The same import in two steps, so that the window can show what a file
+// holds before anything is appended. The first reads the file `path` whole
+// and plans it against `existing` (the list it is meant for); it fails as
+// the imports above do for a file that cannot be read or is too large, and
+// changes nothing.
+template <class Record>
+struct FilePlan {
+    bool ok = false;
+    QString message; // when !ok, as ImportResult::message
+    QString detail;  // when !ok and the file could not be read: the system's reason
+    ImportPlan<Record> plan;
+};
+FilePlan<records::TSepaRecord> planSepaFile(const QString &path, std::span<const records::TSepaRecord> existing);
+FilePlan<records::TTransferRecord> planDomesticFile(const QString &path,
+                                                    std::span<const records::TTransferRecord> existing);
+
+// The second appends a plan of the file `path` to `into` (the list it was
+// planned against), leaving out the duplicates if `skipDuplicates`; it
+// refuses the whole plan, `into` unchanged, where the list would hold more
+// than files::maxRecordsPerList() records.
+ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TSepaRecord> &plan,
+                            std::vector<records::TSepaRecord> &into, bool skipDuplicates);
+ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TTransferRecord> &plan,
+                            std::vector<records::TTransferRecord> &into, bool skipDuplicates);
+
 } // namespace csv

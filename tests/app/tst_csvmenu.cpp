@@ -1,14 +1,22 @@
 // The CSV entries of the menu "Datei": their dialogs, the export of a list
-// in the order it shows, the import that appends and saves, and the error
-// boxes of a file that cannot be read or written.
+// in the order it shows, the import's preview and the import that appends
+// and saves, and the error boxes of a file that cannot be read or written.
 #include "application.h"
+#include "csvimport.h"
 #include "listtestsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 using namespace apptest;
@@ -30,6 +38,33 @@ std::vector<std::string> sepaRecord(const std::string &name, const std::string &
 std::vector<std::string> domesticRecord(const std::string &name, const std::string &account)
 {
     return {name, account, "", "", "EUR"};
+}
+
+// The preview's answer: "Importieren" clicked as a user would.
+int clickImport(QDialog &dialog)
+{
+    auto *button = dialog.findChild<QPushButton *>(u"ImportBtn"_qs);
+    if (!button)
+        return QDialog::Rejected;
+    button->click();
+    return dialog.result();
+}
+
+QStringList headerTexts(const QTableWidget *table, Qt::Orientation orientation)
+{
+    QStringList texts;
+    const int n = orientation == Qt::Horizontal ? table->columnCount() : table->rowCount();
+    for (int i = 0; i < n; ++i)
+        texts << table->model()->headerData(i, orientation).toString();
+    return texts;
+}
+
+QStringList rowTexts(const QTableWidget *table, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    return texts;
 }
 
 } // namespace
@@ -55,6 +90,10 @@ private slots:
     void unwritableExportTarget();
     void refusedImportShowsTheErrorBox_data();
     void refusedImportShowsTheErrorBox();
+    void previewShowsWhatTheImportWillStore();
+    void previewCancelledChangesNothing();
+    void duplicateChoice_data();
+    void duplicateChoice();
     void escapedErrorIsShownAndTheProgramGoesOn_data();
     void escapedErrorIsShownAndTheProgramGoesOn();
 
@@ -264,9 +303,11 @@ void TestCsvMenu::importAppendsAndSavesTheRecordFile()
 
     FolderLog log(m_sandbox->dataFolder());
     ScriptedUser user;
+    user.onDialog = clickImport;
     FileAnswer answer{source};
     trigger(entry.toLatin1().constData());
     QCOMPARE(user.questions.size(), std::size_t(0));
+    QCOMPARE(user.dialogTitles, QStringList{u"CSV Import"_qs});
     QCOMPARE(listColumn(m_program->list(kind), 0), names);
     QCOMPARE(listColumn(m_program->list(kind), 1), seconds);
     // Saved at once, not only at shutdown.
@@ -389,6 +430,7 @@ void TestCsvMenu::refusedImportShowsTheErrorBox()
     FolderLog log(m_sandbox->dataFolder());
     {
         ScriptedUser user(QMessageBox::Ok);
+        user.onDialog = clickImport; // a list too full is found once the choice is made
         FileAnswer answer{source};
         trigger(entry.toLatin1().constData());
         QCOMPARE(user.questions.size(), std::size_t(1));
@@ -401,11 +443,227 @@ void TestCsvMenu::refusedImportShowsTheErrorBox()
     const QString good = m_sandbox->path(u"gut.csv"_qs);
     m_sandbox->write(good, "Neu\r\n");
     ScriptedUser user(QMessageBox::Ok);
+    user.onDialog = clickImport;
     FileAnswer answer{good};
     trigger(entry.toLatin1().constData());
     QCOMPARE(user.questions.size(), std::size_t(0));
     QCOMPARE(listColumn(m_program->list(kind), 0), (QStringList{u"Alt"_qs, u"Neu"_qs}));
     QCOMPARE(fileColumn(*m_sandbox, kind, 0), (QStringList{u"Alt"_qs, u"Neu"_qs}));
+}
+
+namespace {
+
+// A UTF-8 file from elsewhere with a header line, for a SEPA list that
+// holds `kListed`: line 2 is a whole record with a quoted ";" and quotes,
+// line 3 is short with an amount that is no number and an IBAN whose check
+// digits fail, line 4 is the listed record again, line 5 has a name of 29
+// characters.
+const std::vector<std::string> kListed = sepaRecord("Alt", "DE02100100100006820101", "");
+const QByteArray kPreviewFile =
+    "Empf\xC3\xA4nger;IBAN;BIC;Institut;W\xC3\xA4hrung;Betrag;Verwendung;Verwendung2;Auftraggeber;Konto2;BLZ2;"
+    "Institut2;Datum;L\xC3\xA4ndercode;Pr\xC3\xBC" "fziffer;BIC Auftraggeber\r\n"
+    "\"Autohaus \xC3\x9C" "berlingen KG\";\"DE89370400440532013000\";\"COBADEFFXXX\";\"Commerzbank\";\"EUR\";"
+    "\"120,00\";\"Rg. 5; \"\"Eilt\"\"\";\"\";\"Erika Muster\";\"532013000\";\"37040044\";\"Commerzbank\";"
+    "\"03.01.2027\";\"DE\";\"89\";\"COBADEFFXXX\"\r\n"
+    "Stadtwerke Nord;DE00370400440532013000;;;EUR;12a\r\n"
+    "\"Alt\";\"DE02100100100006820101\";\"\";\"\";\"EUR\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ123;DE02100100100006820101\r\n";
+
+} // namespace
+
+// The preview shows the records as they will be stored under the list's
+// captions, the encoding, the skipped header and the reader's findings
+// (the same talonix-cli writes), with the cells they name shaded.
+void TestCsvMenu::previewShowsWhatTheImportWillStore()
+{
+    writeRecordFile(*m_sandbox, Kind::Sepa, {kListed});
+    start();
+    const QString source = m_sandbox->path(u"import.csv"_qs);
+    m_sandbox->write(source, kPreviewFile.toStdString());
+    const auto expectedFindings = csv::planSepa(std::string_view(kPreviewFile.constData(), std::size_t(kPreviewFile.size())),
+                                                std::vector<records::TSepaRecord>(1, [] {
+                                                    records::TSepaRecord r{};
+                                                    records::setField(r, 0, "Alt");
+                                                    records::setField(r, 1, "DE02100100100006820101");
+                                                    records::setField(r, 4, "EUR");
+                                                    return r;
+                                                }()))
+                                      .findings;
+
+    // What the dialog shows, read while it is open.
+    struct Shown {
+        QString summary, findings, result, amountTip;
+        QStringList captions, lines, first, second, fourth;
+        bool amountShaded = false, goodAmountShaded = true, skipChecked = false, skipEnabled = false;
+    };
+    std::optional<Shown> shown;
+    ScriptedUser user;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *summary = dialog.findChild<QLabel *>(u"SummaryLabel"_qs);
+        auto *table = dialog.findChild<QTableWidget *>(u"PreviewTable"_qs);
+        auto *findings = dialog.findChild<QPlainTextEdit *>(u"FindingsText"_qs);
+        auto *skip = dialog.findChild<QCheckBox *>(u"SkipDuplicatesCheck"_qs);
+        auto *result = dialog.findChild<QLabel *>(u"ResultLabel"_qs);
+        auto *cancel = dialog.findChild<QPushButton *>(u"CancelBtn"_qs);
+        if (!summary || !table || !findings || !skip || !result || !cancel || table->rowCount() < 4)
+            return int(QDialog::Accepted); // fails below: the list must not change
+        Shown s;
+        s.summary = summary->text();
+        s.captions = headerTexts(table, Qt::Horizontal);
+        s.lines = headerTexts(table, Qt::Vertical);
+        s.first = rowTexts(table, 0);
+        s.second = rowTexts(table, 1).mid(0, 7);
+        s.fourth = rowTexts(table, 3).mid(0, 1);
+        s.findings = findings->toPlainText();
+        if (const QTableWidgetItem *amount = table->item(1, 5)) {
+            s.amountShaded = amount->background() != QBrush();
+            s.amountTip = amount->toolTip();
+        }
+        s.goodAmountShaded = table->item(0, 5)->background() != QBrush();
+        s.skipChecked = skip->isChecked();
+        s.skipEnabled = skip->isEnabled();
+        s.result = result->text();
+        shown = s;
+        cancel->click();
+        return dialog.result();
+    };
+    FolderLog log(m_sandbox->dataFolder());
+    FileAnswer answer{source};
+    trigger("CSVImportEuroberweisung1");
+    QCOMPARE(user.dialogTitles, QStringList{u"CSV Import"_qs});
+    QCOMPARE(user.questions.size(), std::size_t(0));
+    QVERIFY(shown);
+    QCOMPARE(shown->summary, u"Die Datei „"_qs + source
+                                 + u"“ enthält 4 Datensätze. Zeichensatz: UTF-8. Die erste Zeile nennt "
+                                   u"die Spalten und wird übersprungen."_qs);
+    QCOMPARE(shown->captions,
+             (QStringList{u"Empfänger"_qs, u"IBAN"_qs, u"BIC"_qs, u"Institut"_qs, u"Währung"_qs, u"Betrag"_qs,
+                          u"Verwendung"_qs, u"Verwendung2"_qs, u"Auftraggeber"_qs, u"Konto2"_qs, u"BLZ2"_qs,
+                          u"Institut2"_qs, u"Datum"_qs, u"Ländercode"_qs, u"Prüfziffer"_qs, u"BIC Auftraggeber"_qs}));
+    QCOMPARE(shown->lines, (QStringList{u"Zeile 2"_qs, u"Zeile 3"_qs, u"Zeile 4"_qs, u"Zeile 5"_qs}));
+    QCOMPARE(shown->first,
+             (QStringList{u"Autohaus Überlingen KG"_qs, u"DE89370400440532013000"_qs, u"COBADEFFXXX"_qs,
+                          u"Commerzbank"_qs, u"EUR"_qs, u"120,00"_qs, u"Rg. 5; \"Eilt\""_qs, QString(),
+                          u"Erika Muster"_qs, u"532013000"_qs, u"37040044"_qs, u"Commerzbank"_qs,
+                          u"03.01.2027"_qs, u"DE"_qs, u"89"_qs, u"COBADEFFXXX"_qs}));
+    QCOMPARE(shown->second, (QStringList{u"Stadtwerke Nord"_qs, u"DE00370400440532013000"_qs, QString(),
+                                         QString(), u"EUR"_qs, u"12a"_qs, QString()}));
+    QCOMPARE(shown->fourth, QStringList{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ1"_qs});
+
+    // Every finding of the reader, in its order; one of each kind here.
+    QStringList messages;
+    std::vector<std::pair<csv::Finding::Kind, int>> kinds;
+    for (const csv::Finding &f : expectedFindings) {
+        messages << f.message;
+        kinds.emplace_back(f.kind, f.line);
+    }
+    QCOMPARE(shown->findings, messages.join(u'\n'));
+    using K = csv::Finding::Kind;
+    for (const auto &kind : {std::pair{K::FieldCount, 3}, std::pair{K::Amount, 3}, std::pair{K::Iban, 3},
+                             std::pair{K::Duplicate, 4}, std::pair{K::Cut, 5}})
+        QVERIFY(std::find(kinds.begin(), kinds.end(), kind) != kinds.end());
+    // The amount that is no number: its cell is shaded and tells why.
+    QVERIFY(shown->amountShaded);
+    QVERIFY2(shown->amountTip.contains(u"„12a“"_qs), qPrintable(shown->amountTip));
+    QVERIFY(!shown->goodAmountShaded);
+    QVERIFY(shown->skipChecked);
+    QVERIFY(shown->skipEnabled);
+    QCOMPARE(shown->result, u"Es werden 3 Datensätze angefügt, 1 gleiche übersprungen."_qs);
+    // "Abbrechen": list, record file and the CSV file as they were.
+    QCOMPARE(listColumn(m_program->list(Kind::Sepa), 0), QStringList{u"Alt"_qs});
+    QCOMPARE(log.changes(), QStringList());
+    QCOMPARE(readAll(source), kPreviewFile);
+}
+
+// Escape or the close box: nothing appended, nothing written.
+void TestCsvMenu::previewCancelledChangesNothing()
+{
+    writeRecordFile(*m_sandbox, Kind::Domestic, {domesticRecord("Alt", "1")});
+    start();
+    const QString source = m_sandbox->path(u"import.csv"_qs);
+    m_sandbox->write(source, "Neu;2\r\n");
+    FolderLog log(m_sandbox->dataFolder());
+    ScriptedUser user; // rejects the dialog
+    FileAnswer answer{source};
+    trigger("CSVImportalteberweisungen1");
+    QCOMPARE(user.dialogTitles, QStringList{u"CSV Import"_qs});
+    QCOMPARE(listColumn(m_program->list(Kind::Domestic), 0), QStringList{u"Alt"_qs});
+    QCOMPARE(fileColumn(*m_sandbox, Kind::Domestic, 0), QStringList{u"Alt"_qs});
+    QCOMPARE(log.changes(), QStringList());
+}
+
+void TestCsvMenu::duplicateChoice_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("skip");         // the check box as the user leaves it
+    QTest::addColumn<bool>("enabled");      // whether it can be changed
+    QTest::addColumn<QString>("result");    // what the dialog says will happen
+    QTest::addColumn<QStringList>("names"); // the list afterwards
+    const QByteArray sepaTwice = "Alt;DE02100100100006820101;;;EUR\r\nNeu\r\nAlt;DE02100100100006820101;;;EUR\r\n";
+    QTest::newRow("SEPA, equal ones left out") << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << sepaTwice << true
+                                               << true << u"Es wird 1 Datensatz angefügt, 2 gleiche übersprungen."_qs
+                                               << QStringList{u"Alt"_qs, u"Neu"_qs};
+    QTest::newRow("SEPA, all appended") << Kind::Sepa << u"CSVImportEuroberweisung1"_qs << sepaTwice << false
+                                        << true << u"Es werden 3 Datensätze angefügt."_qs
+                                        << QStringList{u"Alt"_qs, u"Alt"_qs, u"Neu"_qs, u"Alt"_qs};
+    QTest::newRow("domestic, equal one left out")
+        << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << QByteArray("\"Alt\";\"DE02100100100006820101\";\"\";\"\";\"EUR\"\r\nNeu;2\r\n")
+        << true << true << u"Es wird 1 Datensatz angefügt, 1 gleiche übersprungen."_qs
+        << QStringList{u"Alt"_qs, u"Neu"_qs};
+    QTest::newRow("SEPA, only equal ones") << Kind::Sepa << u"CSVImportEuroberweisung1"_qs
+                                           << QByteArray("Alt;DE02100100100006820101;;;EUR\r\n") << true << true
+                                           << u"Es wird nichts angefügt, 1 gleiche übersprungen."_qs
+                                           << QStringList{u"Alt"_qs};
+    QTest::newRow("domestic, none equal") << Kind::Domestic << u"CSVImportalteberweisungen1"_qs
+                                          << QByteArray("Neu;2\nNeu;3\n") << true << false
+                                          << u"Es werden 2 Datensätze angefügt."_qs
+                                          << QStringList{u"Alt"_qs, u"Neu"_qs, u"Neu"_qs};
+}
+
+// "Gleiche Datensätze nicht noch einmal anfügen" is checked when the dialog
+// opens; as the user leaves it, the equal records are left out or appended,
+// and the list and its file on disk show it.
+void TestCsvMenu::duplicateChoice()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, skip);
+    QFETCH(bool, enabled);
+    QFETCH(QString, result);
+    QFETCH(QStringList, names);
+    writeRecordFile(*m_sandbox, kind,
+                    kind == Kind::Sepa ? RecordTexts{kListed}
+                                       : RecordTexts{domesticRecord("Alt", "DE02100100100006820101")});
+    start();
+    const QString source = m_sandbox->path(u"import.csv"_qs);
+    m_sandbox->write(source, file.toStdString());
+    ScriptedUser user;
+    QString shownResult;
+    bool checkedAtFirst = false;
+    bool canChange = false;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *box = dialog.findChild<QCheckBox *>(u"SkipDuplicatesCheck"_qs);
+        auto *label = dialog.findChild<QLabel *>(u"ResultLabel"_qs);
+        if (!box || !label)
+            return int(QDialog::Rejected);
+        checkedAtFirst = box->isChecked();
+        canChange = box->isEnabled();
+        if (!skip)
+            box->click();
+        shownResult = label->text();
+        return clickImport(dialog);
+    };
+    FileAnswer answer{source};
+    trigger(entry.toLatin1().constData());
+    QVERIFY(checkedAtFirst);
+    QCOMPARE(canChange, enabled);
+    QCOMPARE(shownResult, result);
+    QCOMPARE(user.questions.size(), std::size_t(0));
+    QCOMPARE(listColumn(m_program->list(kind), 0), names);
+    QCOMPARE(fileColumn(*m_sandbox, kind, 0), names);
 }
 
 void TestCsvMenu::escapedErrorIsShownAndTheProgramGoesOn_data()
@@ -447,6 +705,7 @@ void TestCsvMenu::escapedErrorIsShownAndTheProgramGoesOn()
 
     const QString good = m_sandbox->path(u"gut.csv"_qs);
     m_sandbox->write(good, "Neu\r\n");
+    user.onDialog = clickImport;
     FileAnswer answer{good};
     QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::processEvents();
