@@ -134,6 +134,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildGiroCode();
     buildJournalSettings();
     buildBatchCommands();
+    buildJournalCommands();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -398,6 +398,11 @@ private:
     QSpinBox *ReprintDaysEdit = nullptr; // "Vor erneutem Druck fragen ... Tage"
     std::array<QSpinBox *, 3> FormsPerSheetEdit{};       // domestic, SEPA, debit
     std::array<QDoubleSpinBox *, 3> FormDistanceEdit{};  // millimetres
+    // "Datei" -> "Druckprotokoll...": the journal of the data folder in the
+    // dialog TJournalForm; a journal that cannot be read is told instead.
+    void buildJournalCommands();
+    void Druckprotokoll1Click();
+    QAction *Druckprotokoll1 = nullptr; // "Druckprotokoll..."
 
     // ---- The selected records in one job (tmainform_batch.cpp) ----
     // "Markierte drucken..." and "Markierte Druckvorschau...": every

@@ -1,7 +1,12 @@
 // The settings of the print journal's question and of sheets with several
 // forms, on the settings tab. Their values are kept by the settings store
-// under the controls' names, where talonix-cli reads them as well.
+// under the controls' names, where talonix-cli reads them as well. And
+// "Datei" -> "Druckprotokoll...", the journal shown.
 #include "tmainform.h"
+#include "guarded.h"
+
+#include "messageboxes.h"
+#include "tjournalform.h"
 
 #include "batchprint.h"
 #include "printjournal.h"
@@ -11,7 +16,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 
 namespace app {
@@ -56,6 +63,33 @@ void TMainForm::buildJournalSettings()
     grid->addWidget(new QLabel(QStringLiteral("Erneuten Druck erfragen:"), box), 3, 0);
     grid->addWidget(ReprintDaysEdit, 3, 1, 1, 2);
     m_printPosition->insertWidget(m_printPosition->count() - 1, box);
+}
+
+void TMainForm::buildJournalCommands()
+{
+    // In "Datei", after the batch commands.
+    QAction *before = nullptr;
+    const QList<QAction *> actions = DateiMenu->actions();
+    for (qsizetype i = 0; i + 1 < actions.size(); ++i)
+        if (actions[i] == MarkierteDruckvorschau1)
+            before = actions[i + 1];
+    Druckprotokoll1 = new QAction(QStringLiteral("Druckprotokoll..."), DateiMenu);
+    Druckprotokoll1->setObjectName(QStringLiteral("Druckprotokoll1"));
+    Druckprotokoll1->setStatusTip(QStringLiteral("Was gedruckt, als SEPA-XML geschrieben oder als GiroCode "
+                                                 "gespeichert wurde"));
+    DateiMenu->insertAction(before, Druckprotokoll1);
+    connect(Druckprotokoll1, &QAction::triggered, this, guarded(this, &TMainForm::Druckprotokoll1Click));
+}
+
+void TMainForm::Druckprotokoll1Click()
+{
+    journal::JournalContents contents = journal::readJournal(DataPath);
+    if (!contents.error.isEmpty()) {
+        ui::showError(this, contents.error);
+        return;
+    }
+    TJournalForm dialog(std::move(contents.entries), contents.unreadLines, this);
+    ui::exec(dialog);
 }
 
 } // namespace app

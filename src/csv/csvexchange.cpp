@@ -193,30 +193,40 @@ void appendSpreadsheetField(QByteArray &out, const QString &text)
     out += '"';
 }
 
+// One line of a spreadsheet file: the `count` texts of `textAt`.
+template <class TextAt>
+void appendSpreadsheetLine(QByteArray &out, int count, TextAt textAt)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ';';
+        appendSpreadsheetField(out, textAt(i));
+    }
+    out += "\r\n";
+}
+
 template <class Record>
 QByteArray spreadsheetList(std::span<const Record> list)
 {
     constexpr int n = Record::fieldCount;
     const Record *kind = nullptr;
     QByteArray out("\xEF\xBB\xBF");
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            out += ';';
-        appendSpreadsheetField(out, records::columnCaption(kind, i));
-    }
-    out += "\r\n";
-    for (const Record &r : list) {
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                out += ';';
-            appendSpreadsheetField(out, text::fromCp1252(records::field(r, i)));
-        }
-        out += "\r\n";
-    }
+    appendSpreadsheetLine(out, n, [&](int i) { return records::columnCaption(kind, i); });
+    for (const Record &r : list)
+        appendSpreadsheetLine(out, n, [&](int i) { return text::fromCp1252(records::field(r, i)); });
     return out;
 }
 
 } // namespace
+
+QByteArray spreadsheetTable(const QStringList &captions, const QList<QStringList> &rows)
+{
+    QByteArray out("\xEF\xBB\xBF");
+    appendSpreadsheetLine(out, int(captions.size()), [&](int i) { return captions[i]; });
+    for (const QStringList &row : rows)
+        appendSpreadsheetLine(out, int(row.size()), [&](int i) { return row[i]; });
+    return out;
+}
 
 QByteArray spreadsheetExport(std::span<const records::TSepaRecord> list)
 {

@@ -25,6 +25,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ QByteArray exportSepaDebits(std::span<const records::TSepaDebitRecord> list); //
 // text and never evaluates it as a formula.
 QByteArray spreadsheetExport(std::span<const records::TSepaRecord> list);
 QByteArray spreadsheetExport(std::span<const records::TTransferRecord> list);
+// Any table in that form: `captions` as the first line, then `rows`.
+QByteArray spreadsheetTable(const QStringList &captions, const QList<QStringList> &rows);
 
 // One attempt to write `bytes` as the file `path`, replacing any file of
 // that name. The write goes through a new file in the same folder that is

@@ -549,6 +549,17 @@ TEST(SpreadsheetExport, Utf8WithHeaderAndFormulasAsText)
     EXPECT_EQ(view(csv::spreadsheetExport(std::vector<TSepaRecord>{})), header);
 }
 
+// Any table, such as the print journal's, in the same form.
+TEST(SpreadsheetExport, TableWithCaptionsAndRows)
+{
+    EXPECT_EQ(view(csv::spreadsheetTable({"Zeit", "Empfänger", "Betrag"},
+                                         {{"03.12.2026 14:05:09", "=Müller; \"GmbH\"", "1.234,56"}, {"", "", "-5"}})),
+              "\xEF\xBB\xBF\"Zeit\";\"Empf\xC3\xA4nger\";\"Betrag\"\r\n"
+              "\"03.12.2026 14:05:09\";\"'=M\xC3\xBCller; \"\"GmbH\"\"\";\"1.234,56\"\r\n"
+              "\"\";\"\";\"'-5\"\r\n");
+    EXPECT_EQ(view(csv::spreadsheetTable({"A"}, {})), "\xEF\xBB\xBF\"A\"\r\n");
+}
+
 // The spreadsheet file reads back through the import: header skipped,
 // texts converted back to Windows-1252 (formulas keep their apostrophe).
 TEST(SpreadsheetExport, ReadsBackThroughTheImport)
