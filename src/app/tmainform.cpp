@@ -154,6 +154,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
 
     connect(ConfigDataPathBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::ConfigDataPathBtnClick));
     connect(ToPrintBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::ToPrintBtnClick));
+    connect(PrinterCorrectionBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::PrinterCorrectionBtnClick));
     connect(wwwBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::wwwBtnClick));
     connect(ueberbtn, &ui::ImageButton::clicked, this, guarded(this, &TMainForm::ueberbtnClick));
     connect(EndeBtn, &ui::ImageButton::clicked, this, guarded(this, &TMainForm::EndeBtnClick));
@@ -208,12 +209,20 @@ QWidget *TMainForm::buildSettingsTab()
             QStringLiteral("Felderkorrektur EU Überweisung"));
     command(BitBtnXP20, "BitBtnXP20", QStyle::SP_FileDialogDetailedView,
             QStringLiteral("Felderkorrektur Lastschrift"));
+    command(PrinterCorrectionBtn, "PrinterCorrectionBtn", QStyle::SP_FileDialogDetailedView,
+            QStringLiteral("Druckerkorrektur..."));
     command(ToPrintBtn, "ToPrintBtn", QStyle::SP_DialogApplyButton, QStringLiteral("Zu druckende Felder..."));
     command(FontBtn, "FontBtn", QStyle::SP_FileDialogContentsView, QStringLiteral("Schriftart..."));
     command(ConfigDataPathBtn, "ConfigDataPathBtn", QStyle::SP_DirIcon, QStringLiteral("Datenpfad einstellen..."));
     m_settingsCommands = new QVBoxLayout;
     for (TBitBtnXP *button : {KorrektBtn, BitBtnXP19, BitBtnXP20, ToPrintBtn, FontBtn, ConfigDataPathBtn})
         m_settingsCommands->addWidget(button);
+    // The printer's correction beside the font: both how every print looks.
+    auto *fontRow = new QHBoxLayout;
+    m_settingsCommands->insertLayout(m_settingsCommands->indexOf(FontBtn), fontRow);
+    m_settingsCommands->removeWidget(FontBtn);
+    fontRow->addWidget(FontBtn, 1);
+    fontRow->addWidget(PrinterCorrectionBtn, 1);
     m_settingsCommands->addStretch();
 
     LeftMarginED = millimetreField("LeftMarginED", tab);

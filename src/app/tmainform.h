@@ -193,6 +193,14 @@ private:
     // printer slot ("printer0") at start-up, and back into it at shutdown.
     void loadprinter(const QString &slot);
     void saveprinter(const QString &slot);
+    // "Druckerkorrektur..." (PrinterCorrectionBtn) on the settings tab: the
+    // page correction of the window's printer, or of another queue or the
+    // PDF output, shown, edited and measured (TPrinterCorrectionForm) and
+    // kept in the settings file by the queue's name.
+    void PrinterCorrectionBtnClick();
+    // The name `target`'s correction is kept under: the printer system's
+    // name of its queue, or print::kPdfOutput for the PDF output.
+    QString correctionKey(const QPrinter &target) const;
     void setDatePickersToToday();  // DateEd, DateEdit1, DateEdit2
     void restoreToPrintForm();     // settings store: the fields-to-print choice
     void applyGermanFormat();      // decimal comma when GermanFormatCheck is on
@@ -706,6 +714,7 @@ private:
     TBitBtnXP *BitBtnXP19 = nullptr;
     TBitBtnXP *BitBtnXP20 = nullptr;
     TBitBtnXP *ToPrintBtn = nullptr;
+    TBitBtnXP *PrinterCorrectionBtn = nullptr; // "Druckerkorrektur..."
     TBitBtnXP *FontBtn = nullptr;
     TBitBtnXP *ConfigDataPathBtn = nullptr;
     QCheckBox *WaehrCheck = nullptr;

@@ -245,7 +245,7 @@ QString TMainForm::printTarget()
 print::PageCorrection TMainForm::printerCorrection(const QPrinter &target) const
 {
     return print::readPrinterCorrection(settings::registryFilePath(m_options.configHome, m_options.settingsName),
-                                        print::correctionName(target))
+                                        correctionKey(target))
         .value_or(print::PageCorrection{});
 }
 

@@ -7,13 +7,21 @@
 // a print job's dialog are the ones saved. A queue without a kept record
 // prints with the queue's own defaults (printqueue.h). Without a config home
 // nothing is read or written.
+//
+// "Druckerkorrektur..." edits the page correction of a printer
+// (tprintercorrectionform.h), kept by the queue's name in the settings
+// file (printercorrections.h), so that it stays with its printer when the
+// list of queues changes.
 #include "tmainform.h"
 
 #include "pathnames.h"
 #include "printerchoice.h"
+#include "printercorrections.h"
 #include "printersystem.h"
 #include "printqueue.h"
 #include "qtdevmode.h"
+#include "settingsfile.h"
+#include "tprintercorrectionform.h"
 
 #include <QPrinter>
 
@@ -63,6 +71,35 @@ void TMainForm::saveprinter(const QString &slot)
     choice.deviceName = print::deviceNameOf(p);
     choice.deviceMode = print::packDeviceMode(print::deviceModeOf(p));
     print::writePrinterChoice(file, slot, choice);
+}
+
+QString TMainForm::correctionKey(const QPrinter &target) const
+{
+    const QString queue = printerSystem().currentPrinter(target);
+    return queue.isEmpty() ? QString::fromUtf16(print::kPdfOutput) : queue;
+}
+
+void TMainForm::PrinterCorrectionBtnClick()
+{
+    const QString file = settings::registryFilePath(m_options.configHome, m_options.settingsName);
+    PrinterCorrectionStore store;
+    store.read = [file](const QString &name) { return print::readPrinterCorrection(file, name); };
+    store.write = [file](const QString &name, const print::PageCorrection &correction) {
+        if (file.isEmpty())
+            return QStringLiteral("Ohne Ordner für die Einstellungen kann keine Druckerkorrektur gespeichert werden.");
+        const auto error = print::writePrinterCorrection(file, name, correction);
+        return error ? QStringLiteral("Die Druckerkorrektur kann nicht in „%1“ gespeichert werden: %2")
+                           .arg(files::shownName(error->path), error->reason)
+                     : QString();
+    };
+    QList<CorrectionPrinter> printers;
+    for (const QString &queue : printerSystem().printerNames())
+        printers.push_back({queue, queue});
+    printers.push_back({QString::fromUtf16(print::kPdfOutput), QStringLiteral("PDF-Datei")});
+
+    TPrinterCorrectionForm dialog(std::move(store), this);
+    dialog.setPrinters(printers, correctionKey(printer()));
+    dialog.execute();
 }
 
 } // namespace app

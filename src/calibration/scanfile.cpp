@@ -47,4 +47,21 @@ ScanFile readScan(const QString &path, double dotsPerInch)
     return out;
 }
 
+ScanMeasurement measureScan(const ScanFile &scan, const PageCorrection &printedWith)
+{
+    ScanMeasurement out;
+    const MarkSearch search = findMarks(scan.view(), scan.dotsPerInch);
+    if (!search.complete()) {
+        out.problem = search.problem;
+        return out;
+    }
+    std::array<PaperPoint, print::kMarkCount> found{};
+    for (std::size_t i = 0; i < found.size(); ++i)
+        found[i] = *search.marks[i];
+    out.calibration = calibrate(found, printedWith);
+    if (!out.calibration)
+        out.problem = QStringLiteral("Aus den Marken im Scan lässt sich kein Druckerfehler berechnen.");
+    return out;
+}
+
 } // namespace calibration

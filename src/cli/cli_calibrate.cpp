@@ -136,20 +136,14 @@ int calibrateCommand(const CommandLine &c)
     const calibration::ScanFile scan = calibration::readScan(c.scan, c.dpi);
     if (!scan.error.isEmpty())
         return failure(scan.error);
-    const calibration::MarkSearch search = calibration::findMarks(scan.view(), scan.dotsPerInch);
-    if (!search.complete())
-        return failure(search.problem);
-    std::array<print::PaperPoint, print::kMarkCount> found{};
-    for (std::size_t i = 0; i < found.size(); ++i)
-        found[i] = *search.marks[i];
-
     const QString name = correctionNameOf(c.printer);
     const QString file = settingsFile();
     const print::PageCorrection printedWith =
         print::readPrinterCorrection(file, name).value_or(print::PageCorrection{});
-    const std::optional<calibration::Calibration> result = calibration::calibrate(found, printedWith);
-    if (!result)
-        return failure(QStringLiteral("Aus den Marken im Scan lässt sich kein Druckerfehler berechnen."));
+    const calibration::ScanMeasurement measured = calibration::measureScan(scan, printedWith);
+    if (!measured.calibration)
+        return failure(measured.problem);
+    const calibration::Calibration *result = &*measured.calibration;
 
     const print::PrinterError &e = result->error;
     QString text = QStringLiteral("dx=%1 dy=%2 sx=%3 sy=%4 rot=%5\n")

@@ -84,10 +84,13 @@ inline constexpr const char16_t *kCalibrationInstruction =
     u"Auftraggebers in Teilen: X12 = +3 (Zeile 12) setzt die Kontonummer in ihr erstes Kästchen, da "
     u"sie sonst 37 statt 40 mm hinter der Bankleitzahl beginnt.";
 
-// How the sheet measures the printer.
+// How the sheet measures the printer: by a scan, or by the three lengths A,
+// B and C of calibrateByHand (printerfit.h) measured with a ruler.
 inline constexpr const char16_t *kCalibrationScanInstruction =
     u"Druckerkorrektur: das Blatt bündig in die linke obere Ecke des Scanners legen, mit mindestens "
-    u"150 dpi scannen und den Scan unter „Druckerkorrektur...“ mit „Aus Scan berechnen...“ wählen.";
+    u"150 dpi scannen und den Scan unter „Druckerkorrektur...“ mit „Aus Scan berechnen...“ wählen. "
+    u"Ohne Scanner mit dem Lineal messen: A vom linken und B vom oberen Blattrand bis zur Mitte der "
+    u"Marke oben links, C vom oberen Blattrand bis zur Mitte der Marke oben rechts.";
 
 // What one sheet shows.
 struct CalibrationSheet {

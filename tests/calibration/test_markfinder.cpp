@@ -8,6 +8,7 @@
 #include "printerfit.h"
 #include "qtprintdevice.h"
 #include "scanfile.h"
+#include "sheetpicture.h"
 #include "syntheticscan.h"
 
 #include <QDir>
@@ -25,40 +26,17 @@ using syntheticscan::scanned;
 
 namespace {
 
-constexpr double kDpi = 300;
+using sheetpicture::blankPaper;
+using sheetpicture::kDpi;
 constexpr double kPerMm = kDpi / 25.4;
-
-// A4 at 300 dpi, white.
-QImage blankPaper()
-{
-    QImage page(2480, 3508, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    page.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
-    page.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
-    return page;
-}
 
 // The SEPA calibration sheet as printed with `correction`, on the paper.
 QImage sheetPicture(const PageCorrection &correction)
 {
-    QImage page = blankPaper();
-    const QImage noBackground;
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(11);
-    print::QtPrintDevice device(page, font, noBackground);
-    print::CalibrationSheet sheet;
-    sheet.kind = print::PrintJobKind::Sepa;
-    sheet.formName = QStringLiteral("Sepa/Euro Überweisung, Formular Bank 1");
-    sheet.printerName = QStringLiteral("Buero");
-    sheet.samples = print::calibrationSamples(sheet.kind, print::FieldsToPrint{}, print::SepaJobOptions{},
-                                              QDate(2027, 1, 3), QStringLiteral("dd.MM.yyyy"), u',');
-    sheet.settings.correction = correction;
-    const QString fty = QStringLiteral(TALONIX_FTY);
-    const auto error = print::printCalibrationSheet(device, QFileInfo(fty).absolutePath() + u'/'
-                                                                + QStringLiteral("ueberweisung.fty"),
-                                                    sheet);
-    EXPECT_FALSE(error) << (error ? error->message.toStdString() : std::string());
-    return page.convertToFormat(QImage::Format_Grayscale8);
+    QString error;
+    const QImage page = sheetpicture::sepaSheet(QStringLiteral(TALONIX_FTY), correction, &error);
+    EXPECT_FALSE(page.isNull()) << error.toStdString();
+    return page;
 }
 
 GreyImage viewOf(const QImage &grey)
