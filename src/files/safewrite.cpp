@@ -29,12 +29,17 @@ QString reasonFor(int systemError)
 }
 
 // Writes all of `size` bytes to `fd`; false with errno on failure (EIO for
-// a write that took nothing).
+// a write that took nothing). Many megabytes go out in pieces, and the
+// disk is asked to start on each piece at once, so that the flush before
+// the rename waits for the last pieces only.
 bool writeAll(int fd, const char *data, qsizetype size)
 {
+    constexpr qsizetype kDiskPiece = qsizetype(4) << 20;
     qsizetype written = 0;
     while (written < size) {
-        const ssize_t n = ::write(fd, data + written, std::size_t(size - written));
+        const ssize_t n = ::write(fd, data + written, std::size_t(std::min(size - written, kDiskPiece)));
+        if (n > 0 && size >= kDiskPiece)
+            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // nothing to start for a pipe
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

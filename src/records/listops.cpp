@@ -124,12 +124,17 @@ private:
 };
 
 // The keys of one sort, kept in one block of bytes; each entry carries the
-// place of its key in that block and the record it belongs to.
+// place of its key in that block, the record it belongs to and the key's
+// first 16 bytes as two big-endian numbers (0 behind a shorter key), which
+// decide most comparisons without a look into the block.
 struct KeyedRow {
+    std::uint64_t head[2];
     std::uint32_t offset;
     std::uint32_t length;
     std::uint32_t record;
 };
+
+constexpr std::size_t kHeadBytes = sizeof(KeyedRow::head);
 
 class SortKeys {
 public:
@@ -141,7 +146,11 @@ public:
 
     void add(std::string_view key, std::uint32_t record)
     {
-        m_rows.push_back({std::uint32_t(m_bytes.size()), std::uint32_t(key.size()), record});
+        KeyedRow row{{0, 0}, std::uint32_t(m_bytes.size()), std::uint32_t(key.size()), record};
+        const std::size_t n = std::min(key.size(), kHeadBytes);
+        for (std::size_t k = 0; k < n; ++k)
+            row.head[k / 8] |= std::uint64_t(static_cast<unsigned char>(key[k])) << (56 - 8 * (k % 8));
+        m_rows.push_back(row);
         m_bytes.append(key);
     }
     // Adds a row with the same key as the row added as `earlier`.
@@ -153,12 +162,28 @@ public:
     }
     std::size_t size() const { return m_rows.size(); }
     std::vector<KeyedRow> &rows() { return m_rows; }
+
+    // The order of two keys as std::string_view compares them: negative,
+    // zero or positive. Where the heads differ, they decide: a key that
+    // ends inside the head reads 0 there, which no longer key can be
+    // before.
+    int compare(const KeyedRow &a, const KeyedRow &b) const
+    {
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0] ? -1 : 1;
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1] ? -1 : 1;
+        if (a.length <= kHeadBytes && b.length <= kHeadBytes && a.length == b.length)
+            return 0;
+        return key(a).compare(key(b));
+    }
+
+private:
     std::string_view key(const KeyedRow &row) const
     {
         return std::string_view(m_bytes).substr(row.offset, row.length);
     }
 
-private:
     std::string m_bytes;
     std::vector<KeyedRow> m_rows;
 };
@@ -173,18 +198,20 @@ private:
 // the result does not depend on which is sorted first. Sorting the smaller
 // one by recursion and the larger one in this loop keeps the depth below
 // log2(n) whatever the input.
-template <class Before>
-void quickSort(const SortKeys &keys, KeyedRow *rows, std::ptrdiff_t left, std::ptrdiff_t right,
-               Before before)
+template <bool Descending>
+void quickSort(const SortKeys &keys, KeyedRow *rows, std::ptrdiff_t left, std::ptrdiff_t right)
 {
+    const auto before = [&keys](const KeyedRow &a, const KeyedRow &b) {
+        return Descending ? keys.compare(a, b) > 0 : keys.compare(a, b) < 0;
+    };
     while (left < right) {
-        const std::string_view pivot = keys.key(rows[left + (right - left) / 2]);
+        const KeyedRow pivot = rows[left + (right - left) / 2];
         std::ptrdiff_t i = left;
         std::ptrdiff_t j = right;
         do {
-            while (before(keys.key(rows[i]), pivot))
+            while (before(rows[i], pivot))
                 ++i;
-            while (before(pivot, keys.key(rows[j])))
+            while (before(pivot, rows[j]))
                 --j;
             if (i <= j) {
                 std::swap(rows[i], rows[j]);
@@ -195,14 +222,23 @@ void quickSort(const SortKeys &keys, KeyedRow *rows, std::ptrdiff_t left, std::p
 
         if (j - left < right - i) {
             if (left < j)
-                quickSort(keys, rows, left, j, before);
+                quickSort<Descending>(keys, rows, left, j);
             left = i;
         } else {
             if (i < right)
-                quickSort(keys, rows, i, right, before);
+                quickSort<Descending>(keys, rows, i, right);
             right = j;
         }
     }
+}
+
+template <class Record>
+void prefetchRecord(const Record *record)
+{
+    const auto *bytes = reinterpret_cast<const char *>(record);
+    for (std::size_t line = 0; line < sizeof(Record); line += 64)
+        __builtin_prefetch(bytes + line);
+    __builtin_prefetch(bytes + sizeof(Record) - 1);
 }
 
 template <class Record>
@@ -242,11 +278,9 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
 
     auto &rows = keys.rows();
     if (descending)
-        quickSort(keys, rows.data(), 0, std::ptrdiff_t(n) - 1,
-                  [](std::string_view a, std::string_view b) { return a > b; });
+        quickSort<true>(keys, rows.data(), 0, std::ptrdiff_t(n) - 1);
     else
-        quickSort(keys, rows.data(), 0, std::ptrdiff_t(n) - 1,
-                  [](std::string_view a, std::string_view b) { return a < b; });
+        quickSort<false>(keys, rows.data(), 0, std::ptrdiff_t(n) - 1);
 
     // Put each record where its row ended up, cycle by cycle, in place: a
     // second array of the records' size would cost more in fresh memory
@@ -258,6 +292,9 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
         std::size_t at = start;
         for (;;) {
             const std::size_t from = rows[at].record;
+            // The record after this one, asked for ahead: the records are
+            // read in no order, and waiting for each would cost the most.
+            prefetchRecord(&records[rows[from].record]);
             rows[at].record = std::uint32_t(at);
             if (from == start) {
                 records[at] = first;

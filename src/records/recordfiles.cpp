@@ -4,6 +4,7 @@
 #include "folderlock.h"
 #include "inputlimits.h"
 #include "pathnames.h"
+#include "safewrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -391,6 +392,18 @@ public:
 
 private:
     QByteArray m_out;
+};
+
+// Writes the items to a new file as they come: small ones gathered,
+// large ones (the records) straight from where they are, so that no image
+// of the file is made.
+class FileWriter : public Encoder<FileWriter> {
+public:
+    explicit FileWriter(files::SafeWrite &out) : m_out(out) {}
+    void bytes(const void *p, std::size_t n) { m_out.append(static_cast<const char *>(p), qsizetype(n)); }
+
+private:
+    files::SafeWrite &m_out;
 };
 
 class HashWriter : public Encoder<HashWriter> {
@@ -851,7 +864,7 @@ QString notHeldMessage(const DataFolderLock &lock)
 
 } // namespace
 
-SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QByteArray()> &image)
+SaveResult RecordFile::saveImage(const DiskState &state, const std::function<void(files::SafeWrite &)> &write)
 {
     if (m_unreadable)
         return {false,
@@ -863,8 +876,7 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QBy
     const SaveResult outside = keepOutsideChange();
     if (!outside.ok)
         return outside;
-    // A file that already holds exactly these bytes is left as it is; only
-    // a file to be written is built as a whole.
+    // A file that already holds exactly these bytes is left as it is.
     if (!m_keepAside && m_onDisk == state && files::sizeOf(m_path) == state.size)
         return {true, {}, outside.outsideCopy};
     // Right before the new file takes the name: the folder is still held,
@@ -885,9 +897,10 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<QBy
             outsideCopy = again.outsideCopy;
         return keepDamagedAside();
     };
-    QString error;
-    if (!files::writeFileAtomically(m_path, image(), &error, beforeReplace))
-        return {false, error, outsideCopy};
+    files::SafeWrite out(m_path);
+    write(out);
+    if (!out.commit(beforeReplace))
+        return {false, out.error(), outsideCopy};
     // A failed write leaves the file as it was.
     m_keepAside = false;
     m_onDisk = state;
@@ -908,6 +921,16 @@ std::pair<std::uint64_t, std::size_t> hashOf(const File &file, Write write)
     return {out.hash(), out.size()};
 }
 
+// Writes the file's items to a new file, piece by piece.
+template <class File, class Write>
+std::function<void(files::SafeWrite &)> writerOf(const File &file, Write write)
+{
+    return [&file, write](files::SafeWrite &to) {
+        FileWriter out(to);
+        write(out, file);
+    };
+}
+
 } // namespace
 
 RecordFile::DiskState RecordFile::DiskState::of(const std::pair<std::uint64_t, std::size_t> &hashAndSize)
@@ -920,22 +943,24 @@ RecordFile::DiskState RecordFile::DiskState::of(const std::pair<std::uint64_t, s
 SaveResult RecordFile::save(const DomesticFile &file)
 {
     m_limit = domesticLimit();
-    return saveImage(DiskState::of(hashOf(file, writeDomestic<HashWriter>)), [&] { return serialize(file); });
+    return saveImage(DiskState::of(hashOf(file, writeDomestic<HashWriter>)),
+                     writerOf(file, writeDomestic<FileWriter>));
 }
 SaveResult RecordFile::save(const SepaFile &file)
 {
     m_limit = sepaLimit();
-    return saveImage(DiskState::of(hashOf(file, writeSepa<HashWriter>)), [&] { return serialize(file); });
+    return saveImage(DiskState::of(hashOf(file, writeSepa<HashWriter>)), writerOf(file, writeSepa<FileWriter>));
 }
 SaveResult RecordFile::saveDebit(const DebitFile &file)
 {
     m_limit = debitLimit();
-    return saveImage(DiskState::of(hashOf(file, writeDebit<HashWriter>)), [&] { return serializeDebit(file); });
+    return saveImage(DiskState::of(hashOf(file, writeDebit<HashWriter>)), writerOf(file, writeDebit<FileWriter>));
 }
 SaveResult RecordFile::save(const SepaDebitFile &file)
 {
     m_limit = sepaDebitLimit();
-    return saveImage(DiskState::of(hashOf(file, writeSepaDebit<HashWriter>)), [&] { return serialize(file); });
+    return saveImage(DiskState::of(hashOf(file, writeSepaDebit<HashWriter>)),
+                     writerOf(file, writeSepaDebit<FileWriter>));
 }
 
 } // namespace records

@@ -41,6 +41,10 @@
 #include <utility>
 #include <vector>
 
+namespace files {
+class SafeWrite;
+}
+
 namespace records {
 
 class DataFolderLock;
@@ -194,9 +198,9 @@ private:
     template <class File, class Parse>
     LoadResult loadWith(File &into, Parse parse, qint64 limit);
     struct DiskState;
-    // Saves a file whose bytes have the state `state`; `image` builds them
-    // when they must be written.
-    SaveResult saveImage(const DiskState &state, const std::function<QByteArray()> &image);
+    // Saves a file whose bytes have the state `state`; `write` writes them
+    // to the new file when they must be written.
+    SaveResult saveImage(const DiskState &state, const std::function<void(files::SafeWrite &)> &write);
 
     QString m_path;
     DataFolderLock *m_lock = nullptr;

@@ -340,6 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(Pool{"names",
                              0,
                              {"Meier", "MEIER", "meier", "Anton", "", "M\xFCller", "Mu"}},
+                        // Keys alike in their first 16 bytes and beyond,
+                        // one byte 0 against the end of a key, bytes from
+                        // 0x80 on.
+                        Pool{"longKeys",
+                             0,
+                             {"Mustermann-Luedenscheid A", "Mustermann-Luedenscheid B",
+                              "MUSTERMANN-LUEDENSCHEID a", "Mustermann-Luedenscheid",
+                              "Mustermann-Lued", std::string("Mustermann-Lued\0", 16),
+                              std::string("Mustermann-Lued\0x", 17), "Mustermann-Luede",
+                              std::string("AB\0", 3), "AB", "AB\xFF", "\xFF" "A", "Ab\x80"}},
                         Pool{"dates",
                              12,
                              {"24.12.2011", "25.11.2011", "", "01.01.2012", "2011-12-24",

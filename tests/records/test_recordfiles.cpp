@@ -662,6 +662,27 @@ TEST_F(RecordFileOnDisk, DiskFullWhileTheLastBytesAreWrittenLeavesTheOldFileInta
     EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(bigger)));
 }
 
+// A file of many megabytes is written in pieces straight from the records:
+// what lands on disk is the whole image, the items behind the records
+// included, and it loads back as it was.
+TEST_F(RecordFileOnDisk, LargeFileIsWrittenWhole)
+{
+    SepaFile big = sepaFixture();
+    big.records.resize(20000, sepaRecord()); // 5.6 MB
+    setField(big.records.back(), 0, "Letzter");
+    RecordFile file(path(kSepaFileName));
+    ASSERT_TRUE(file.save(big).ok);
+
+    const std::string onDisk = get(path(kSepaFileName));
+    EXPECT_EQ(onDisk.size(), std::size_t(848 + 281 * 20000));
+    EXPECT_TRUE(onDisk == str(serialize(big))) << "the bytes differ from the file image";
+    SepaFile back;
+    EXPECT_EQ(RecordFile(path(kSepaFileName)).load(back).status, LoadStatus::Loaded);
+    EXPECT_TRUE(back.records == big.records);
+    EXPECT_EQ(back.offsets, big.offsets);
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kSepaFileName)});
+}
+
 TEST_F(RecordFileOnDisk, FolderThatDoesNotExistIsNeitherCreatedNorWritten)
 {
     RecordFile file(path("nicht-da/") + QString::fromLatin1(kDebitFileName));
