@@ -135,6 +135,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildJournalSettings();
     buildBatchCommands();
     buildJournalCommands();
+    buildPrintedMarks();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -16,6 +16,7 @@
 #include "fieldoffsets.h"
 #include "formstorage.h"
 #include "girocode.h"
+#include "printjournal.h"
 #include "qrmatrix.h"
 #include "listops.h"
 #include "printjob.h"
@@ -68,6 +69,7 @@ class TFeldKForm;
 class TOverTakeForm;
 class TSkontoForm;
 class TToPrintForm;
+class PrintedMarkDelegate;
 class TUmbenennenForm;
 
 // The dialogs the main window uses. They are created after it and live as
@@ -411,6 +413,23 @@ private:
     void buildJournalCommands();
     void Druckprotokoll1Click();
     QAction *Druckprotokoll1 = nullptr; // "Druckprotokoll..."
+
+    // ---- Printed marks in the lists (tmainform_marks.cpp) ----
+    // Each list marks the records the journal shows as printed (a record
+    // file is never touched); "Noch nicht gedruckte markieren" selects the
+    // others. The journal is read again when it has changed: after this
+    // window's outputs, when a list is loaded or rebuilt, and when the
+    // program becomes active again (another program may have printed).
+    void buildPrintedMarks();
+    void refreshPrintedMarks(bool force = false);
+    void UnprintedMarkBtnClick();
+    void SepaUnprintedMarkBtnClick();
+    void DebitUnprintedMarkBtnClick();
+    void markUnprinted(FormKind kind);
+    std::array<PrintedMarkDelegate *, 3> m_printedMarks{}; // domestic, SEPA, debit
+    std::array<TBitBtnXP *, 3> UnprintedMarkBtn{};         // "Noch nicht gedruckte markieren"
+    journal::PrintedIndex m_printedIndex;
+    QString m_journalSeen; // the journal's path, size and time when last read
 
     // ---- The selected records in one job (tmainform_batch.cpp) ----
     // "Markierte drucken..." and "Markierte Druckvorschau...": every

@@ -342,6 +342,7 @@ void TMainForm::printMarked(FormKind kind, bool preview)
     rememberSheet(kind, *layout, int(batch.forms.size()));
     if (const auto error = journal::noteOutputs(DataPath, entries, printTarget()))
         ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), *error, QMessageBox::Ok);
+    refreshPrintedMarks();
 }
 
 } // namespace app

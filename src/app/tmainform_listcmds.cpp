@@ -365,6 +365,7 @@ void TMainForm::noteScreenOutput(FormKind kind, int output, const QString &targe
                                : journal::entryOf(recordFromScreen<records::TTransferRecord>(*this, kind), what, separator);
     if (const auto error = journal::noteOutputs(DataPath, {entry}, target))
         ui::ask(this, QMessageBox::Critical, QStringLiteral("Fehler"), *error, QMessageBox::Ok);
+    refreshPrintedMarks();
 }
 
 bool TMainForm::mayPrintAgain(FormKind kind)

@@ -84,6 +84,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
     if (const auto error = journal::noteOutputs(DataPath, written, fileName))
         ui::showError(this, *error);
+    refreshPrintedMarks();
     if (const QString note = sepa::basicCharactersNote(file.changedTexts, 1); !note.isEmpty())
         ui::ask(this, QMessageBox::Information, ui::programName(), note, QMessageBox::Ok);
 }

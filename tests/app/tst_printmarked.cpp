@@ -4,6 +4,7 @@
 // journal lines, and the screen and lists left as they were.
 #include "apptestsupport.h"
 #include "messageboxes.h"
+#include "printedmarks.h"
 #include "printercorrections.h"
 #include "settingsfile.h"
 #include "tmainform.h"
@@ -12,6 +13,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -150,6 +153,7 @@ private slots:
     void previewShowsEveryPage();
     void unprintableRecordsNamedInOneQuestion();
     void printerCorrectionMovesEveryForm();
+    void marksShowWhatTheJournalHolds();
     void firstFormOnTheSheet_data();
     void firstFormOnTheSheet();
 };
@@ -368,6 +372,80 @@ void PrintMarked::printerCorrectionMovesEveryForm()
         QVERIFY2(qAbs(moved[i].x() - plain[i].x() - 10) < 0.3, qPrintable(QString::number(moved[i].x() - plain[i].x())));
         QVERIFY2(qAbs(moved[i].y() - plain[i].y() - 5) < 0.3, qPrintable(QString::number(moved[i].y() - plain[i].y())));
     }
+}
+
+// The marks of printed records: set after a print, from a line another
+// program appended, never in the record file; "Noch nicht gedruckte
+// markieren" selects the others.
+void PrintMarked::marksShowWhatTheJournalHolds()
+{
+    if (!windowprint::haveTools({"pdfinfo"}))
+        QSKIP("pdfinfo not installed");
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Yes);
+    addThree(p, Kind::Domestic); // Anna 11, Bernd 22, Clara 33
+    auto *list = p.find<QTreeView>(u"ListView1"_qs);
+    auto *marks = qobject_cast<app::PrintedMarkDelegate *>(list->itemDelegateForColumn(0));
+    QVERIFY(marks);
+    const auto marked = [&] {
+        QList<int> rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (marks->printedAt(row))
+                rows << row;
+        return rows;
+    };
+    QCOMPARE(marked(), QList<int>{});
+    QFile recordFile(p.sandbox().dataFolder() + apptest::kDomesticName);
+    QVERIFY(recordFile.open(QIODevice::ReadOnly));
+    const QByteArray recordsBefore = recordFile.readAll();
+    recordFile.close();
+
+    // printed from the window: marked at once
+    QTemporaryDir out;
+    BatchUser batch;
+    batch.print.pdf = out.filePath(u"stapel.pdf"_qs);
+    user.onDialog = std::ref(batch);
+    select(p, Kind::Domestic, {1});
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    p.click("PrintMarkedBtn");
+    QCOMPARE(marked(), QList<int>{1});
+    QVERIFY(*marks->printedAt(1) >= before);
+
+    // a line another program appended, for Anna; the tooltip is its time
+    QFile journalFile(p.sandbox().dataFolder() + u"druckprotokoll.txt"_qs);
+    QVERIFY(journalFile.open(QIODevice::Append));
+    journalFile.write("2026-12-03 14:05:09\tdomestic\tAnna\t532013000\t37040044\t11,00\tEUR\tRechnung4711\tKunde12\t"
+                      "Laser\tbuero\teva\n");
+    journalFile.close();
+    p.click("UnprintedMarkBtn");
+    QCOMPARE(marked(), (QList<int>{0, 1}));
+    QList<int> selected;
+    for (const QModelIndex &index : list->selectionModel()->selectedRows())
+        selected << index.row();
+    QCOMPARE(selected, QList<int>{2});
+    list->show();
+    const QModelIndex anna = list->model()->index(0, 0);
+    QHelpEvent tip(QEvent::ToolTip, list->visualRect(anna).center(),
+                   list->viewport()->mapToGlobal(list->visualRect(anna).center()));
+    QStyleOptionViewItem option;
+    QVERIFY(marks->helpEvent(&tip, list, option, anna));
+    QCOMPARE(QToolTip::text(), u"Zuletzt gedruckt am 03.12.2026 um 14:05"_qs);
+
+    // all printed: nothing selected, and told so
+    select(p, Kind::Domestic, {2});
+    batch.print.pdf = out.filePath(u"clara.pdf"_qs);
+    p.click("PrintMarkedBtn");
+    user.questions.clear();
+    p.click("UnprintedMarkBtn");
+    QCOMPARE(marked(), (QList<int>{0, 1, 2}));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 0);
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].text, u"Alle Datensätze dieser Liste sind schon gedruckt."_qs);
+
+    // nothing of it in the record file
+    QVERIFY(recordFile.open(QIODevice::ReadOnly));
+    QCOMPARE(recordFile.readAll(), recordsBefore);
 }
 
 // "Erstes Formular auf dem Blatt" with several forms a sheet: asked before
