@@ -5,6 +5,7 @@
 #include "entrycontrols.h"
 
 #include "amountfield.h"
+#include "datefield.h"
 #include "formats.h"
 #include "hintlabel.h"
 #include "standardicon.h"
@@ -128,7 +129,7 @@ ui::AmountField *amountField(QWidget *parent, const char *name)
 
 QDateEdit *dateField(QWidget *parent, const char *name)
 {
-    auto *picker = named<QDateEdit>(parent, name);
+    auto *picker = named<ui::DateField>(parent, name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(formats::shortDateFormat());
     shade(picker, Shade::BankOnly);

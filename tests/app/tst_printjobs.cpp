@@ -150,6 +150,8 @@ private slots:
     void amountThatIsNoNumberPrintsAndStoresNothing();
     void invalidIbanAsksOnceBeforePrinting_data();
     void invalidIbanAsksOnceBeforePrinting();
+    void typedDateIsPrintedAndStored_data();
+    void typedDateIsPrintedAndStored();
 };
 
 void PrintJobs::valuesLandWhereTheEnginePlacesThem_data()
@@ -263,6 +265,78 @@ void PrintJobs::fieldsToPrintChosenInTheDialog()
                          u"DE890532013000"_qs, u"COBADEFFXXX"_qs};
     expected.sort();
     QCOMPARE(printed, expected);
+}
+
+void PrintJobs::typedDateIsPrintedAndStored_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("typedOver"); // over the whole text, else from the day on
+    QTest::newRow("domestic, short over the text") << Kind::Domestic << u"15.2.27"_qs << true;
+    QTest::newRow("direct debit, full over the text") << Kind::Debit << u"15.02.2027"_qs << true;
+    QTest::newRow("sepa, full from the day on") << Kind::Sepa << u"15.02.2027"_qs << false;
+    QTest::newRow("sepa, short from the day on") << Kind::Sepa << u"15.2.27"_qs << false;
+}
+
+// A date typed into the date field, and not chosen in the calendar, is the
+// one printed and the one a record appended next carries; the button is
+// clicked with the mouse straight from the date field.
+void PrintJobs::typedDateIsPrintedAndStored()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, typed);
+    QFETCH(bool, typedOver);
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Program p;
+    QVERIFY(p.start());
+    fillScreen(p, kind);
+    QDateEdit *picker = p.form()->datePicker(kind);
+    QLineEdit *edit = picker->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    if (typedOver) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        picker->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(picker->hasFocus());
+    QTest::keyClicks(picker, typed);
+
+    QTemporaryDir out;
+    PrintDialogAnswer answer{out.filePath(u"page.pdf"_qs)};
+    apptest::ScriptedUser user;
+    user.onDialog = std::ref(answer);
+    QTest::mouseClick(p.find<QPushButton>(QLatin1String(printButton(kind))), Qt::LeftButton);
+    QCOMPARE(answer.dialogs, 1);
+    QStringList printed;
+    for (const Word &w : wordsOf(answer.pdf))
+        printed << w.text;
+    QVERIFY2(printed.contains(u"15.02.2027"_qs), qPrintable(printed.join(u' ')));
+    QVERIFY(!printed.contains(kDateText));
+
+    const char *append = kind == Kind::Domestic ? "NewEntryBtn" : kind == Kind::Sepa ? "BitBtnXP6" : "BitBtnXP11";
+    p.form()->datePicker(kind)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(picker, u"16.02.2027"_qs);
+    QTest::mouseClick(p.find<QPushButton>(QLatin1String(append)), Qt::LeftButton);
+    const auto lastDate = [&]() -> QString {
+        switch (kind) {
+        case Kind::Domestic:
+            return p.form()->domesticRecords().records.empty()
+                       ? QString()
+                       : text::fromCp1252(records::field(p.form()->domesticRecords().records.back(), 12));
+        case Kind::Sepa:
+            return p.form()->sepaRecords().records.empty()
+                       ? QString()
+                       : text::fromCp1252(records::field(p.form()->sepaRecords().records.back(), 12));
+        case Kind::Debit:
+            break;
+        }
+        return p.form()->debitRecords().records.empty()
+                   ? QString()
+                   : text::fromCp1252(records::field(p.form()->debitRecords().records.back(), 12));
+    };
+    QCOMPARE(lastDate(), u"16.02.2027"_qs);
 }
 
 // "Drucken EU Überweisung..." in the menu "Datei" runs the SEPA job.
