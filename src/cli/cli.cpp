@@ -57,6 +57,14 @@ const Command kCommands[] = {
      "SEPA-Lastschriften (alle oder die Zeilen ab 0) als\nSEPA-XML-Datei für die Bank, mit dem Gläubiger der\n"
      "Einstellungen; ohne --date zum frühesten möglichen\nEinzugstag, mit --b2b als Firmenlastschriften",
      sepaXmlDebitCommand},
+    {"mandate", "mandate ZEILEN --pdf DATEI.pdf [--b2b]",
+     "SEPA-Lastschriftmandat je SEPA-Lastschrift der ZEILEN\n(ab 0: 4, 0,2,5 oder 3-7) als PDF-Datei, mit --b2b\n"
+     "für Firmenlastschriften",
+     mandateCommand},
+    {"prenotification", "prenotification ZEILEN --pdf DATEI.pdf [--due JJJJ-MM-TT] [--b2b]",
+     "Vorabankündigung je SEPA-Lastschrift der ZEILEN als\nPDF-Datei; fällig zum --due oder nach der Frist\n"
+     "(14 Tage, wenn keine kürzere eingestellt ist)",
+     prenotificationCommand},
     {"girocode", "girocode sepa ZEILE --png DATEI [--size PIXEL]\ngirocode sepa ZEILE --text",
      "GiroCode des Datensatzes als Bild (PNG, oder SVG bei\nDateinamen auf .svg), mit --text sein Inhalt",
      girocodeCommand},
@@ -96,7 +104,8 @@ const Option kOptions[] = {
     {"--data", nullptr, "ORDNER", "Ordner der Datensatzdateien (sonst der des Programms)", &CommandLine::dataFolder},
     {"--program-dir", nullptr, "ORDNER", "Ordner mit blz.dat und ueberweisung.fty (sonst der des Programms)",
      &CommandLine::programFolder},
-    {"--pdf", nullptr, "DATEI.pdf", "print, calibration-sheet: in diese PDF-Datei drucken", &CommandLine::pdf},
+    {"--pdf", nullptr, "DATEI.pdf", "print, calibration-sheet, mandate, prenotification:\nin diese PDF-Datei drucken",
+     &CommandLine::pdf},
     {"--printer", nullptr, "NAME", "print: auf diesem Drucker drucken, mit seinen\nVoreinstellungen; "
      "calibrate: Drucker, dessen Korrektur\ngemessen wird (pdf: die PDF-Ausgabe)",
      &CommandLine::printer},
@@ -118,7 +127,9 @@ const Option kOptions[] = {
     {"--since", nullptr, "JJJJ-MM-TT", "journal: nur Zeilen ab diesem Tag", &CommandLine::since},
     {"--kind", nullptr, "ART", "journal: nur Zeilen dieser Art", &CommandLine::kind},
     {"--instant", nullptr, "", "sepa-xml: als Echtzeitüberweisungen", nullptr, &CommandLine::instant},
-    {"--b2b", nullptr, "", "sepa-xml-debit: als Firmenlastschriften (B2B)", nullptr, &CommandLine::b2b},
+    {"--b2b", nullptr, "", "sepa-xml-debit, mandate, prenotification: als\nFirmenlastschriften (B2B)", nullptr,
+     &CommandLine::b2b},
+    {"--due", nullptr, "JJJJ-MM-TT", "prenotification: Fälligkeitstag der Lastschriften", &CommandLine::due},
     {"--png", nullptr, "DATEI", "girocode: Bild in diese Datei schreiben", &CommandLine::png},
     {"--size", nullptr, "PIXEL", "girocode: Seitenlänge des Bildes, 21 bis 10000 Pixel", nullptr, nullptr,
      &CommandLine::size, 21, 10000, "„%1“ ist keine Bildgröße von 21 bis 10000 Pixeln."},

@@ -37,5 +37,7 @@ int printCommand(const CommandLine &) { return handOver(); }
 int girocodeCommand(const CommandLine &) { return handOver(); }
 int calibrationSheetCommand(const CommandLine &) { return handOver(); }
 int calibrateCommand(const CommandLine &) { return handOver(); }
+int mandateCommand(const CommandLine &) { return handOver(); }
+int prenotificationCommand(const CommandLine &) { return handOver(); }
 
 } // namespace cli

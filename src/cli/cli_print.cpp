@@ -62,23 +62,6 @@ print::PrintSettings printSettings(const settings::MainOptions &m, const records
     return s;
 }
 
-namespace {
-
-// What the stored settings and the record files give the print job.
-struct Job {
-    print::PrintJobKind kind = print::PrintJobKind::Domestic;
-    journal::Output output = journal::Output::Domestic;
-    print::RecordBatch batch;
-    records::TFieldOffsets offsets{};
-    print::ScreenFormats formats;
-    records::DomesticFile domestic;          // the four millimetre settings
-    std::vector<records::TSepaRecord> sepa;  // the records of a SEPA job, by batch form
-    std::vector<journal::Entry> entries;     // the journal line of each form, by batch form
-    QStringList printedRecently;             // "Zeile 1: „Müller GmbH“ über ... schon gedruckt."
-};
-
-// The rows of ROWS in a list of `count` records: one row with the messages
-// of a single row, else a list or a range; nullopt after the message.
 std::optional<std::vector<int>> rowsOf(const QString &word, std::size_t count, const QString &kindWord,
                                        const QString &data, int &status)
 {
@@ -98,6 +81,21 @@ std::optional<std::vector<int>> rowsOf(const QString &word, std::size_t count, c
                              : failure(QStringLiteral("Liste „%1“ in %2: %3").arg(kindWord, quoted(data), error));
     return rows;
 }
+
+namespace {
+
+// What the stored settings and the record files give the print job.
+struct Job {
+    print::PrintJobKind kind = print::PrintJobKind::Domestic;
+    journal::Output output = journal::Output::Domestic;
+    print::RecordBatch batch;
+    records::TFieldOffsets offsets{};
+    print::ScreenFormats formats;
+    records::DomesticFile domestic;          // the four millimetre settings
+    std::vector<records::TSepaRecord> sepa;  // the records of a SEPA job, by batch form
+    std::vector<journal::Entry> entries;     // the journal line of each form, by batch form
+    QStringList printedRecently;             // "Zeile 1: „Müller GmbH“ über ... schon gedruckt."
+};
 
 // Each record's journal line, and whether the journal shows it printed
 // within `days` of now.

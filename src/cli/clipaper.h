@@ -8,6 +8,8 @@
 #include "storedoptions.h"
 
 #include <QFont>
+#include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -20,5 +22,11 @@ print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored);
 // list's file, the size of `font`.
 print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
                                    const QFont &font);
+
+// The rows of ROWS (print, mandate, prenotification) in a list of `count`
+// records: one row with the messages of a single row, else a list or a
+// range; nullopt after the message, whose status is in `status`.
+std::optional<std::vector<int>> rowsOf(const QString &word, std::size_t count, const QString &kindWord,
+                                       const QString &data, int &status);
 
 } // namespace cli

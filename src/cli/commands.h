@@ -23,6 +23,8 @@ int journalCommand(const CommandLine &c);
 int calibrationSheetCommand(const CommandLine &c);
 int calibrateCommand(const CommandLine &c);
 int creditorCommand(const CommandLine &c);
+int mandateCommand(const CommandLine &c);
+int prenotificationCommand(const CommandLine &c);
 
 // The program's arguments as main got them (main.cpp). talonix-cli hands
 // the paper commands over to talonix-cli-papier with them (cli_handover.cpp).

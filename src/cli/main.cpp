@@ -31,7 +31,8 @@ int runCommandLine(int argc, char *argv[])
     bool printing = false;
     for (int i = 1; i < argc; ++i)
         printing = printing || qstrcmp(argv[i], "print") == 0 || qstrcmp(argv[i], "calibration-sheet") == 0
-                   || qstrcmp(argv[i], "calibrate") == 0;
+                   || qstrcmp(argv[i], "calibrate") == 0 || qstrcmp(argv[i], "mandate") == 0
+                   || qstrcmp(argv[i], "prenotification") == 0;
     if (printing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
