@@ -47,7 +47,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     options.decimalSeparator = records::formats::decimalSeparator();
     options.banks = &m_banks;
     // Every record checked before the user is asked anything.
-    const sepa::TransferFile trial = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
+    const sepa::TransferFile trial = sepa::planCreditTransfer(SepaRecords.records, rows, options);
     if (!trial.ok()) {
         ui::showError(this, sepa::refusalMessage(trial.refused, 1));
         return;
@@ -70,12 +70,13 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         QRandomGenerator::system()->generate());
     options.created = issued.created;
     options.messageId = issued.id;
-    const sepa::TransferFile file = sepa::buildCreditTransfer(SepaRecords.records, rows, options);
+    const sepa::TransferFile file = sepa::planCreditTransfer(SepaRecords.records, rows, options);
     if (!file.ok()) {
         ui::showError(this, sepa::refusalMessage(file.refused, 1));
         return;
     }
-    if (const files::WriteResult written = sepa::writeTransferFile(fileName, file.xml); !written.ok()) {
+    if (const files::WriteResult written = sepa::writeCreditTransfer(fileName, SepaRecords.records, rows, file, options);
+        !written.ok()) {
         ui::showError(this, written.message);
         return;
     }

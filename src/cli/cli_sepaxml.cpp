@@ -97,9 +97,9 @@ int sepaXmlCommand(const CommandLine &c)
     options.banks = &banks;
     options.instant = c.instant;
     // Every record checked before a message id is taken from the data folder.
-    if (const sepa::TransferFile trial = sepa::buildCreditTransfer(list.contents.records, rows, options);
-        !trial.ok())
-        return failure(sepa::refusalMessage(trial.refused, 0));
+    const sepa::TransferFile file = sepa::planCreditTransfer(list.contents.records, rows, options);
+    if (!file.ok())
+        return failure(sepa::refusalMessage(file.refused, 0));
     const sepa::IssuedMessageId issued =
         sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
                              QRandomGenerator::system()->generate());
@@ -107,10 +107,8 @@ int sepaXmlCommand(const CommandLine &c)
         err(issued.warning + QLatin1Char('\n'));
     options.created = issued.created;
     options.messageId = issued.id;
-    const sepa::TransferFile file = sepa::buildCreditTransfer(list.contents.records, rows, options);
-    if (!file.ok())
-        return failure(sepa::refusalMessage(file.refused, 0));
-    if (const files::WriteResult written = sepa::writeTransferFile(w[1], file.xml); !written.ok())
+    if (const files::WriteResult written = sepa::writeCreditTransfer(w[1], list.contents.records, rows, file, options);
+        !written.ok())
         return failure(written.message);
     std::vector<journal::Entry> written;
     for (const std::size_t row : rows)

@@ -92,9 +92,9 @@ int sepaXmlDebitCommand(const CommandLine &c)
     options.creditor = storedCreditor();
     options.created = QDateTime::currentDateTime();
     // Every record checked before a message id is taken from the data folder.
-    if (const sepa::DirectDebitFile trial = sepa::buildDirectDebit(list.contents.records, rows, options);
-        !trial.ok())
-        return failure(sepa::debitRefusalMessage(trial, 0));
+    const sepa::DirectDebitFile file = sepa::planDirectDebit(list.contents.records, rows, options);
+    if (!file.ok())
+        return failure(sepa::debitRefusalMessage(file, 0));
     const sepa::IssuedMessageId issued =
         sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
                              QRandomGenerator::system()->generate());
@@ -102,10 +102,8 @@ int sepaXmlDebitCommand(const CommandLine &c)
         err(issued.warning + QLatin1Char('\n'));
     options.created = issued.created;
     options.messageId = issued.id;
-    const sepa::DirectDebitFile file = sepa::buildDirectDebit(list.contents.records, rows, options);
-    if (!file.ok())
-        return failure(sepa::debitRefusalMessage(file, 0));
-    if (const files::WriteResult written = sepa::writeTransferFile(w[1], file.xml); !written.ok())
+    if (const files::WriteResult written = sepa::writeDirectDebit(w[1], list.contents.records, rows, file, options);
+        !written.ok())
         return failure(written.message);
     std::vector<journal::Entry> written;
     for (const std::size_t row : rows)

@@ -6,7 +6,6 @@
 #include "xmlparts.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamWriter>
 #include <map>
 
 namespace sepa {
@@ -60,8 +59,10 @@ QChar firstForeignMandateChar(const QString &mandate)
     return {};
 }
 
+// The record as a debit of the file, or its faults in `faults` (only when
+// `check`; the write pass takes records that have been checked).
 Debit debitOf(const records::TSepaDebitRecord &r, const DirectDebitOptions &options, const bank::BankDirectory &banks,
-              QStringList &faults)
+              QStringList &faults, bool check = true)
 {
     const QString whose = QStringLiteral("des Zahlungspflichtigen");
     Debit d;
@@ -69,7 +70,8 @@ Debit debitOf(const records::TSepaDebitRecord &r, const DirectDebitOptions &opti
     if (d.name.isEmpty())
         faults << QStringLiteral("kein Name des Zahlungspflichtigen");
     d.iban = compact(stored(r.IBAN.view()));
-    checkIbanOf(d.iban, whose, banks, faults);
+    if (check)
+        checkIbanOf(d.iban, whose, banks, faults);
     d.bic = bicFor(stored(r.BIC.view()), d.iban, whose, banks, faults);
     d.cents = centsOf(stored(r.Preis.view()), options.decimalSeparator, faults);
     d.remittance = fileText(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
@@ -125,64 +127,82 @@ Creditor creditorOf(const Creditor &given, const bank::BankDirectory &banks, QSt
     return c;
 }
 
-void writeCreditor(QXmlStreamWriter &w, const Creditor &c)
+void writeCreditor(Document &d, const Creditor &c)
 {
-    w.writeStartElement(QStringLiteral("Cdtr"));
-    w.writeTextElement(QStringLiteral("Nm"), c.name);
+    d.start("Cdtr");
+    d.text("Nm", c.name);
     if (!c.town.isEmpty()) {
-        w.writeStartElement(QStringLiteral("PstlAdr"));
+        d.start("PstlAdr");
         if (!c.street.isEmpty())
-            w.writeTextElement(QStringLiteral("StrtNm"), c.street);
+            d.text("StrtNm", c.street);
         if (!c.postcode.isEmpty())
-            w.writeTextElement(QStringLiteral("PstCd"), c.postcode);
-        w.writeTextElement(QStringLiteral("TwnNm"), c.town);
-        w.writeTextElement(QStringLiteral("Ctry"), c.country);
-        w.writeEndElement();
+            d.text("PstCd", c.postcode);
+        d.text("TwnNm", c.town);
+        d.text("Ctry", c.country);
+        d.end();
     }
-    w.writeEndElement();
+    d.end();
 }
 
-void writeCreditorId(QXmlStreamWriter &w, const QString &id)
+void writeCreditorId(Document &d, const QString &id)
 {
-    w.writeStartElement(QStringLiteral("CdtrSchmeId"));
-    w.writeStartElement(QStringLiteral("Id"));
-    w.writeStartElement(QStringLiteral("PrvtId"));
-    w.writeStartElement(QStringLiteral("Othr"));
-    w.writeTextElement(QStringLiteral("Id"), id);
-    w.writeStartElement(QStringLiteral("SchmeNm"));
-    w.writeTextElement(QStringLiteral("Prtry"), QStringLiteral("SEPA"));
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndElement();
+    d.start("CdtrSchmeId");
+    d.start("Id");
+    d.start("PrvtId");
+    d.start("Othr");
+    d.text("Id", id);
+    d.start("SchmeNm");
+    d.text("Prtry", u"SEPA");
+    d.end();
+    d.end();
+    d.end();
+    d.end();
+    d.end();
 }
 
-void writeDebit(QXmlStreamWriter &w, const Debit &d)
+void writeDebit(Document &w, const Debit &d)
 {
-    w.writeStartElement(QStringLiteral("DrctDbtTxInf"));
-    w.writeStartElement(QStringLiteral("PmtId"));
-    w.writeTextElement(QStringLiteral("EndToEndId"), QString::fromUtf16(kNotProvided));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("InstdAmt"));
-    w.writeAttribute(QStringLiteral("Ccy"), QStringLiteral("EUR"));
-    w.writeCharacters(centsText(d.cents));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("DrctDbtTx"));
-    w.writeStartElement(QStringLiteral("MndtRltdInf"));
-    w.writeTextElement(QStringLiteral("MndtId"), d.mandate);
-    w.writeTextElement(QStringLiteral("DtOfSgntr"), d.signedOn.toString(Qt::ISODate));
-    w.writeEndElement();
-    w.writeEndElement();
+    w.start("DrctDbtTxInf");
+    w.start("PmtId");
+    w.text("EndToEndId", QStringView(kNotProvided));
+    w.end();
+    w.amount("InstdAmt", "Ccy", "EUR", d.cents);
+    w.start("DrctDbtTx");
+    w.start("MndtRltdInf");
+    w.text("MndtId", d.mandate);
+    w.text("DtOfSgntr", d.signedOn.toString(Qt::ISODate));
+    w.end();
+    w.end();
     writeAgent(w, "DbtrAgt", d.bic);
     writeName(w, "Dbtr", d.name);
     writeAccount(w, "DbtrAcct", d.iban);
-    if (!d.remittance.isEmpty()) {
-        w.writeStartElement(QStringLiteral("RmtInf"));
-        w.writeTextElement(QStringLiteral("Ustrd"), d.remittance);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    writeRemittance(w, d.remittance);
+    w.end();
+}
+
+// The planned file into `w`: the records are made into debits again as
+// they are written, so that no more than one is held at a time.
+void writeDebits(Document &w, std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
+                 const DirectDebitFile &file, const DirectDebitOptions &options)
+{
+    const bank::BankDirectory &banks = directoryOr(options.banks);
+    QStringList unused;
+    const Creditor creditor = creditorOf(options.creditor, banks, unused);
+    const auto debit = [&](std::size_t place) { return debitOf(list[rows[place]], options, banks, unused, false); };
+    const MessageHead head{kNamespace, "CstmrDrctDbtInitn", options.messageId, options.created, creditor.name, u"DD"};
+    const QString instrument = options.kind == DebitKind::B2B ? QStringLiteral("B2B") : QStringLiteral("CORE");
+    writeMessage(
+        w, head, file.plan,
+        [&](std::size_t, std::size_t first) {
+            writePaymentType(w, instrument, debit(first).sequence);
+            w.text("ReqdColltnDt", options.collectionDate.toString(Qt::ISODate));
+            writeCreditor(w, creditor);
+            writeAccount(w, "CdtrAcct", creditor.iban);
+            writeAgent(w, "CdtrAgt", creditor.bic);
+            w.text("ChrgBr", u"SLEV");
+            writeCreditorId(w, creditor.id);
+        },
+        [&](std::size_t place) { writeDebit(w, debit(place)); });
 }
 
 } // namespace
@@ -206,83 +226,36 @@ QString sequenceCaption(QStringView code)
     return {};
 }
 
+DirectDebitFile planDirectDebit(std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
+                                const DirectDebitOptions &options)
+{
+    DirectDebitFile file;
+    const bank::BankDirectory &banks = directoryOr(options.banks);
+    creditorOf(options.creditor, banks, file.creditorFaults);
+    for (const std::size_t row : rows) {
+        QStringList faults;
+        const Debit d = debitOf(list[row], options, banks, faults);
+        if (!faults.isEmpty())
+            file.refused.push_back({row, stored(list[row].Empf.view()), faults});
+        else if (file.refused.empty())
+            file.plan.add(d.sequence, d.cents); // payment blocks by sequence type
+    }
+    settlePlan(file, !file.creditorFaults.isEmpty() || !file.refused.empty());
+    return file;
+}
+
+files::WriteResult writeDirectDebit(const QString &path, std::span<const records::TSepaDebitRecord> list,
+                                    std::span<const std::size_t> rows, const DirectDebitFile &file,
+                                    const DirectDebitOptions &options)
+{
+    return writeAsItGoes(path, [&](Document &d) { writeDebits(d, list, rows, file, options); });
+}
+
 DirectDebitFile buildDirectDebit(std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
                                  const DirectDebitOptions &options)
 {
-    DirectDebitFile file;
-    const bank::BankDirectory noBanks;
-    const bank::BankDirectory &banks = options.banks ? *options.banks : noBanks;
-    const Creditor creditor = creditorOf(options.creditor, banks, file.creditorFaults);
-
-    std::vector<Debit> debits;
-    debits.reserve(rows.size());
-    for (const std::size_t row : rows) {
-        QStringList faults;
-        Debit d = debitOf(list[row], options, banks, faults);
-        if (!faults.isEmpty())
-            file.refused.push_back({row, stored(list[row].Empf.view()), faults});
-        else
-            debits.push_back(std::move(d));
-    }
-    if (!file.creditorFaults.isEmpty() || !file.refused.empty() || debits.empty())
-        return file;
-
-    // Payment blocks by sequence type, in the order the types first appear.
-    const auto blocks = paymentBlocks(debits, [](const Debit &d) { return d.sequence; });
-    for (const Debit &d : debits)
-        file.totalCents += d.cents;
-    file.transactions = int(debits.size());
-    file.paymentBlocks = int(blocks.size());
-    const QString instrument = options.kind == DebitKind::B2B ? QStringLiteral("B2B") : QStringLiteral("CORE");
-
-    QXmlStreamWriter w(&file.xml);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument();
-    w.writeDefaultNamespace(QLatin1String(kNamespace));
-    w.writeStartElement(QLatin1String(kNamespace), QStringLiteral("Document"));
-    w.writeStartElement(QStringLiteral("CstmrDrctDbtInitn"));
-
-    w.writeStartElement(QStringLiteral("GrpHdr"));
-    w.writeTextElement(QStringLiteral("MsgId"), options.messageId);
-    w.writeTextElement(QStringLiteral("CreDtTm"), options.created.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    w.writeTextElement(QStringLiteral("NbOfTxs"), QString::number(file.transactions));
-    w.writeTextElement(QStringLiteral("CtrlSum"), centsText(file.totalCents));
-    writeName(w, "InitgPty", creditor.name);
-    w.writeEndElement();
-
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const std::vector<const Debit *> &block = blocks[b];
-        std::int64_t cents = 0;
-        for (const Debit *d : block)
-            cents += d->cents;
-        w.writeStartElement(QStringLiteral("PmtInf"));
-        w.writeTextElement(QStringLiteral("PmtInfId"), QStringLiteral("%1-%2").arg(options.messageId).arg(b + 1));
-        w.writeTextElement(QStringLiteral("PmtMtd"), QStringLiteral("DD"));
-        w.writeTextElement(QStringLiteral("NbOfTxs"), QString::number(block.size()));
-        w.writeTextElement(QStringLiteral("CtrlSum"), centsText(cents));
-        w.writeStartElement(QStringLiteral("PmtTpInf"));
-        w.writeStartElement(QStringLiteral("SvcLvl"));
-        w.writeTextElement(QStringLiteral("Cd"), QStringLiteral("SEPA"));
-        w.writeEndElement();
-        w.writeStartElement(QStringLiteral("LclInstrm"));
-        w.writeTextElement(QStringLiteral("Cd"), instrument);
-        w.writeEndElement();
-        w.writeTextElement(QStringLiteral("SeqTp"), block.front()->sequence);
-        w.writeEndElement();
-        w.writeTextElement(QStringLiteral("ReqdColltnDt"), options.collectionDate.toString(Qt::ISODate));
-        writeCreditor(w, creditor);
-        writeAccount(w, "CdtrAcct", creditor.iban);
-        writeAgent(w, "CdtrAgt", creditor.bic);
-        w.writeTextElement(QStringLiteral("ChrgBr"), QStringLiteral("SLEV"));
-        writeCreditorId(w, creditor.id);
-        for (const Debit *d : block)
-            writeDebit(w, *d);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
+    DirectDebitFile file = planDirectDebit(list, rows, options);
+    writeInMemory(file, [&](Document &d) { writeDebits(d, list, rows, file, options); });
     return file;
 }
 

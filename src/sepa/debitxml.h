@@ -82,18 +82,32 @@ struct DirectDebitOptions {
 };
 
 struct DirectDebitFile {
-    QByteArray xml;              // UTF-8; empty unless everything went in
+    QByteArray xml;              // UTF-8, from buildDirectDebit; empty unless everything went in
     QStringList creditorFaults;  // German, e.g. "keine Gläubiger-Identifikationsnummer"
     std::vector<Refusal> refused; // in the order of the rows given
     int transactions = 0;
     std::int64_t totalCents = 0;
     int paymentBlocks = 0; // one per sequence type
+    xml::BlockPlan plan;   // which payment block each debit goes into
     bool ok() const { return creditorFaults.isEmpty() && refused.empty() && transactions > 0; }
 };
 
-// The file for the records `rows` (places in `list`, from 0, each at most
-// once, all inside the list) in the order given. An empty `rows` makes no
-// file.
+// Checks the creditor and the records `rows` (places in `list`, from 0,
+// each at most once, all inside the list) and plans their file in the
+// order given: all of DirectDebitFile but the xml. An empty `rows` plans no
+// file. The message id is not used.
+DirectDebitFile planDirectDebit(std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
+                                const DirectDebitOptions &options);
+
+// Writes the file that `file` plans (planDirectDebit of the same list, rows
+// and options, and file.ok()) as `path`, whole or not at all, as it goes:
+// memory holds one debit at a time, not the document. A failure is told as
+// "Die Datei „x.xml“ konnte nicht geschrieben werden: " and the reason.
+files::WriteResult writeDirectDebit(const QString &path, std::span<const records::TSepaDebitRecord> list,
+                                    std::span<const std::size_t> rows, const DirectDebitFile &file,
+                                    const DirectDebitOptions &options);
+
+// planDirectDebit, and the file in `xml` when it is ok().
 DirectDebitFile buildDirectDebit(std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
                                  const DirectDebitOptions &options);
 

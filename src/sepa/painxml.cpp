@@ -13,7 +13,6 @@
 #include "xmlparts.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamWriter>
 #include <map>
 
 namespace sepa {
@@ -32,10 +31,25 @@ struct Transfer {
     QString originatorName, originatorIban, originatorBic;
 };
 
-// The record as a transfer of the file, or its faults in `reasons`.
+// What a pass over the records does: check them and plan the file, or
+// write a checked record as the head of its block (with the originator)
+// or as a transfer (the payee's side alone).
+enum class Pass { Check, BlockHead, Transfer };
+
+// The check of the last originator IBAN, kept: a list's transfers mostly
+// come from a few accounts.
+struct OriginatorCheck {
+    QString iban;
+    QStringList reasons;
+};
+
+// The record as a transfer of the file, or its faults in `reasons` (only
+// when checking).
 Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &options,
-                    const bank::BankDirectory &banks, QStringList &reasons, std::vector<TextChange> &changes)
+                    const bank::BankDirectory &banks, QStringList &reasons, std::vector<TextChange> &changes,
+                    Pass pass = Pass::Check, OriginatorCheck *originatorCheck = nullptr)
 {
+    const bool check = pass == Pass::Check;
     // A text as the file takes it; in the basic set if asked for, noting
     // what that changed.
     const auto textFor = [&](const QString &text, qsizetype length) {
@@ -43,7 +57,7 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
         if (!options.basicCharacters)
             return usual;
         const QString basic = toBasicText(usual).left(length).trimmed();
-        if (basic != usual)
+        if (check && basic != usual)
             changes.push_back({0, text, basic});
         return basic;
     };
@@ -58,12 +72,15 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
     if (t.payeeName.isEmpty())
         reasons << QStringLiteral("kein Name des Empfängers");
     t.payeeIban = compact(stored(r.IBAN.view()));
-    checkIbanOf(t.payeeIban, QStringLiteral("des Empfängers"), banks, reasons);
+    if (check)
+        checkIbanOf(t.payeeIban, QStringLiteral("des Empfängers"), banks, reasons);
     t.payeeBic = compact(stored(r.BIC.view()));
     if (!t.payeeBic.isEmpty() && !isBic(t.payeeBic))
         reasons << QStringLiteral("BIC des Empfängers „%1“ ungültig").arg(t.payeeBic);
 
     t.remittance = textFor(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
+    if (pass == Pass::Transfer)
+        return t;
 
     t.originatorName = textFor(stored(r.Auftrag.view()), kNameLength);
     if (t.originatorName.isEmpty())
@@ -71,7 +88,15 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
     const bank::IbanParts parts{text::fromCp1252(r.Laendercode.view()), text::fromCp1252(r.Pruefziffer.view()),
                                 text::fromCp1252(r.BLZ2.view()), text::fromCp1252(r.Konto2.view())};
     t.originatorIban = compact(bank::joinIban(parts));
-    checkIbanOf(t.originatorIban, QStringLiteral("des Auftraggebers"), banks, reasons);
+    if (check && originatorCheck && originatorCheck->iban == t.originatorIban && !t.originatorIban.isEmpty()) {
+        reasons << originatorCheck->reasons;
+    } else if (check) {
+        QStringList found;
+        checkIbanOf(t.originatorIban, QStringLiteral("des Auftraggebers"), banks, found);
+        reasons << found;
+        if (originatorCheck)
+            *originatorCheck = {t.originatorIban, found};
+    }
     t.originatorBic = compact(stored(r.BIC2.view()));
     if (!t.originatorBic.isEmpty() && !isBic(t.originatorBic)) {
         reasons << QStringLiteral("BIC des Auftraggebers „%1“ ungültig").arg(t.originatorBic);
@@ -87,33 +112,56 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
     return t;
 }
 
-void writeTransaction(QXmlStreamWriter &w, const Transfer &t)
+void writeTransaction(Document &d, const Transfer &t)
 {
-    w.writeStartElement(QStringLiteral("CdtTrfTxInf"));
-    w.writeStartElement(QStringLiteral("PmtId"));
-    w.writeTextElement(QStringLiteral("EndToEndId"), QString::fromUtf16(kNotProvided));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("Amt"));
-    w.writeStartElement(QStringLiteral("InstdAmt"));
-    w.writeAttribute(QStringLiteral("Ccy"), QStringLiteral("EUR"));
-    w.writeCharacters(centsText(t.cents));
-    w.writeEndElement();
-    w.writeEndElement();
+    d.start("CdtTrfTxInf");
+    d.start("PmtId");
+    d.text("EndToEndId", QStringView(kNotProvided));
+    d.end();
+    d.start("Amt");
+    d.amount("InstdAmt", "Ccy", "EUR", t.cents);
+    d.end();
     if (!t.payeeBic.isEmpty()) {
-        w.writeStartElement(QStringLiteral("CdtrAgt"));
-        w.writeStartElement(QStringLiteral("FinInstnId"));
-        w.writeTextElement(QStringLiteral("BICFI"), t.payeeBic);
-        w.writeEndElement();
-        w.writeEndElement();
+        d.start("CdtrAgt");
+        d.start("FinInstnId");
+        d.text("BICFI", t.payeeBic);
+        d.end();
+        d.end();
     }
-    writeName(w, "Cdtr", t.payeeName);
-    writeAccount(w, "CdtrAcct", t.payeeIban);
-    if (!t.remittance.isEmpty()) {
-        w.writeStartElement(QStringLiteral("RmtInf"));
-        w.writeTextElement(QStringLiteral("Ustrd"), t.remittance);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
+    writeName(d, "Cdtr", t.payeeName);
+    writeAccount(d, "CdtrAcct", t.payeeIban);
+    writeRemittance(d, t.remittance);
+    d.end();
+}
+
+// The planned file into `d`: the records are made into transfers again
+// as they are written, so that no more than one is held at a time.
+void writeTransfers(Document &d, std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
+                    const TransferFile &file, const TransferFileOptions &options)
+{
+    const bank::BankDirectory &banks = directoryOr(options.banks);
+    QStringList unused;
+    std::vector<TextChange> unchanged;
+    const auto transfer = [&](std::size_t place, Pass pass) {
+        return transferOf(list[rows[place]], options, banks, unused, unchanged, pass);
+    };
+    // Each payment block takes the name and BIC of its first transfer.
+    const MessageHead head{kNamespace, "CstmrCdtTrfInitn", options.messageId, options.created,
+                           transfer(0, Pass::BlockHead).originatorName, u"TRF"};
+    writeMessage(
+        d, head, file.plan,
+        [&](std::size_t, std::size_t first) {
+            const Transfer t = transfer(first, Pass::BlockHead);
+            writePaymentType(d, options.instant ? u"INST" : u"");
+            d.start("ReqdExctnDt");
+            d.text("Dt", options.executionDate.toString(Qt::ISODate));
+            d.end();
+            writeName(d, "Dbtr", t.originatorName);
+            writeAccount(d, "DbtrAcct", t.originatorIban);
+            writeAgent(d, "DbtrAgt", t.originatorBic);
+            d.text("ChrgBr", u"SLEV");
+        },
+        [&](std::size_t place) { writeTransaction(d, transfer(place, Pass::Transfer)); });
 }
 
 } // namespace
@@ -125,92 +173,42 @@ QString centsText(std::int64_t cents)
     return QStringLiteral("%1.%2").arg(whole).arg(fraction, 2, 10, QLatin1Char('0'));
 }
 
-TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
-                                 const TransferFileOptions &options)
+TransferFile planCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
+                                const TransferFileOptions &options)
 {
     TransferFile file;
-    const bank::BankDirectory noBanks;
-    const bank::BankDirectory &banks = options.banks ? *options.banks : noBanks;
-
-    std::vector<Transfer> transfers;
-    transfers.reserve(rows.size());
+    const bank::BankDirectory &banks = directoryOr(options.banks);
+    OriginatorCheck originatorCheck;
     for (const std::size_t row : rows) {
         const records::TSepaRecord &record = list[row];
         QStringList reasons;
         std::vector<TextChange> changes;
-        Transfer t = transferOf(record, options, banks, reasons, changes);
+        const Transfer t = transferOf(record, options, banks, reasons, changes, Pass::Check, &originatorCheck);
         for (TextChange &c : changes) {
             c.row = row;
             file.changedTexts.push_back(std::move(c));
         }
-        if (!reasons.isEmpty()) {
+        if (!reasons.isEmpty())
             file.refused.push_back({row, stored(record.Empf.view()), reasons});
-            continue;
-        }
-        transfers.push_back(std::move(t));
+        else if (file.refused.empty())
+            file.plan.add(t.originatorIban, t.cents); // payment blocks by originator account
     }
-    if (!file.refused.empty() || transfers.empty())
-        return file;
+    settlePlan(file, !file.refused.empty());
+    return file;
+}
 
-    // Payment blocks by originator account, in the order they first appear;
-    // each takes the name and BIC of its first transfer.
-    const auto blocks = paymentBlocks(transfers, [](const Transfer &t) { return t.originatorIban; });
-    for (const Transfer &t : transfers)
-        file.totalCents += t.cents;
-    file.transactions = int(transfers.size());
-    file.paymentBlocks = int(blocks.size());
+files::WriteResult writeCreditTransfer(const QString &path, std::span<const records::TSepaRecord> list,
+                                       std::span<const std::size_t> rows, const TransferFile &file,
+                                       const TransferFileOptions &options)
+{
+    return writeAsItGoes(path, [&](Document &d) { writeTransfers(d, list, rows, file, options); });
+}
 
-    QXmlStreamWriter w(&file.xml);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument();
-    w.writeDefaultNamespace(QLatin1String(kNamespace));
-    w.writeStartElement(QLatin1String(kNamespace), QStringLiteral("Document"));
-    w.writeStartElement(QStringLiteral("CstmrCdtTrfInitn"));
-
-    w.writeStartElement(QStringLiteral("GrpHdr"));
-    w.writeTextElement(QStringLiteral("MsgId"), options.messageId);
-    w.writeTextElement(QStringLiteral("CreDtTm"), options.created.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    w.writeTextElement(QStringLiteral("NbOfTxs"), QString::number(file.transactions));
-    w.writeTextElement(QStringLiteral("CtrlSum"), centsText(file.totalCents));
-    writeName(w, "InitgPty", transfers.front().originatorName);
-    w.writeEndElement();
-
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const std::vector<const Transfer *> &block = blocks[b];
-        const Transfer &first = *block.front();
-        std::int64_t cents = 0;
-        for (const Transfer *t : block)
-            cents += t->cents;
-        w.writeStartElement(QStringLiteral("PmtInf"));
-        w.writeTextElement(QStringLiteral("PmtInfId"), QStringLiteral("%1-%2").arg(options.messageId).arg(b + 1));
-        w.writeTextElement(QStringLiteral("PmtMtd"), QStringLiteral("TRF"));
-        w.writeTextElement(QStringLiteral("NbOfTxs"), QString::number(block.size()));
-        w.writeTextElement(QStringLiteral("CtrlSum"), centsText(cents));
-        w.writeStartElement(QStringLiteral("PmtTpInf"));
-        w.writeStartElement(QStringLiteral("SvcLvl"));
-        w.writeTextElement(QStringLiteral("Cd"), QStringLiteral("SEPA"));
-        w.writeEndElement();
-        if (options.instant) {
-            w.writeStartElement(QStringLiteral("LclInstrm"));
-            w.writeTextElement(QStringLiteral("Cd"), QStringLiteral("INST"));
-            w.writeEndElement();
-        }
-        w.writeEndElement();
-        w.writeStartElement(QStringLiteral("ReqdExctnDt"));
-        w.writeTextElement(QStringLiteral("Dt"), options.executionDate.toString(Qt::ISODate));
-        w.writeEndElement();
-        writeName(w, "Dbtr", first.originatorName);
-        writeAccount(w, "DbtrAcct", first.originatorIban);
-        writeAgent(w, "DbtrAgt", first.originatorBic);
-        w.writeTextElement(QStringLiteral("ChrgBr"), QStringLiteral("SLEV"));
-        for (const Transfer *t : block)
-            writeTransaction(w, *t);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
+TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
+                                 const TransferFileOptions &options)
+{
+    TransferFile file = planCreditTransfer(list, rows, options);
+    writeInMemory(file, [&](Document &d) { writeTransfers(d, list, rows, file, options); });
     return file;
 }
 
@@ -272,20 +270,6 @@ QString executionDateError(QDate date, QDate today)
         return QStringLiteral("Das Ausführungsdatum %1 liegt in der Vergangenheit.")
             .arg(date.toString(QStringLiteral("dd.MM.yyyy")));
     return {};
-}
-
-namespace {
-
-QString xmlNotWritten(const QString &shownFile, const QString &reason)
-{
-    return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.").arg(shownFile, reason);
-}
-
-} // namespace
-
-files::WriteResult writeTransferFile(const QString &path, const QByteArray &xml)
-{
-    return files::writeWholeFile(path, xml, xmlNotWritten);
 }
 
 } // namespace sepa

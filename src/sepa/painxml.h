@@ -34,6 +34,7 @@
 
 #include "records.h"
 #include "safewrite.h"
+#include "xmlparts.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -76,18 +77,33 @@ struct TextChange {
 };
 
 struct TransferFile {
-    QByteArray xml;                // UTF-8; empty unless every record went in
+    QByteArray xml;                // UTF-8, from buildCreditTransfer; empty unless every record went in
     std::vector<Refusal> refused;  // in list order
     int transactions = 0;          // NbOfTxs
     std::int64_t totalCents = 0;   // CtrlSum in cents
     int paymentBlocks = 0;         // one per originator account
     std::vector<TextChange> changedTexts; // with basicCharacters, in list order
+    xml::BlockPlan plan;           // which payment block each transfer goes into
     bool ok() const { return refused.empty() && transactions > 0; }
 };
 
-// The file for the records `rows` (places in `list`, from 0, each at most
-// once, all inside the list) in the order given. An empty `rows` makes no
-// file (transactions 0, nothing refused).
+// Checks the records `rows` (places in `list`, from 0, each at most once,
+// all inside the list) and plans their file in the order given: all of
+// TransferFile but the xml. An empty `rows` plans no file (transactions 0,
+// nothing refused). Neither the message id nor the creation time is used.
+TransferFile planCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
+                                const TransferFileOptions &options);
+
+// Writes the file that `file` plans (planCreditTransfer of the same list,
+// rows and options, and file.ok()) as `path`, whole or not at all, as it
+// goes: memory holds one transfer at a time, not the document. A failure
+// is told as "Die Datei „x.xml“ konnte nicht geschrieben werden: " and the
+// system's reason.
+files::WriteResult writeCreditTransfer(const QString &path, std::span<const records::TSepaRecord> list,
+                                       std::span<const std::size_t> rows, const TransferFile &file,
+                                       const TransferFileOptions &options);
+
+// planCreditTransfer, and the file in `xml` when it is ok().
 TransferFile buildCreditTransfer(std::span<const records::TSepaRecord> list, std::span<const std::size_t> rows,
                                  const TransferFileOptions &options);
 
@@ -118,12 +134,6 @@ QString basicCharactersNote(std::span<const TextChange> changes, int firstRowNum
 // Empty when `date` may be asked for as the execution date of a file made
 // `today`; else why not, in German ("… liegt in der Vergangenheit.").
 QString executionDateError(QDate date, QDate today);
-
-// Writes `xml` as the file `path` whole or not at all (through a new file
-// beside it that replaces the old one only when complete); a failure is
-// told as "Die Datei „x.xml“ konnte nicht geschrieben werden: " and the
-// reason.
-files::WriteResult writeTransferFile(const QString &path, const QByteArray &xml);
 
 // An amount as the file writes it: cents with a point and two decimals,
 // "1234.50".

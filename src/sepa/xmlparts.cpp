@@ -8,8 +8,163 @@
 #include "sepatext.h"
 
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace sepa::xml {
+
+namespace {
+
+// Bytes gathered before they are handed to the file.
+constexpr qsizetype kHandOver = qsizetype(1) << 18;
+
+} // namespace
+
+Document::Document(files::SafeWrite *file)
+    : m_file(file)
+{
+    if (m_file)
+        m_out.reserve(kHandOver + 4096);
+}
+
+void Document::open(const char *xmlNamespace, const char *root)
+{
+    m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"";
+    m_out += xmlNamespace;
+    m_out += "\">";
+    m_open.push_back("Document");
+    start(root);
+}
+
+void Document::close()
+{
+    while (!m_open.empty())
+        end();
+    m_out += '\n';
+    handOver();
+    if (m_file && !m_out.isEmpty()) {
+        m_file->append(m_out);
+        m_out.clear();
+    }
+}
+
+void Document::line(const char *element)
+{
+    m_out += '\n';
+    m_out.append(qsizetype(2 * m_open.size()), ' ');
+    m_out += '<';
+    m_out += element;
+}
+
+void Document::start(const char *element)
+{
+    line(element);
+    m_out += '>';
+    m_open.push_back(element);
+}
+
+void Document::end()
+{
+    const char *element = m_open.back();
+    m_open.pop_back();
+    m_out += '\n';
+    m_out.append(qsizetype(2 * m_open.size()), ' ');
+    m_out += "</";
+    m_out += element;
+    m_out += '>';
+}
+
+void Document::escaped(QStringView text)
+{
+    // UTF-8 never holds these four bytes inside a character.
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '&': m_out += "&amp;"; break;
+        case '<': m_out += "&lt;"; break;
+        case '>': m_out += "&gt;"; break;
+        case '"': m_out += "&quot;"; break;
+        default: m_out += c; break;
+        }
+    }
+}
+
+void Document::startText(const char *element, const char *attribute, const char *value)
+{
+    line(element);
+    if (attribute) {
+        m_out += ' ';
+        m_out += attribute;
+        m_out += "=\"";
+        m_out += value;
+        m_out += '"';
+    }
+    m_out += '>';
+}
+
+void Document::endText(const char *element)
+{
+    m_out += "</";
+    m_out += element;
+    m_out += '>';
+}
+
+void Document::text(const char *element, QStringView text)
+{
+    startText(element, nullptr, nullptr);
+    escaped(text);
+    endText(element);
+}
+
+void Document::text(const char *element, const char *attribute, const char *value, QStringView text)
+{
+    startText(element, attribute, value);
+    escaped(text);
+    endText(element);
+}
+
+void Document::amount(const char *element, const char *attribute, const char *value, std::int64_t cents)
+{
+    startText(element, attribute, value);
+    char digits[32];
+    const int n = std::snprintf(digits, sizeof digits, "%lld.%02d", static_cast<long long>(cents / 100),
+                                int(cents % 100));
+    m_out.append(digits, n);
+    endText(element);
+}
+
+void Document::handOver()
+{
+    if (m_file && m_out.size() >= kHandOver) {
+        m_file->append(m_out);
+        m_out.clear();
+    }
+}
+
+void BlockPlan::add(const QString &key, std::int64_t cents)
+{
+    const auto [it, added] = m_blockOf.try_emplace(key, m_first.size());
+    const std::uint32_t place = std::uint32_t(m_next.size());
+    m_next.push_back(kEnd);
+    m_total += cents;
+    if (added) {
+        m_first.push_back(place);
+        m_last.push_back(place);
+        m_count.push_back(1);
+        m_cents.push_back(cents);
+        return;
+    }
+    const std::size_t b = it->second;
+    m_next[m_last[b]] = place;
+    m_last[b] = place;
+    ++m_count[b];
+    m_cents[b] += cents;
+}
+
+const bank::BankDirectory &directoryOr(const bank::BankDirectory *banks)
+{
+    static const bank::BankDirectory none;
+    return banks ? *banks : none;
+}
 
 QString stored(std::string_view bytes)
 {
@@ -65,35 +220,65 @@ std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList 
     return cents;
 }
 
-void writeAgent(QXmlStreamWriter &w, const char *element, const QString &bic)
+void writeAgent(Document &d, const char *element, const QString &bic)
 {
-    w.writeStartElement(QLatin1String(element));
-    w.writeStartElement(QStringLiteral("FinInstnId"));
+    d.start(element);
+    d.start("FinInstnId");
     if (bic.isEmpty()) {
-        w.writeStartElement(QStringLiteral("Othr"));
-        w.writeTextElement(QStringLiteral("Id"), QString::fromUtf16(kNotProvided));
-        w.writeEndElement();
+        d.start("Othr");
+        d.text("Id", QStringView(kNotProvided));
+        d.end();
     } else {
-        w.writeTextElement(QStringLiteral("BICFI"), bic);
+        d.text("BICFI", bic);
     }
-    w.writeEndElement();
-    w.writeEndElement();
+    d.end();
+    d.end();
 }
 
-void writeAccount(QXmlStreamWriter &w, const char *element, const QString &iban)
+void writeAccount(Document &d, const char *element, const QString &iban)
 {
-    w.writeStartElement(QLatin1String(element));
-    w.writeStartElement(QStringLiteral("Id"));
-    w.writeTextElement(QStringLiteral("IBAN"), iban);
-    w.writeEndElement();
-    w.writeEndElement();
+    d.start(element);
+    d.start("Id");
+    d.text("IBAN", iban);
+    d.end();
+    d.end();
 }
 
-void writeName(QXmlStreamWriter &w, const char *element, const QString &name)
+void writeName(Document &d, const char *element, const QString &name)
 {
-    w.writeStartElement(QLatin1String(element));
-    w.writeTextElement(QStringLiteral("Nm"), name);
-    w.writeEndElement();
+    d.start(element);
+    d.text("Nm", name);
+    d.end();
+}
+
+void writePaymentType(Document &d, QStringView instrument, QStringView sequence)
+{
+    d.start("PmtTpInf");
+    d.start("SvcLvl");
+    d.text("Cd", u"SEPA");
+    d.end();
+    if (!instrument.isEmpty()) {
+        d.start("LclInstrm");
+        d.text("Cd", instrument);
+        d.end();
+    }
+    if (!sequence.isEmpty())
+        d.text("SeqTp", sequence);
+    d.end();
+}
+
+QString notWritten(const QString &shownFile, const QString &reason)
+{
+    return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.").arg(shownFile, reason);
+}
+
+void writeRemittance(Document &d, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    d.start("RmtInf");
+    d.text("Ustrd", text);
+    d.end();
 }
 
 // Checks an IBAN; adds the reason to `reasons` when it is missing or

@@ -1,11 +1,16 @@
-// Pieces that the SEPA-XML writers share: texts as they go into a file,
-// IBANs and BICs without blanks, amounts in cents, and the small elements
-// (names, accounts, banks) every pain message is built from.
+// Pieces that the SEPA-XML writers share: the document written as it is
+// made, the plan of its payment blocks and the shape of group header and
+// payment block, texts as they go into a file, IBANs and BICs without
+// blanks, amounts in cents, and the small elements (names, accounts,
+// banks) every pain message is built from.
 #pragma once
 
+#include "safewrite.h"
+
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamWriter>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -19,22 +24,167 @@ namespace sepa::xml {
 
 inline constexpr const char16_t *kNotProvided = u"NOTPROVIDED";
 
-// The payment blocks of a message: `items` grouped by `key(item)`, the
-// groups in the order their keys first appear, each in the items' order.
-// The pointers point into `items`.
-template <class Item, class Key>
-std::vector<std::vector<const Item *>> paymentBlocks(const std::vector<Item> &items, Key key)
-{
-    std::vector<std::vector<const Item *>> blocks;
-    std::map<QString, std::size_t> blockOf;
-    for (const Item &item : items) {
-        const auto [it, added] = blockOf.try_emplace(key(item), blocks.size());
-        if (added)
-            blocks.emplace_back();
-        blocks[it->second].push_back(&item);
+// A SEPA-XML document as it is made: UTF-8, one element a line, indented
+// by two blanks a level, text escaped. With a file the bytes are handed to
+// it in large pieces as they come (then bytes() holds only what is not
+// handed over yet); without one they all stay in bytes().
+class Document {
+public:
+    explicit Document(files::SafeWrite *file = nullptr);
+
+    // The XML declaration, <Document xmlns="..."> and the message's root.
+    void open(const char *xmlNamespace, const char *root);
+    // Closes every element still open; the last line ends.
+    void close();
+
+    void start(const char *element);
+    void end();
+    // <element>text</element>
+    void text(const char *element, QStringView text);
+    // <element attribute="value">text</element>
+    void text(const char *element, const char *attribute, const char *value, QStringView text);
+    // <element>amount</element>, cents as "1234.50"; the attribute if given
+    void amount(const char *element, std::int64_t cents) { amount(element, nullptr, nullptr, cents); }
+    void amount(const char *element, const char *attribute, const char *value, std::int64_t cents);
+
+    // Hands what is made to the file (if any) once enough has gathered.
+    void handOver();
+
+    QByteArray &bytes() { return m_out; }
+
+private:
+    void line(const char *element);
+    void startText(const char *element, const char *attribute, const char *value);
+    void endText(const char *element);
+    void escaped(QStringView text);
+
+    files::SafeWrite *m_file;
+    QByteArray m_out;
+    std::vector<const char *> m_open;
+};
+
+// The payment blocks of a message, planned in a first pass over its items
+// (places 0..n-1): each item's block by its key, the blocks in the order
+// their keys first appear, each block's items in their order. Four bytes
+// an item beside the keys of the blocks.
+class BlockPlan {
+public:
+    void add(const QString &key, std::int64_t cents);
+
+    std::size_t blocks() const { return m_first.size(); }
+    int items() const { return int(m_next.size()); }
+    std::int64_t totalCents() const { return m_total; }
+    int itemsOf(std::size_t block) const { return m_count[block]; }
+    std::int64_t centsOf(std::size_t block) const { return m_cents[block]; }
+    // Calls `item(place)` for each item of the block in order.
+    template <class Item>
+    void forEachItem(std::size_t block, Item item) const
+    {
+        for (std::uint32_t i = m_first[block]; i != kEnd; i = m_next[i])
+            item(std::size_t(i));
     }
-    return blocks;
+
+private:
+    static constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+    std::map<QString, std::size_t> m_blockOf;
+    std::vector<std::uint32_t> m_first, m_last, m_next;
+    std::vector<int> m_count;
+    std::vector<std::int64_t> m_cents;
+    std::int64_t m_total = 0;
+};
+
+// The group header and payment blocks every pain message of the program
+// shares: after the group header (message id, creation time, number of
+// items and their sum, the initiating party's name), one PmtInf a block with
+// its id ("<message id>-<n>"), the payment method, its number of items and
+// sum; then `blockHead(block, firstItem)` writes the rest of the block's
+// head and `item(place)` each item. The file gets its bytes as they come.
+struct MessageHead {
+    const char *xmlNamespace;
+    const char *root;
+    QString messageId;
+    QDateTime created;
+    QString initiator;
+    const char16_t *paymentMethod; // "TRF", "DD"
+};
+
+template <class BlockHead, class Item>
+void writeMessage(Document &d, const MessageHead &head, const BlockPlan &plan, BlockHead blockHead, Item item)
+{
+    d.open(head.xmlNamespace, head.root);
+    d.start("GrpHdr");
+    d.text("MsgId", head.messageId);
+    d.text("CreDtTm", head.created.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    d.text("NbOfTxs", QString::number(plan.items()));
+    d.amount("CtrlSum", plan.totalCents());
+    d.start("InitgPty");
+    d.text("Nm", head.initiator);
+    d.end();
+    d.end();
+    for (std::size_t b = 0; b < plan.blocks(); ++b) {
+        d.start("PmtInf");
+        d.text("PmtInfId", QStringLiteral("%1-%2").arg(head.messageId).arg(b + 1));
+        d.text("PmtMtd", QStringView(head.paymentMethod));
+        d.text("NbOfTxs", QString::number(plan.itemsOf(b)));
+        d.amount("CtrlSum", plan.centsOf(b));
+        bool first = true;
+        plan.forEachItem(b, [&](std::size_t place) {
+            if (first)
+                blockHead(b, place);
+            first = false;
+            item(place);
+            d.handOver();
+        });
+        d.end();
+    }
+    d.close();
 }
+
+// A failed write of a SEPA-XML file: "Die Datei „x.xml“ konnte nicht
+// geschrieben werden: " and the reason.
+QString notWritten(const QString &shownFile, const QString &reason);
+
+// A planned file: its counts from the plan, or no plan when anything was
+// refused.
+template <class File>
+void settlePlan(File &file, bool refused)
+{
+    if (refused) {
+        file.plan = {};
+        return;
+    }
+    file.transactions = file.plan.items();
+    file.totalCents = file.plan.totalCents();
+    file.paymentBlocks = int(file.plan.blocks());
+}
+
+// `write(document)` into the file `path`, whole or not at all, as it goes.
+template <class Write>
+files::WriteResult writeAsItGoes(const QString &path, Write write)
+{
+    files::SafeWrite out(path);
+    if (out.error().isEmpty()) {
+        Document d(&out);
+        write(d);
+        if (out.commit())
+            return {};
+    }
+    return files::writeFailed(path, out.error(), notWritten);
+}
+
+// `write(document)` into file.xml when the planned file is ok().
+template <class File, class Write>
+void writeInMemory(File &file, Write write)
+{
+    if (!file.ok())
+        return;
+    Document d;
+    write(d);
+    file.xml = std::move(d.bytes());
+}
+
+// The directory given, or an empty one (bank codes are not looked up).
+const bank::BankDirectory &directoryOr(const bank::BankDirectory *banks);
 
 // A stored Windows-1252 text as a string, blanks at either end dropped.
 QString stored(std::string_view bytes);
@@ -64,10 +214,15 @@ void checkIbanOf(const QString &iban, const QString &whose, const bank::BankDire
 
 // <element><FinInstnId><BICFI>bic</BICFI></FinInstnId></element>, or
 // Othr/Id NOTPROVIDED for an empty BIC.
-void writeAgent(QXmlStreamWriter &w, const char *element, const QString &bic);
+void writeAgent(Document &d, const char *element, const QString &bic);
 // <element><Id><IBAN>iban</IBAN></Id></element>
-void writeAccount(QXmlStreamWriter &w, const char *element, const QString &iban);
+void writeAccount(Document &d, const char *element, const QString &iban);
 // <element><Nm>name</Nm></element>
-void writeName(QXmlStreamWriter &w, const char *element, const QString &name);
+void writeName(Document &d, const char *element, const QString &name);
+// <PmtTpInf>: service level SEPA, the local instrument and the sequence
+// type where given.
+void writePaymentType(Document &d, QStringView instrument, QStringView sequence = {});
+// <RmtInf><Ustrd>text</Ustrd></RmtInf>, nothing for an empty text
+void writeRemittance(Document &d, const QString &text);
 
 } // namespace sepa::xml

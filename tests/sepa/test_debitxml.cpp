@@ -227,4 +227,35 @@ TEST(DirectDebitFile, CreditorWithoutIdentifierOrNameAndNoRowsMakeNoFile)
     EXPECT_EQ(none.transactions, 0);
 }
 
+// Written as it goes (thousands of debits of four sequence types,
+// interleaved), the file is the very document made in memory and
+// validates; one that cannot be written is named with the reason.
+TEST(DirectDebitFile, WrittenAsItGoesWholeOrNotAtAll)
+{
+    std::vector<records::TSepaDebitRecord> list;
+    for (std::size_t i = 0; i < 3000; ++i)
+        list.push_back(kList[i % kList.size()]);
+    const auto rows = allRows(list.size());
+    const sepa::DirectDebitFile built = sepa::buildDirectDebit(list, rows, options());
+    ASSERT_TRUE(built.ok());
+    ASSERT_GT(built.xml.size(), 1 << 20);
+    EXPECT_EQ(built.paymentBlocks, 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lastschriften.xml"));
+    const sepa::DirectDebitFile plan = sepa::planDirectDebit(list, rows, options());
+    ASSERT_TRUE(plan.ok());
+    EXPECT_TRUE(sepa::writeDirectDebit(path, list, rows, plan, options()).ok());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_TRUE(written == built.xml);
+    EXPECT_EQ(schemaErrors(written), QString());
+
+    const QString missing = dir.filePath(QStringLiteral("fehlt/x.xml"));
+    EXPECT_EQ(sepa::writeDirectDebit(missing, list, rows, plan, options()).message,
+              QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Den Ordner gibt es nicht.").arg(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
 } // namespace

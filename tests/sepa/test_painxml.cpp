@@ -602,18 +602,39 @@ INSTANTIATE_TEST_SUITE_P(CreditTransferFile, ExecutionDate, testing::Values(
     DateCase{"invalid", QDate(), u"Das Ausführungsdatum fehlt."}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(CreditTransferFile, WrittenWholeOrNotAtAll)
+QByteArray fileBytes(const QString &path)
 {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Written as it goes, in pieces (several thousand transfers from two
+// accounts, interleaved, so that a block's transfers are far apart), the
+// file is the very document made in memory, and it validates; a file that
+// cannot be written is named with the system's reason and does not appear.
+TEST(CreditTransferFile, WrittenAsItGoesWholeOrNotAtAll)
+{
+    std::vector<records::TSepaRecord> list;
+    for (int i = 0; i < 3000; ++i)
+        list.push_back(record(QByteArray("Empfänger & Söhne " + QByteArray::number(i)).constData(),
+                              "AT611904300234573201", "", "12,34", "Rechnung", "Nr. 1", i % 3 ? kFirm : kPrivate));
+    const auto rows = allRows(list.size());
+    const sepa::TransferFile built = sepa::buildCreditTransfer(list, rows, options());
+    ASSERT_TRUE(built.ok());
+    ASSERT_GT(built.xml.size(), 1 << 20);
+    EXPECT_EQ(built.paymentBlocks, 2);
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ueberweisungen.xml"));
-    EXPECT_TRUE(sepa::writeTransferFile(path, "<a/>\n").ok());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("<a/>\n"));
-    f.close();
+    const sepa::TransferFile plan = sepa::planCreditTransfer(list, rows, options());
+    ASSERT_TRUE(plan.ok());
+    EXPECT_TRUE(plan.xml.isEmpty());
+    EXPECT_TRUE(sepa::writeCreditTransfer(path, list, rows, plan, options()).ok());
+    EXPECT_TRUE(fileBytes(path) == built.xml);
+    EXPECT_EQ(schemaErrors(fileBytes(path)), QString());
 
     const QString missing = dir.filePath(QStringLiteral("fehlt/x.xml"));
-    const files::WriteResult written = sepa::writeTransferFile(missing, "<a/>\n");
+    const files::WriteResult written = sepa::writeCreditTransfer(missing, list, rows, plan, options());
     EXPECT_EQ(written.message,
               QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Den Ordner gibt es nicht.").arg(missing));
     EXPECT_FALSE(QFile::exists(missing));
