@@ -37,7 +37,13 @@ TFeldKForm::TFeldKForm(QWidget *parent)
     StringGrid1 = new QTableWidget(kRows, kColumns, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
+    // The row numbers at the left: row 0 is the grid's own header row.
+    QStringList rowNumbers{QString()};
+    for (int row = 1; row < kRows; ++row)
+        rowNumbers << QString::number(row);
+    StringGrid1->setVerticalHeaderLabels(rowNumbers);
+    StringGrid1->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StringGrid1->verticalHeader()->setSectionsClickable(false);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     StringGrid1->horizontalHeader()->setMinimumSectionSize(1);
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
@@ -64,6 +70,7 @@ TFeldKForm::TFeldKForm(QWidget *parent)
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setFixedSize(kButtonSize);
     OkBtn->setAutoDefault(false);
+    OkBtn->setDefault(true); // Enter confirms
     CancelBtn = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"),
                               this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
@@ -85,9 +92,44 @@ TFeldKForm::TFeldKForm(QWidget *parent)
     layout->addWidget(StringGrid1, 1);
     layout->addWidget(bar);
 
-    connect(OkBtn, &QPushButton::clicked, this, guarded(this, &QDialog::accept));
+    // Enter in a cell being typed into takes the cell (the delegate's
+    // submit) and confirms the dialog as Enter elsewhere does.
+    connect(StringGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            guardedSlot([this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache)
+                    accept();
+            }));
+    connect(OkBtn, &QPushButton::clicked, this, guarded(this, &TFeldKForm::accept));
     connect(CancelBtn, &QPushButton::clicked, this, guarded(this, &QDialog::reject));
-    resize(385, 451);
+    // The three columns of 120 pixels beside the row numbers.
+    resize(385 + StringGrid1->verticalHeader()->sizeHint().width(), 451);
+}
+
+void TFeldKForm::setFormName(const QString &form)
+{
+    setWindowTitle(QStringLiteral("%1: %2").arg(QString::fromUtf16(print::kOffsetDialogCaption), form));
+    ui::leaveRoomForTitle(*this);
+}
+
+void TFeldKForm::takeTypedCell()
+{
+    // The open editor of a cell is the cell's index widget.
+    if (QWidget *editor = StringGrid1->indexWidget(StringGrid1->currentIndex()))
+        QMetaObject::invokeMethod(StringGrid1, "commitData", Q_ARG(QWidget *, editor));
+}
+
+void TFeldKForm::accept()
+{
+    takeTypedCell();
+    if (const auto cell = print::firstUnreadableCell(cells(), m_rowsToRead)) {
+        ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kOffsetParseErrorCaption),
+                print::unreadableCellMessage(*cell, cellText(0, cell->row), cellText(cell->column, cell->row)),
+                QMessageBox::Ok);
+        StringGrid1->setCurrentCell(cell->row, cell->column);
+        StringGrid1->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void TFeldKForm::setCaptions(const std::array<const char16_t *, 16> &rowCaptions)

@@ -9,7 +9,14 @@
 // does not fill keep the texts they last held.
 //
 // Cells are addressed as (column, row) with row 0 and column 0 the fixed
-// header cells: the offsets of slot r are in (1, r) and (2, r).
+// header cells: the offsets of slot r are in (1, r) and (2, r). Each row
+// shows its number r at its left, as the calibration sheet labels the
+// field, and the caption names the form being edited.
+//
+// OK (also Enter, in a cell being typed into as well) takes the cell being
+// typed into and checks rows 1 to rowsToRead: a cell that is no whole
+// number is refused with a message naming it, and the dialog stays open
+// with that cell chosen and its typed text kept.
 #pragma once
 
 #include "fieldoffsets.h"
@@ -34,6 +41,12 @@ public:
     // row - 1); an empty caption leaves its header cell empty.
     void setCaptions(const std::array<const char16_t *, 16> &rowCaptions);
 
+    // The caption "Felderkorrektur: <form>", e.g. "Felderkorrektur: Sepa/Euro
+    // Überweisung, Formular Bank 2".
+    void setFormName(const QString &form);
+    // The rows OK checks (13 or 16).
+    void setRowsToRead(int rows) { m_rowsToRead = rows; }
+
     // The texts of columns 1 and 2, rows 1 to 16.
     print::OffsetCells cells() const;
     void setCells(const print::OffsetCells &cells);
@@ -46,10 +59,17 @@ public:
     // when the editor loses the focus, as it does when the dialog closes).
     bool execute();
 
+    // Refuses a cell that is no whole number (see above).
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The cell being typed into, into the grid.
+    void takeTypedCell();
+
+    int m_rowsToRead = kRows - 1;
     QTableWidget *StringGrid1 = nullptr;
     QPushButton *OkBtn = nullptr;     // "OK"
     QPushButton *CancelBtn = nullptr; // "Abbrechen"

@@ -297,8 +297,9 @@ private:
     // The field correction editors: the domestic table (KorrektBtn), the
     // direct debit table (BitBtnXP20), both rows 1 to 13, and the selected
     // bank form's SEPA table through SepaWorkOffsets, rows 1 to 16
-    // (BitBtnXP19 and the menu entry). Cells that are no whole number keep
-    // their old value and bring one error box.
+    // (BitBtnXP19 and the menu entry). The dialog's caption names the form
+    // and the bank form; OK refuses a cell that is no whole number, naming
+    // it, and the dialog stays open (TFeldKForm).
     void KorrektBtnClick();
     void BitBtnXP20Click();
     void BitBtnXP19Click();

@@ -72,11 +72,18 @@ bool TMainForm::editOffsets(print::OffsetEditor editor, records::TFieldOffsets &
     TFeldKForm &dialog = *m_dialogs.feldK;
     const int rows = print::offsetEditorRows(editor);
     dialog.setCaptions(print::offsetRowCaptions(editor));
+    dialog.setRowsToRead(rows);
+    dialog.setFormName(formTitle(editor == print::OffsetEditor::Domestic ? FormKind::Domestic
+                                 : editor == print::OffsetEditor::Debit  ? FormKind::Debit
+                                                                         : FormKind::Sepa));
     print::OffsetCells cells = dialog.cells(); // rows not filled keep their texts
     print::writeOffsetCells(table, rows, cells);
     dialog.setCells(cells);
     if (!dialog.execute())
         return false;
+    // OK refuses a cell that is no number; a dialog accepted otherwise (a
+    // start without user) may still hold one: it keeps its old value, with
+    // the message.
     if (!print::readOffsetCells(dialog.cells(), rows, table))
         ui::ask(this, QMessageBox::Critical, QString::fromUtf16(print::kOffsetParseErrorCaption),
                 QString::fromUtf16(print::kOffsetParseErrorText), QMessageBox::Ok);

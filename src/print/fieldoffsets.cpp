@@ -102,6 +102,30 @@ bool readOffsetCells(const OffsetCells &cells, int rows, TFieldOffsets &table)
     return allParsed;
 }
 
+std::optional<UnreadableCell> firstUnreadableCell(const OffsetCells &cells, int rows)
+{
+    for (int column = 1; column <= 2; ++column) {
+        const std::array<QString, 16> &texts = column == 1 ? cells.x : cells.y;
+        for (int r = 0; r < rows && r < 16; ++r)
+            if (!parseOffsetCell(texts[std::size_t(r)]))
+                return UnreadableCell{column, r + 1};
+    }
+    return std::nullopt;
+}
+
+QString unreadableCellMessage(const UnreadableCell &cell, const QString &caption, const QString &text)
+{
+    QString where = QStringLiteral("Zeile %1").arg(cell.row);
+    if (!caption.isEmpty())
+        where += QStringLiteral(" (%1)").arg(caption);
+    where += QStringLiteral(", Spalte %1").arg(
+        QString::fromUtf16(cell.column == 1 ? kOffsetColumnXCaption : kOffsetColumnYCaption));
+    const QString what = text.trimmed().isEmpty()
+                             ? QStringLiteral("ist leer")
+                             : QStringLiteral("enthält „%1“, keine ganze Zahl").arg(text);
+    return QStringLiteral("%1 %2. Bitte ganze Millimeter eingeben, z. B. 3 oder -2.").arg(where, what);
+}
+
 void refreshSepaWorkOffsets(TFieldOffsets &work, const SepaOffsetTables &tables,
                             int sepaFormIndex)
 {

@@ -66,6 +66,22 @@ void writeOffsetCells(const TFieldOffsets &table, int rows, OffsetCells &cells);
 // kOffsetParseErrorText once); the cells that parsed stay stored.
 bool readOffsetCells(const OffsetCells &cells, int rows, TFieldOffsets &table);
 
+// A cell of the grid that is no whole number: column 1 (x) or 2 (y), row
+// 1 to 16.
+struct UnreadableCell {
+    int column = 0;
+    int row = 0;
+};
+
+// The first cell of rows 1 to `rows` that parseOffsetCell does not take,
+// in the order readOffsetCells reads them; nothing when all are numbers.
+std::optional<UnreadableCell> firstUnreadableCell(const OffsetCells &cells, int rows);
+
+// The German message that refuses `cell`, naming it by its row number (as
+// the calibration sheet labels the field), the row's `caption` (may be
+// empty) and its column, with the `text` typed there.
+QString unreadableCellMessage(const UnreadableCell &cell, const QString &caption, const QString &text);
+
 // SepaWorkOffsets := the table of bank form sepaFormIndex + 1. For an index
 // outside 0..4 nothing is copied.
 void refreshSepaWorkOffsets(TFieldOffsets &work, const SepaOffsetTables &tables,

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -200,11 +201,13 @@ void addEditorRows()
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<Table>("table");
     QTest::addColumn<int>("rows");
-    QTest::newRow("domestic") << u"KorrektBtn"_qs << Table::Domestic << 13;
-    QTest::newRow("direct debit") << u"BitBtnXP20"_qs << Table::Debit << 13;
-    QTest::newRow("sepa") << u"BitBtnXP19"_qs << Table::SepaForm1 << 16;
+    QTest::addColumn<QString>("title"); // the form and the bank form edited
+    QTest::newRow("domestic") << u"KorrektBtn"_qs << Table::Domestic << 13 << u"Felderkorrektur: Überweisung"_qs;
+    QTest::newRow("direct debit") << u"BitBtnXP20"_qs << Table::Debit << 13 << u"Felderkorrektur: Lastschrift"_qs;
+    QTest::newRow("sepa") << u"BitBtnXP19"_qs << Table::SepaForm1 << 16
+                          << u"Felderkorrektur: Sepa/Euro Überweisung, Formular Bank 1"_qs;
     QTest::newRow("sepa from the menu") << u"FelderkorrekturfreingestellteBankaufrufen1"_qs << Table::SepaForm1
-                                        << 16;
+                                        << 16 << u"Felderkorrektur: Sepa/Euro Überweisung, Formular Bank 1"_qs;
 }
 
 // ---- Printing, read back from a PDF ----
@@ -227,6 +230,11 @@ private slots:
     void validGridIsStored();
     void unparsableCellsKeepTheirValueWithOneMessage_data() { addEditorRows(); }
     void unparsableCellsKeepTheirValueWithOneMessage();
+    void badCellIsRefusedAndTheDialogStaysOpen_data() { addEditorRows(); }
+    void badCellIsRefusedAndTheDialogStaysOpen();
+    void enterConfirms_data();
+    void enterConfirms();
+    void titleNamesARenamedBankForm();
     void cancelStoresNothing_data() { addEditorRows(); }
     void cancelStoresNothing();
     void cellBeingTypedIntoIsTaken_data();
@@ -249,9 +257,19 @@ void FieldCorrection::dialogLayout()
 {
     app::TFeldKForm dialog;
     QCOMPARE(dialog.windowTitle(), kDialogTitle);
-    QCOMPARE(dialog.size(), QSize(385, 451));
     auto *grid = dialog.findChild<QTableWidget *>(u"StringGrid1"_qs);
     QVERIFY(grid);
+    // 385 pixels wide beside the row numbers, which name rows 1 to 16 as
+    // the calibration sheet does
+    QCOMPARE(dialog.size(), QSize(385 + grid->verticalHeader()->sizeHint().width(), 451));
+    QVERIFY(!grid->verticalHeader()->isHidden());
+    QCOMPARE(grid->verticalHeaderItem(0)->text(), QString());
+    for (int r = 1; r < 17; ++r)
+        QCOMPARE(grid->verticalHeaderItem(r)->text(), QString::number(r));
+    print::OffsetCells zeros;
+    zeros.x.fill(u"0"_qs);
+    zeros.y.fill(u"0"_qs);
+    dialog.setCells(zeros);
     QCOMPARE(grid->columnCount(), 3);
     QCOMPARE(grid->rowCount(), 17);
     QVERIFY(grid->showGrid());
@@ -292,6 +310,7 @@ void FieldCorrection::editorShowsItsTableAndCaptions()
     QFETCH(QString, trigger);
     QFETCH(Table, table);
     QFETCH(int, rows);
+    QFETCH(QString, title);
     const QStringList captions =
         table == Table::Domestic ? kDomesticCaptions : table == Table::Debit ? kDebitCaptions : kSepaCaptions;
     Program p;
@@ -302,7 +321,7 @@ void FieldCorrection::editorShowsItsTableAndCaptions()
     user.onDialog = std::ref(grid);
     p.trigger(trigger);
 
-    QCOMPARE(user.dialogTitles, QStringList{kDialogTitle});
+    QCOMPARE(user.dialogTitles, QStringList{title});
     const Grid &g = grid.shown.at(0);
     QCOMPARE(g.cell(1, 0), u"X (Horizontal) in mm"_qs);
     QCOMPARE(g.cell(2, 0), u"Y (Vertikal) in mm"_qs);
@@ -368,6 +387,119 @@ void FieldCorrection::unparsableCellsKeepTheirValueWithOneMessage()
     QCOMPARE(q.caption, u"Fehler: Falsche Eingabe"_qs);
     QCOMPARE(q.icon, QMessageBox::Critical);
     QCOMPARE(q.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// OK with a cell that is no whole number: a message names the cell (row
+// number, caption, column), the dialog stays open with that cell chosen
+// and the typed text in it; mended, OK stores the whole grid.
+void FieldCorrection::badCellIsRefusedAndTheDialogStaysOpen()
+{
+    QFETCH(QString, trigger);
+    QFETCH(Table, table);
+    QFETCH(int, rows);
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user(QMessageBox::Ok);
+    struct Seen {
+        bool openAfterRefusal = false;
+        QString kept;
+        int currentRow = -1, currentColumn = -1;
+    } seen;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *feldK = qobject_cast<app::TFeldKForm *>(&dialog);
+        auto *grid = dialog.findChild<QTableWidget *>(u"StringGrid1"_qs);
+        QPushButton *ok = dialog.findChild<QPushButton *>(u"OkBtn"_qs);
+        if (!feldK || !grid || !ok)
+            return int(QDialog::Rejected);
+        feldK->setCellText(1, 3, u"7"_qs);
+        feldK->setCellText(2, rows, u"2,5"_qs);
+        dialog.setResult(-1);
+        ok->click();
+        seen.openAfterRefusal = dialog.result() == -1;
+        seen.kept = feldK->cellText(2, rows);
+        seen.currentRow = grid->currentRow();
+        seen.currentColumn = grid->currentColumn();
+        feldK->setCellText(2, rows, u"-2"_qs);
+        ok->click();
+        return dialog.result();
+    };
+    p.trigger(trigger);
+
+    QVERIFY(seen.openAfterRefusal);
+    QCOMPARE(seen.kept, u"2,5"_qs);
+    QCOMPARE(seen.currentRow, rows);
+    QCOMPARE(seen.currentColumn, 2);
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    const QString caption = rows == 13 ? u"Datum"_qs : u"BIC Auftraggeber"_qs;
+    QCOMPARE(user.questions[0].text, u"Zeile %1 (%2), Spalte Y (Vertikal) in mm enthält „2,5“, keine ganze Zahl. "
+                                     "Bitte ganze Millimeter eingeben, z. B. 3 oder -2."_qs.arg(rows).arg(caption));
+    QCOMPARE(user.questions[0].caption, u"Fehler: Falsche Eingabe"_qs);
+    QCOMPARE(user.questions[0].icon, QMessageBox::Critical);
+    Offsets expected = initial(table);
+    expected.x[2] = 7;
+    expected.y[std::size_t(rows - 1)] = -2;
+    COMPARE_TABLES(current(p, table), expected);
+}
+
+void FieldCorrection::enterConfirms_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("in a cell being typed into") << true;
+    QTest::newRow("on the grid") << false;
+}
+
+// Enter is OK: also in a cell's editor, whose typed number is taken.
+void FieldCorrection::enterConfirms()
+{
+    QFETCH(bool, typing);
+    Program p;
+    QVERIFY(p.start());
+    apptest::ScriptedUser user;
+    user.onDialog = [&](QDialog &dialog) {
+        auto *grid = dialog.findChild<QTableWidget *>(u"StringGrid1"_qs);
+        dialog.show();
+        if (!grid || !QTest::qWaitForWindowActive(&dialog))
+            return int(QDialog::Rejected);
+        dialog.setResult(-1);
+        grid->setCurrentCell(1, 1);
+        grid->setFocus();
+        QWidget *target = grid;
+        if (typing) {
+            grid->editItem(grid->item(1, 1));
+            auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(1, 1)));
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->selectAll();
+            QTest::keyClicks(editor, u"42"_qs);
+            target = editor;
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+        // a cell's editor ends its edit from the event loop
+        QTest::qWaitFor([&] { return dialog.result() != -1; }, 2000);
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    };
+    p.trigger(u"KorrektBtn"_qs);
+
+    QVERIFY(user.questions.empty());
+    Offsets expected = tableOf(kDomesticBase);
+    if (typing)
+        expected.x[0] = 42;
+    COMPARE_TABLES(p.domestic(), expected);
+    QCOMPARE(user.dialogTitles.size(), 1);
+}
+
+// The SEPA editor's caption names the bank form as its menu entry does.
+void FieldCorrection::titleNamesARenamedBankForm()
+{
+    Program p;
+    QVERIFY(p.start());
+    p.form()->findChild<QAction *>(bankFormEntry(3))->setText(u"Sparkasse"_qs);
+    p.trigger(bankFormEntry(3));
+    apptest::ScriptedUser user;
+    p.trigger(u"BitBtnXP19"_qs);
+    QCOMPARE(user.dialogTitles, QStringList{u"Felderkorrektur: Sepa/Euro Überweisung, Sparkasse"_qs});
 }
 
 // "Abbrechen" or the close box: whatever the cells hold, the table stays.

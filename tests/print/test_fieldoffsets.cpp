@@ -75,6 +75,33 @@ TEST(OffsetGrid, RowsBeyondTheEditorsAreNeitherWrittenNorRead)
     EXPECT_EQ(table.x[13], 11);
 }
 
+// The cell refused is the first one read (column X before Y), within the
+// editor's rows; the message names its row number, caption and column.
+TEST(OffsetGrid, FirstUnreadableCellIsNamed)
+{
+    OffsetCells cells;
+    writeOffsetCells(TFieldOffsets{}, 16, cells);
+    EXPECT_FALSE(firstUnreadableCell(cells, 16));
+    cells.x[14] = QStringLiteral("x");  // row 15: beyond the domestic editor's 13 rows
+    EXPECT_FALSE(firstUnreadableCell(cells, 13));
+    cells.y[1] = QStringLiteral("2,5"); // row 2, column Y
+    cells.x[11] = QStringLiteral("");   // row 12, column X: read first
+    const auto cell = firstUnreadableCell(cells, 13);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->column, 1);
+    EXPECT_EQ(cell->row, 12);
+    cells.x[11] = QStringLiteral("3");
+    EXPECT_EQ(firstUnreadableCell(cells, 13)->column, 2);
+    EXPECT_EQ(firstUnreadableCell(cells, 13)->row, 2);
+
+    EXPECT_EQ(unreadableCellMessage({2, 2}, QStringLiteral("IBAN"), QStringLiteral("2,5")),
+              QStringLiteral("Zeile 2 (IBAN), Spalte Y (Vertikal) in mm enthält „2,5“, keine ganze Zahl. "
+                             "Bitte ganze Millimeter eingeben, z. B. 3 oder -2."));
+    EXPECT_EQ(unreadableCellMessage({1, 14}, QString(), QStringLiteral(" ")),
+              QStringLiteral("Zeile 14, Spalte X (Horizontal) in mm ist leer. "
+                             "Bitte ganze Millimeter eingeben, z. B. 3 oder -2."));
+}
+
 TEST(OffsetGrid, Captions)
 {
     EXPECT_EQ(QString::fromUtf16(kOffsetColumnXCaption), QStringLiteral("X (Horizontal) in mm"));
