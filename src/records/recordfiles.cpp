@@ -791,22 +791,48 @@ SaveResult RecordFile::keepOutsideChange()
         return {true, {}, {}};
     if (m_identity && (m_identityWritten ? currentIdentity(-1) : identity(-1)) == m_identity)
         return {true, {}, {}};
+    // A regular file is hashed as it is read, without an image of it; its
+    // bytes are read whole only when they are to be kept aside.
     std::optional<Identity> before;
-    const files::WholeFile in = files::readWholeFile(m_path, m_limit, [&](int fd) { before = identity(fd); },
-                                                     files::Accept::RegularOnly);
+    std::optional<DiskState> hashed;
+    files::WholeFile in = files::readFile(
+        m_path, m_limit, [&](int fd) { before = identity(fd); },
+        [&](int fd, qint64 size) {
+            Reader reader(fd, std::size_t(size));
+            char piece[65536];
+            while (!reader.atEnd() && reader.take(piece, std::min(sizeof piece, reader.left()), "Datei") > 0) {
+            }
+            // A file that shrank or grew meanwhile is a changed one.
+            hashed = !reader.damaged() && !reader.grewMeanwhile()
+                         ? DiskState{DiskState::Kind::Bytes, qsizetype(size), std::size_t(reader.hash())}
+                         : DiskState{};
+            return reader.error();
+        },
+        files::Accept::RegularOnly);
+    const auto readFailed = [this](const QString &reason) {
+        return SaveResult{false,
+                          QStringLiteral("Die Datei %1 kann nicht mehr gelesen werden (%2); sie wird nicht ersetzt.")
+                              .arg(files::shownName(m_path), reason),
+                          {}};
+    };
     if (in.status == files::WholeFile::Status::Missing) // removed meanwhile: nothing to keep
         return {true, {}, {}};
     if (!in.ok())
-        return {false,
-                QStringLiteral("Die Datei %1 kann nicht mehr gelesen werden (%2); sie wird nicht ersetzt.")
-                    .arg(files::shownName(m_path), in.reason),
-                {}};
-    const QByteArray &now = in.bytes;
-    if (DiskState::of(now) == m_onDisk) {
+        return readFailed(in.reason);
+    if ((hashed ? *hashed : DiskState::of(in.bytes)) == m_onDisk) {
         m_identity = before;
         m_identityWritten = false;
         return {true, {}, {}};
     }
+    if (hashed) {
+        in = files::readWholeFile(m_path, m_limit, [&](int fd) { before = identity(fd); },
+                                  files::Accept::RegularOnly);
+        if (in.status == files::WholeFile::Status::Missing)
+            return {true, {}, {}};
+        if (!in.ok())
+            return readFailed(in.reason);
+    }
+    const QByteArray &now = in.bytes;
     const QString aside = freeName(m_path, QStringLiteral(".fremd"));
     const SaveResult copied = writeFileAtomically(aside, now);
     if (!copied.ok)
