@@ -13,6 +13,7 @@
 #include "girocode.h"
 #include "messageboxes.h"
 #include "qrmatrix.h"
+#include "standardicon.h"
 #include "tbitbtnxp.h"
 #include "tgirocodeform.h"
 
@@ -41,7 +42,7 @@ QBoxLayout *rowOf(QLayout *layout, QWidget *widget)
 void TMainForm::buildGiroCode()
 {
     TBitBtnXP *preview = m_entry.SepaPreviewBtn;
-    GiroCodeBtn = new TBitBtnXP(style()->standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("GiroCode..."),
+    GiroCodeBtn = new TBitBtnXP(ui::standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("GiroCode..."),
                                 preview->parentWidget());
     GiroCodeBtn->setObjectName(QStringLiteral("GiroCodeBtn"));
     GiroCodeBtn->setToolTip(QStringLiteral("QR-Code dieser Überweisung für Banking-Apps anzeigen und speichern"));
