@@ -102,6 +102,13 @@ TJournalForm::TJournalForm(std::vector<journal::Entry> entries, int unreadLines,
     resize(1000, 560);
 }
 
+// Centred on the screen each time it is shown.
+void TJournalForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui::centreOnScreen(*this);
+}
+
 void TJournalForm::refresh()
 {
     journal::JournalFilter filter;

@@ -28,6 +28,9 @@ public:
     // The entries the table shows, in its order.
     const std::vector<journal::Entry> &shown() const { return m_shown; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refresh();
     void exportCsv();

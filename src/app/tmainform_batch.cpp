@@ -199,8 +199,8 @@ std::optional<print::SheetLayout> TMainForm::askSheetLayout(FormKind kind)
         places << QStringLiteral("%1. Formular").arg(slot);
     const int preselected = std::clamp(m_nextSlot[k], 1, layout.formsPerSheet) - 1;
     const auto answer = choose(this,
-                               QStringLiteral("Erstes Formular auf dem Blatt:\nEin Blatt trägt %1 Formulare. "
-                                              "Auf welches (von oben gezählt) soll der Druck beginnen?")
+                               QStringLiteral("Erstes Formular auf dem Blatt:\nEin Blatt trägt %1 Formulare. Auf welchem "
+                                              "Platz, von oben gezählt, beginnt der Druck?")
                                    .arg(layout.formsPerSheet),
                                places, std::size_t(preselected));
     if (!answer)

@@ -27,9 +27,11 @@
 #include "tbitbtnxp.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -167,6 +169,10 @@ void TMainForm::previewCalibrationSheet(FormKind kind)
                                               m_entry.PreisED->decimalSeparator());
     sheet.offsets = jobOffsets(kind);
     sheet.settings = printSettings();
+    const std::size_t k = kindIndex(kind);
+    sheet.layout.formsPerSheet = FormsPerSheetEdit[k] ? FormsPerSheetEdit[k]->value() : 1;
+    sheet.layout.formDistance =
+        FormDistanceEdit[k] ? FormDistanceEdit[k]->value() : print::kDefaultFormDistanceMillimetres;
     showPreview(QStringLiteral("Testdruck: %1").arg(sheet.formName), sheet.kind,
                 [this, &sheet](QPrinter &previewPrinter) {
                     // The sheet on the printer the preview prints on, with

@@ -1,5 +1,6 @@
 #include "calibrationsheet.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,11 @@ QStringList wrapped(const SheetDevice &device, int pixelHeight, int width, const
 }
 
 } // namespace
+
+QString slotNote(int slot, int count)
+{
+    return QStringLiteral("Platz %1 von %2").arg(slot).arg(count);
+}
 
 OffsetEditor offsetEditorOf(PrintJobKind kind)
 {
@@ -229,6 +235,25 @@ std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString
         device.drawNote(at.left, at.top, captionHeight, text);
     }
 
+    // Where each slot of a sheet of several forms lies: the form's page,
+    // moved down as a batch moves it.
+    const bool severalForms = sheet.layout.formsPerSheet > 1 && !sheetLayoutError(sheet.layout);
+    if (severalForms) {
+        const int padX = pixels(kPadMillimetres * 2, g.lpx);
+        const int slotNoteDrop = pixels(kGridNoteMillimetres * 2, g.lpy);
+        for (int slot = 1; slot <= sheet.layout.formsPerSheet; ++slot) {
+            const FieldPlacer inSlot(caps, tmpl, settingsInSlot(sheet.settings, slot, sheet.layout.formDistance));
+            const DeviceRect form{inSlot.deviceX(0), inSlot.deviceY(0, 0), inSlot.deviceX(tmpl.pageWidth),
+                                  inSlot.deviceY(tmpl.pageHeight, inSlot.copies() - 1)};
+            device.drawFrame(form);
+            // Below the grid's labels along the top edge.
+            QString note = slotNote(slot, sheet.layout.formsPerSheet);
+            if (form.bottom > caps.vertRes)
+                note += QStringLiteral(" – reicht über das Blatt hinaus");
+            device.drawNote(form.right + padX, form.top + slotNoteDrop, captionHeight, note);
+        }
+    }
+
     // The foot, from the bottom of the printable area upwards.
     const int footHeight = pixels(kFootMillimetres, g.lpy);
     const int footLine = pixels(kFootMillimetres * 1.4, g.lpy);
@@ -240,6 +265,10 @@ std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString
     if (!sheet.printerName.isEmpty())
         title += QStringLiteral(" – Drucker: %1").arg(sheet.printerName);
     foot << title;
+    if (severalForms)
+        foot << QStringLiteral("%1 Formulare je Blatt, Abstand der Oberkanten %2 mm")
+                    .arg(sheet.layout.formsPerSheet)
+                    .arg(QLocale(QLocale::German).toString(sheet.layout.formDistance, 'g', 6));
     if (!legend.isEmpty())
         foot << QStringLiteral("Felder: %1").arg(legend.join(QStringLiteral(", ")));
     foot << wrapped(device, footHeight, caps.horzRes - 2 * footX,

@@ -17,6 +17,7 @@
 // grid, converted as the engine converts a field's Left and Top.
 #pragma once
 
+#include "batchprint.h"
 #include "fieldoffsets.h"
 #include "printengine.h"
 #include "printjob.h"
@@ -107,7 +108,14 @@ struct CalibrationSheet {
     // job's changes to a copy; the caller's table is never changed.
     TFieldOffsets offsets;
     PrintSettings settings;
+    // The sheets of the form kind's prints: with several forms a sheet the
+    // sheet shows where each slot lies (firstSlot is not read).
+    SheetLayout layout;
 };
+
+// The note beside the form's outline in `slot` of a sheet of `count`:
+// "Platz 2 von 3".
+QString slotNote(int slot, int count);
 
 // The sample values of the sheet in the slots of `kind`, through the job's
 // slot filling: the SEPA form with the fields-to-print choice and the IBAN
@@ -132,7 +140,10 @@ OffsetEditor offsetEditorOf(PrintJobKind kind);
 //      copies) -- or only the slot where that would run into a label
 //      already drawn, the caption then listed at the foot --, then the
 //      form's name and the printer's, and the instructions at the foot,
-//      then the four marks;
+//      then the four marks; with several forms a sheet (sheet.layout) also
+//      the outline of the form (the template's page) in every slot, as a
+//      batch places it, with slotNote at its right and the layout named
+//      at the foot;
 //   the whole page moved by the printer's correction (sheet.settings).
 // Returns nothing when the page was printed, else the job's error.
 std::optional<JobError> printCalibrationSheet(SheetDevice &device, const QString &templatePath,

@@ -53,6 +53,7 @@ private slots:
     void cleanup();
     void errorFoundKeptByQueueNameAndRefined();
     void marksNotFoundSaysWhichWere();
+    void sheetShowsTheSlotsOfItsKind();
     void wrongCommandLine_data();
     void wrongCommandLine();
 
@@ -213,6 +214,32 @@ void TestCliCalibrate::marksNotFoundSaysWhichWere()
              r.err.constData());
     QVERIFY(!QFile::exists(m_box->settingsFile())
             || !print::readPrinterCorrection(m_box->settingsFile(), QStringLiteral("Buero")));
+}
+
+// With several forms a sheet of that kind the sheet names each slot; the
+// kinds keep their own settings.
+void TestCliCalibrate::sheetShowsTheSlotsOfItsKind()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY(m_box->writeSettings("[TMainForm]\nFormsPerSheetEdit2_Value=2\nFormDistanceEdit2_Value=140\n"
+                                 "FormsPerSheetEdit3_Value=3\n"));
+    const auto textOf = [&](const QString &kind) {
+        const QString pdf = path(kind + QStringLiteral(".pdf"));
+        const Result r = run({QStringLiteral("calibration-sheet"), kind, QStringLiteral("--pdf"), pdf});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return r.status == 0 ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+    };
+    const QString sepa = textOf(QStringLiteral("sepa"));
+    QVERIFY2(sepa.contains(u"Platz 2 von 2"_qs) && sepa.contains(u"2 Formulare je Blatt, Abstand der Oberkanten 140 mm"_qs),
+             qPrintable(sepa));
+    const QString debit = textOf(QStringLiteral("debit"));
+    QVERIFY2(debit.contains(u"Platz 3 von 3"_qs) && debit.contains(u"Abstand der Oberkanten 99 mm"_qs), qPrintable(debit));
+    const QString domestic = textOf(QStringLiteral("domestic"));
+    QVERIFY(!domestic.isEmpty());
+    QVERIFY(!domestic.contains(u"Platz"_qs));
 }
 
 void TestCliCalibrate::wrongCommandLine_data()

@@ -444,6 +444,62 @@ TEST_F(Sheet, DrawingOrderAndFoot)
     EXPECT_EQ(notes.back().y, 6851 - 83); // one line of 2.5 × 1.4 mm
 }
 
+// With several forms a sheet, the outline of the form in each slot, moved
+// down by the distance as a batch moves it, named at its right, and the
+// layout in the foot. On the exact 600 dpi device the form is 3496 × 2480
+// pixels (Trunc(148 / 25.4 × 600), Trunc(105 / 25.4 × 600)); 99 mm down
+// are Trunc(99 × 600 / 25.39995) = 2338 pixels, 198 mm 4677, 140 mm 3307.
+// The note stands 4 mm (94 pixels) below the slot's top, clear of the grid's
+// labels; a slot that runs off the 6000 pixels of the page says so.
+TEST_F(Sheet, SeveralFormsASheetShowEachSlot)
+{
+    const struct {
+        const char *name;
+        SheetLayout layout;
+        std::vector<DeviceRect> forms;
+        const char16_t *foot; // empty: no line of the layout
+    } cases[] = {
+        {"oneASheet", {1, 99, 1}, {}, u""},
+        {"twoAt140mm", {2, 140, 1}, {{0, 0, 3496, 2480}, {0, 3307, 3496, 5787}},
+         u"2 Formulare je Blatt, Abstand der Oberkanten 140 mm"},
+        {"threeAt99mm", {3, 99, 1}, {{0, 0, 3496, 2480}, {0, 2338, 3496, 4818}, {0, 4677, 3496, 7157}},
+         u"3 Formulare je Blatt, Abstand der Oberkanten 99 mm"},
+        {"threeAt80mm", {3, 80, 1}, {{0, 0, 3496, 2480}, {0, 1889, 3496, 4369}, {0, 3779, 3496, 6259}},
+         u"3 Formulare je Blatt, Abstand der Oberkanten 80 mm"},
+        {"fractionalDistance", {2, 99.5, 2}, {{0, 0, 3496, 2480}, {0, 2350, 3496, 4830}},
+         u"2 Formulare je Blatt, Abstand der Oberkanten 99,5 mm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSheet device(printtest::exact(600, 600));
+        CalibrationSheet sheet = sheetOf(PrintJobKind::Debit);
+        sheet.layout = c.layout;
+        ASSERT_FALSE(printCalibrationSheet(device, pageWith(3), sheet));
+        std::vector<DeviceRect> found;
+        for (const SheetCall &f : device.of(SheetCall::Frame))
+            if (f.rect.left == 0 && f.rect.right == 3496) // not a field's frame
+                found.push_back(f.rect);
+        EXPECT_EQ(found, c.forms);
+        const auto notes = device.of(SheetCall::Note);
+        for (std::size_t k = 0; k < c.forms.size(); ++k) {
+            QString text = u"Platz %1 von %2"_qs.arg(k + 1).arg(c.forms.size());
+            if (c.forms[k].bottom > 6000)
+                text += u" – reicht über das Blatt hinaus"_qs;
+            const auto note = std::find_if(notes.begin(), notes.end(), [&](const SheetCall &n) { return n.text == text; });
+            ASSERT_NE(note, notes.end()) << text.toStdString();
+            EXPECT_EQ(note->y, c.forms[k].top + 94);
+            EXPECT_GT(note->x, c.forms[k].right);
+        }
+        const bool named = std::any_of(notes.begin(), notes.end(), [](const SheetCall &n) {
+            return n.text.startsWith(u"Platz"_qs) || n.text.contains(u"Formulare je Blatt"_qs);
+        });
+        EXPECT_EQ(named, !c.forms.empty());
+        if (*c.foot)
+            EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                                    [&](const SheetCall &n) { return n.text == QString::fromUtf16(c.foot); }));
+    }
+}
+
 // The four marks, drawn last: three near the paper's corners, 12 mm from
 // its left and top edges and 198 / 285 mm across and down, the left upper
 // one 12 mm across and 120 mm down, below the form; the foot's first line
