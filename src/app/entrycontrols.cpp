@@ -357,6 +357,8 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
     c.SepaPreviewBtn = previewButton(area, "SepaPreviewBtn");
     c.Edit3Hint = hintLabel(area, "Edit3Hint");
     c.IBANAufEDHint = hintLabel(area, "IBANAufEDHint");
+    c.Edit4Hint = hintLabel(area, "Edit4Hint");
+    c.Edit24Hint = hintLabel(area, "Edit24Hint");
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -364,6 +366,7 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
     form.field(QStringLiteral("IBAN des Empfängers"), c.Edit3, 0, 3)
         .hint(c.Edit3Hint)
         .field(QStringLiteral("BIC (Swift-Code) "), c.Edit4, 3, 1)
+        .hint(c.Edit4Hint)
         .nextLine()
         .gap();
     form.field(kCurrencyCaption, c.ComboBox1, 0, 1).field(kAmountCaption, c.RxSpinEdit1, 1, 1);
@@ -379,6 +382,7 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
         .nextLine();
     form.field(kSenderBankNameCaption, c.Edit10, 0, 2)
         .field(QStringLiteral("BIC des Auftraggebers:"), c.Edit24, 2, 1)
+        .hint(c.Edit24Hint)
         .field(kDateCaption, c.DateEdit1, 3, 1);
     addCommands(layout, nullptr, c.BitBtnXP2, c.SepaPreviewBtn, c.BitBtnXP3);
 }

@@ -66,6 +66,9 @@ struct EntryControls {
     // The checks of the two IBANs, beside their captions.
     ui::HintLabel *Edit3Hint = nullptr;
     ui::HintLabel *IBANAufEDHint = nullptr;
+    // A BIC that does not fit its IBAN's country, beside the BIC's caption.
+    ui::HintLabel *Edit4Hint = nullptr;  // Edit4 with Edit3
+    ui::HintLabel *Edit24Hint = nullptr; // Edit24 with IBANAufED
 
     // Direct debit, tab "Lastschrift".
     ui::TextField *Edit11 = nullptr;

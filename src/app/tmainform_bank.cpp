@@ -11,6 +11,7 @@
 #include "tmainform.h"
 
 #include "amountfield.h"
+#include "bic.h"
 #include "cp1252.h"
 #include "decimalnumber.h"
 #include "hintlabel.h"
@@ -77,6 +78,8 @@ void TMainForm::refreshCheckHints()
     const EntryControls &c = m_entry;
     showVerdict(c.Edit3Hint, bank::checkIban(c.Edit3->text(), m_banks));
     showVerdict(c.IBANAufEDHint, bank::checkIban(c.IBANAufED->text(), m_banks));
+    showVerdict(c.Edit4Hint, bank::checkBicForIban(c.Edit4->text(), c.Edit3->text()));
+    showVerdict(c.Edit24Hint, bank::checkBicForIban(c.Edit24->text(), c.IBANAufED->text()));
     showVerdict(c.KontoEDHint, bank::checkAccount(c.BankED->text(), c.KontoED->text(), m_banks));
     showVerdict(c.Konto2EDHint, bank::checkAccount(c.BLZ2ED->text(), c.Konto2ED->text(), m_banks));
     showVerdict(c.Edit12Hint, bank::checkAccount(c.Edit13->text(), c.Edit12->text(), m_banks));

@@ -55,7 +55,7 @@ void TMainForm::connectEntryScreens()
     connect(c.Edit23, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit23Change));
     connect(c.Edit8, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit8Change));
     for (QLineEdit *checked : {c.Edit3, c.IBANAufED, c.KontoED, c.BankED, c.Konto2ED, c.BLZ2ED, c.Edit12, c.Edit13,
-                               c.Edit17, c.Edit18})
+                               c.Edit17, c.Edit18, c.Edit4, c.Edit24})
         connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshCheckHints));
 
     connect(GrenzeCheck, &QCheckBox::toggled, this, guarded(this, &TMainForm::GrenzeCheckClick));

@@ -37,6 +37,7 @@ private slots:
     void payeeBic();
     void filledBicCleared();
     void conversionClearsTheFilledBic();
+    void typedBicStaysWithAHint();
     void splitOriginatorIban_data();
     void splitOriginatorIban();
     void joinOriginatorIban_data();
@@ -386,6 +387,40 @@ void TestBankFields::conversionClearsTheFilledBic()
     QCOMPARE(textOf("Edit4"), QString());
 }
 
+// A BIC the user typed stays when the IBAN changes to one whose BIC the
+// directory does not know, typed or made by "Empfänger in IBAN
+// umwandeln...", and the hint beside it says where it does not fit the
+// IBAN's country.
+void TestBankFields::typedBicStaysWithAHint()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    Program &p = start();
+    showTab(2);
+    retype(edit("Edit4"), u"COBADEFFXXX"_qs);
+    QCOMPARE(hint("Edit4Hint")->text(), QString());
+    retype(edit("Edit3"), u"AT611904300234573201"_qs);
+    QCOMPARE(textOf("Edit4"), u"COBADEFFXXX"_qs);
+    QCOMPARE(hint("Edit4Hint")->text(), u"DE ≠ AT"_qs);
+    QCOMPARE(hint("Edit4Hint")->tone(), ui::HintLabel::Tone::Bad);
+    retype(edit("Edit4"), u"BKAUATWWXXX"_qs);
+    QCOMPARE(hint("Edit4Hint")->text(), QString());
+
+    showTab(0);
+    p.form().setControlText(edit("KontoED"), u"1234567890"_qs);
+    p.form().setControlText(edit("BankED"), u"99999999"_qs);
+    p.click("CreateIBANBtn");
+    QCOMPARE(textOf("Edit3"), u"DE66999999991234567890"_qs);
+    QCOMPARE(textOf("Edit4"), u"BKAUATWWXXX"_qs);
+    QCOMPARE(hint("Edit4Hint")->text(), u"AT ≠ DE"_qs);
+    QCOMPARE(hint("Edit4Hint")->tone(), ui::HintLabel::Tone::Bad);
+
+    // A BIC the directory fills in fits.
+    p.form().setControlText(edit("BankED"), u"12345678"_qs);
+    p.click("CreateIBANBtn");
+    QCOMPARE(textOf("Edit4"), u"TESTDEFFXXX"_qs);
+    QCOMPARE(hint("Edit4Hint")->text(), QString());
+}
+
 // ---- The originator's IBAN ----
 
 void TestBankFields::splitOriginatorIban_data()
@@ -704,6 +739,18 @@ void TestBankFields::checkHints_data()
         << u"Kontonummer nur aus Ziffern"_qs << Tone::Bad;
     QTest::newRow("account without bank code") << 3 << QStringList{u"Edit17"_qs, u"0648489890"_qs} << u"Edit17Hint"_qs
                                                << u"Bankleitzahl fehlt"_qs << Tone::Neutral;
+    QTest::newRow("payee BIC of another country")
+        << 2 << QStringList{u"Edit3"_qs, u"AT611904300234573201"_qs, u"Edit4"_qs, u"COBADEFFXXX"_qs} << u"Edit4Hint"_qs
+        << u"DE ≠ AT"_qs << Tone::Bad;
+    QTest::newRow("payee BIC of ten characters")
+        << 2 << QStringList{u"Edit4"_qs, u"COBADEFFXX"_qs} << u"Edit4Hint"_qs << u"8 oder 11 Zeichen"_qs
+        << Tone::Bad;
+    QTest::newRow("originator BIC of another country")
+        << 2 << QStringList{u"IBANAufED"_qs, u"AT611904300234573201"_qs, u"Edit24"_qs, u"COBADEFFXXX"_qs}
+        << u"Edit24Hint"_qs << u"DE ≠ AT"_qs << Tone::Bad;
+    QTest::newRow("originator BIC fits")
+        << 2 << QStringList{u"IBANAufED"_qs, u"AT611904300234573201"_qs, u"Edit24"_qs, u"BKAUATWWXXX"_qs}
+        << u"Edit24Hint"_qs << QString() << Tone::Neutral;
 }
 
 // The hint beside a field says what the check makes of what was typed, in

@@ -1,0 +1,63 @@
+#include "bic.h"
+
+#include <QRegularExpression>
+
+namespace bank {
+namespace {
+
+// The countries whose banks' BICs also fit an IBAN of another country.
+struct SharedCountry {
+    const char *iban;
+    const char *bic;
+};
+constexpr SharedCountry kShared[] = {
+    {"FI", "AX"}, {"FR", "BL"}, {"FR", "GF"}, {"FR", "GP"}, {"FR", "MF"}, {"FR", "MQ"}, {"FR", "NC"},
+    {"FR", "PF"}, {"FR", "PM"}, {"FR", "RE"}, {"FR", "WF"}, {"FR", "YT"}, {"GB", "GG"}, {"GB", "IM"},
+    {"GB", "JE"},
+};
+
+bool fits(const QString &ibanCountry, const QString &bicCountry)
+{
+    if (ibanCountry == bicCountry)
+        return true;
+    for (const SharedCountry &s : kShared)
+        if (ibanCountry == QLatin1String(s.iban) && bicCountry == QLatin1String(s.bic))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString compactBic(const QString &typed)
+{
+    QString s;
+    for (const QChar c : typed)
+        if (!c.isSpace())
+            s += c.toUpper();
+    return s;
+}
+
+bool isBic(const QString &compact)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
+    return form.match(compact).hasMatch();
+}
+
+CheckResult checkBicForIban(const QString &bicText, const QString &ibanText)
+{
+    const QString bic = compactBic(bicText);
+    if (bic.isEmpty())
+        return {};
+    if (!isBic(bic))
+        return {Verdict::Invalid, bic.size() != 8 && bic.size() != 11 ? QStringLiteral("8 oder 11 Zeichen")
+                                                                      : QStringLiteral("Keine gültige BIC")};
+    const QString country = compactBic(ibanText).left(2);
+    if (!ibanCountry(country))
+        return {};
+    const QString bicCountry = bic.mid(4, 2);
+    if (fits(country, bicCountry))
+        return {};
+    return {Verdict::Invalid, QStringLiteral("%1 ≠ %2").arg(bicCountry, country)};
+}
+
+} // namespace bank
