@@ -3,6 +3,7 @@
 // under the controls' names, where talonix-cli reads them as well. And
 // "Datei" -> "Druckprotokoll...", the journal shown.
 #include "tmainform.h"
+
 #include "guarded.h"
 
 #include "messageboxes.h"
@@ -10,6 +11,7 @@
 
 #include "batchprint.h"
 #include "printjournal.h"
+#include "storedoptions.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -36,6 +38,7 @@ void TMainForm::buildJournalSettings()
     } kinds[] = {{print::PrintJobKind::Domestic, u"Ausfüllen"},
                  {print::PrintJobKind::Sepa, u"Sepa/Euro"},
                  {print::PrintJobKind::Debit, u"Lastschrift"}};
+    const settings::MainOptions defaults; // those talonix-cli uses too
     for (std::size_t i = 0; i < 3; ++i) {
         const int column = int(i) + 1;
         const print::SheetControls names = print::sheetControls(kinds[i].kind);
@@ -43,12 +46,13 @@ void TMainForm::buildJournalSettings()
         FormsPerSheetEdit[i] = new QSpinBox(box);
         FormsPerSheetEdit[i]->setObjectName(QLatin1String(names.formsPerSheet));
         FormsPerSheetEdit[i]->setRange(1, print::kMaxFormsPerSheet);
+        FormsPerSheetEdit[i]->setValue(int(defaults.formsPerSheet[i]));
         grid->addWidget(FormsPerSheetEdit[i], 1, column);
         FormDistanceEdit[i] = new QDoubleSpinBox(box);
         FormDistanceEdit[i]->setObjectName(QLatin1String(names.formDistance));
         FormDistanceEdit[i]->setRange(0, print::kMaxFormDistanceMillimetres);
         FormDistanceEdit[i]->setDecimals(1);
-        FormDistanceEdit[i]->setValue(print::kDefaultFormDistanceMillimetres);
+        FormDistanceEdit[i]->setValue(defaults.formDistance[i]);
         FormDistanceEdit[i]->setSuffix(QStringLiteral(" mm"));
         FormDistanceEdit[i]->setToolTip(QStringLiteral("Von der Oberkante eines Formulars zur Oberkante des nächsten"));
         grid->addWidget(FormDistanceEdit[i], 2, column);
@@ -56,7 +60,7 @@ void TMainForm::buildJournalSettings()
     ReprintDaysEdit = new QSpinBox(box);
     ReprintDaysEdit->setObjectName(QLatin1String(journal::kRecentDaysControl));
     ReprintDaysEdit->setRange(0, 3650);
-    ReprintDaysEdit->setValue(journal::kDefaultRecentDays);
+    ReprintDaysEdit->setValue(int(defaults.reprintDays));
     ReprintDaysEdit->setSuffix(QStringLiteral(" Tage"));
     ReprintDaysEdit->setToolTip(QStringLiteral("Vor dem Druck fragen, wenn derselbe Auftrag in dieser Zeit schon "
                                                "gedruckt wurde; 0 fragt nie."));

@@ -10,6 +10,7 @@
 #include "tovertakeform.h"
 #include "ttoprintform.h"
 #include "tumbenennenform.h"
+#include "storedoptions.h"
 #include "windows.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 
 using namespace apptest;
 
@@ -249,7 +251,30 @@ void TestSettings::firstStartShowsDefaults()
         QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
     QVERIFY(control(u"dataPath"_qs, u"UserFolderCheck"_qs)->property("checked").toBool());
     QCOMPARE(mainControl<ui::DecimalField>("WidthEd")->value(), 148.0);
+    QCOMPARE(mainControl<QSpinBox>("ReprintDaysEdit")->value(), 90);
     QCOMPARE(form().printFont().family(), u"Arial"_qs);
+    // Every option the main window stores starts at the typed default that
+    // talonix-cli reads, so that the two never differ on a first start.
+    for (const settings::OptionRow &row : settings::optionRows()) {
+        if (&row.layout() != &settings::mainFormLayout())
+            continue;
+        settings::StoredOptions typed;
+        const settings::OptionField field = row.field(typed);
+        const char *name = row.property.control;
+        QObject *c = control(u"main"_qs, QLatin1String(name));
+        // The font is the print font's; a text may belong to a screen of
+        // its own (the creditor's).
+        if (std::holds_alternative<settings::FontValues *>(field) || (!c && std::holds_alternative<QString *>(field)))
+            continue;
+        QVERIFY2(c, name);
+        if (const auto *checked = std::get_if<bool *>(&field))
+            QVERIFY2(c->property("checked").toBool() == **checked, name);
+        else if (const auto *number = std::get_if<double *>(&field))
+            QVERIFY2(qAbs(c->property("value").toDouble() - **number) < 1e-9,
+                     qPrintable(QString::fromLatin1(name) + u": "_qs + c->property("value").toString()));
+        else if (const auto *text = std::get_if<QString *>(&field); text && c->property("text").isValid())
+            QVERIFY2(c->property("text").toString() == **text, name);
+    }
     QVERIFY(!QFile::exists(conf()));
     QVERIFY(!QFile::exists(ini()));
 }
