@@ -1,7 +1,9 @@
-// The fields and buttons of the three entry screens and their layout: each
-// screen reads from top to bottom like its paper form, the first party
-// (recipient or payer), the amount, the purpose, the second party and the
-// date, with the commands below.
+// The fields and buttons of the entry screens and their layout: each screen
+// reads from top to bottom like its paper form, the first party (recipient
+// or payer), the amount, the purpose, the second party and the date (the
+// SEPA direct debit: the debtor, the amount, the purpose, the mandate),
+// with the commands below. The controls of a screen are tables of data;
+// its layout is a FormGrid read from top to bottom.
 #include "entrycontrols.h"
 
 #include "amountfield.h"
@@ -12,14 +14,19 @@
 #include "tbitbtnxp.h"
 #include "textfield.h"
 
+#include "debitxml.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <type_traits>
+#include <variant>
 
 namespace app {
 namespace {
@@ -245,10 +252,10 @@ QVBoxLayout *screenLayout(QWidget *area)
     return layout;
 }
 
-// The commands below the form: `left` on the left, reset and print on the
-// right.
-void addCommands(QVBoxLayout *layout, QWidget *left, TBitBtnXP *reset, TBitBtnXP *preview,
-                 TBitBtnXP *print)
+// The commands below the form: `left` on a row of its own, `right` on the
+// right of the last row, in the order given. Returns that row, so that
+// further commands can go in.
+QHBoxLayout *addCommands(QVBoxLayout *layout, QWidget *left, std::initializer_list<TBitBtnXP *> right)
 {
     layout->addStretch();
     // A wide command of its own gets a row of its own above the others, so
@@ -262,12 +269,75 @@ void addCommands(QVBoxLayout *layout, QWidget *left, TBitBtnXP *reset, TBitBtnXP
     }
     auto *row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(reset);
-    row->addWidget(preview);
-    row->addWidget(print);
+    for (TBitBtnXP *button : right)
+        row->addWidget(button);
     layout->addSpacing(8);
     layout->addLayout(row);
+    return row;
 }
+
+// The controls of a screen as data, in the order they are made (which is
+// the order the tab key walks): what each is, where it goes in
+// EntryControls, its design name and how it looks. A screen makes its
+// controls from its table, then lays them out with FormGrid.
+enum class Kind { Text, BankName, Currency, Amount, Date, Hint, Discount, New, Print, Preview };
+using Slot = std::variant<ui::TextField *EntryControls::*, QComboBox *EntryControls::*,
+                          ui::AmountField *EntryControls::*, QDateEdit *EntryControls::*,
+                          ui::HintLabel *EntryControls::*, TBitBtnXP *EntryControls::*>;
+struct Control {
+    Kind kind;
+    Slot slot;
+    const char *name;
+    int limit = 0; // characters of a text field, 0 for none
+    Shade shade = Shade::Plain;
+    bool bankOnly = false; // stays empty on the forms banks hand out
+};
+
+QWidget *make(QWidget *area, const Control &c)
+{
+    switch (c.kind) {
+    case Kind::Text: {
+        ui::TextField *field = textField(area, c.name, c.limit, c.shade);
+        return c.bankOnly ? bankOnly(field) : field;
+    }
+    case Kind::BankName:
+        return bankNameBox(area, c.name);
+    case Kind::Currency:
+        return currencyBox(area, c.name);
+    case Kind::Amount:
+        return amountField(area, c.name);
+    case Kind::Date:
+        return dateField(area, c.name);
+    case Kind::Hint:
+        return hintLabel(area, c.name);
+    case Kind::Discount:
+        return discountButton(area, c.name);
+    case Kind::New:
+        return newButton(area, c.name);
+    case Kind::Print:
+        return printButton(area, c.name);
+    case Kind::Preview:
+        break;
+    }
+    return previewButton(area, c.name);
+}
+
+void makeControls(QWidget *area, EntryControls &controls, std::initializer_list<Control> table)
+{
+    for (const Control &c : table) {
+        QWidget *widget = make(area, c);
+        std::visit(
+            [&](auto slot) {
+                using Widget = std::remove_reference_t<decltype(*(controls.*slot))>;
+                auto *typed = dynamic_cast<Widget *>(widget);
+                Q_ASSERT(typed); // the table names a slot of the kind it makes
+                controls.*slot = typed;
+            },
+            c.slot);
+    }
+}
+
+using C = EntryControls;
 
 const QString kRecipientCaption = QStringLiteral("Empfänger: Name, Vorname/Firma ");
 const QString kBankNameCaption = QStringLiteral("Kreditinstitut");
@@ -281,6 +351,9 @@ const QString kSenderBankCodeCaption = QStringLiteral("Bankleitzahl des Auftragg
 const QString kSenderBankNameCaption = QStringLiteral("Kreditinstitut des Auftraggebers");
 const QString kDateCaption = QStringLiteral("Datum:");
 
+// The characters of a mandate reference, as banks take them in a file.
+const QRegularExpression kMandateCharacters(QStringLiteral("[A-Za-z0-9 /?:().,'+-]{0,35}"));
+
 } // namespace
 
 ui::TextField *comboTextField(const QComboBox *box)
@@ -290,27 +363,29 @@ ui::TextField *comboTextField(const QComboBox *box)
 
 void buildDomesticScreen(QWidget *area, EntryControls &c)
 {
-    c.EmpfED = textField(area, "EmpfED", 27, Shade::Recipient);
-    c.KontoED = textField(area, "KontoED", 11, Shade::Recipient);
-    c.BankED = textField(area, "BankED", 8, Shade::Recipient);
-    c.KreditED = bankNameBox(area, "KreditED");
-    c.WaehrED = currencyBox(area, "WaehrED");
-    c.PreisED = amountField(area, "PreisED");
-    c.BitBtnXP16 = discountButton(area, "BitBtnXP16");
-    c.Zweck1Ed = textField(area, "Zweck1Ed", 27, Shade::Purpose);
-    c.Zweck2ED = textField(area, "Zweck2ED", 27, Shade::Purpose);
-    c.AuftragED = textField(area, "AuftragED", 27, Shade::Sender);
-    c.Konto2ED = textField(area, "Konto2ED", 11, Shade::Sender);
-    c.BLZ2ED = bankOnly(textField(area, "BLZ2ED", 8, Shade::BankOnly));
-    c.Kredit2Ed = bankOnly(textField(area, "Kredit2Ed", 27, Shade::BankOnly));
-    c.DateEd = dateField(area, "DateEd");
+    makeControls(area, c,
+                 {{Kind::Text, &C::EmpfED, "EmpfED", 27, Shade::Recipient},
+                  {Kind::Text, &C::KontoED, "KontoED", 11, Shade::Recipient},
+                  {Kind::Text, &C::BankED, "BankED", 8, Shade::Recipient},
+                  {Kind::BankName, &C::KreditED, "KreditED"},
+                  {Kind::Currency, &C::WaehrED, "WaehrED"},
+                  {Kind::Amount, &C::PreisED, "PreisED"},
+                  {Kind::Discount, &C::BitBtnXP16, "BitBtnXP16"},
+                  {Kind::Text, &C::Zweck1Ed, "Zweck1Ed", 27, Shade::Purpose},
+                  {Kind::Text, &C::Zweck2ED, "Zweck2ED", 27, Shade::Purpose},
+                  {Kind::Text, &C::AuftragED, "AuftragED", 27, Shade::Sender},
+                  {Kind::Text, &C::Konto2ED, "Konto2ED", 11, Shade::Sender},
+                  {Kind::Text, &C::BLZ2ED, "BLZ2ED", 8, Shade::BankOnly, true},
+                  {Kind::Text, &C::Kredit2Ed, "Kredit2Ed", 27, Shade::BankOnly, true},
+                  {Kind::Date, &C::DateEd, "DateEd"}});
     c.CreateIBANBtn = button(area, "CreateIBANBtn", QStyle::SP_ArrowRight,
                              QStringLiteral("Empfänger in IBAN umwandeln und in EU Überw. übernehmen..."));
-    c.NewBtn = newButton(area, "NewBtn");
-    c.PrintBtn = printButton(area, "PrintBtn");
-    c.PreviewBtn = previewButton(area, "PreviewBtn");
-    c.KontoEDHint = hintLabel(area, "KontoEDHint");
-    c.Konto2EDHint = hintLabel(area, "Konto2EDHint");
+    makeControls(area, c,
+                 {{Kind::New, &C::NewBtn, "NewBtn"},
+                  {Kind::Print, &C::PrintBtn, "PrintBtn"},
+                  {Kind::Preview, &C::PreviewBtn, "PreviewBtn"},
+                  {Kind::Hint, &C::KontoEDHint, "KontoEDHint"},
+                  {Kind::Hint, &C::Konto2EDHint, "Konto2EDHint"}});
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -330,35 +405,36 @@ void buildDomesticScreen(QWidget *area, EntryControls &c)
         .hint(c.Konto2EDHint)
         .nextLine();
     form.field(kSenderBankNameCaption, c.Kredit2Ed, 0, 3).field(kDateCaption, c.DateEd, 3, 1);
-    addCommands(layout, c.CreateIBANBtn, c.NewBtn, c.PreviewBtn, c.PrintBtn);
+    addCommands(layout, c.CreateIBANBtn, {c.NewBtn, c.PreviewBtn, c.PrintBtn});
 }
 
 void buildSepaScreen(QWidget *area, EntryControls &c)
 {
-    c.Edit2 = textField(area, "Edit2", 27, Shade::Recipient);
-    c.Edit3 = textField(area, "Edit3", 34, Shade::Recipient);
-    c.Edit4 = textField(area, "Edit4", 11, Shade::Recipient);
-    c.ComboBox1 = currencyBox(area, "ComboBox1");
-    c.RxSpinEdit1 = amountField(area, "RxSpinEdit1");
-    c.BitBtnXP17 = discountButton(area, "BitBtnXP17");
-    c.Edit5 = textField(area, "Edit5", 27, Shade::Purpose);
-    c.Edit6 = textField(area, "Edit6", 27, Shade::Purpose);
-    c.Edit7 = textField(area, "Edit7", 27, Shade::Sender);
-    c.IBANAufED = textField(area, "IBANAufED", 27, Shade::Sender);
-    c.Edit22 = textField(area, "Edit22", 12, Shade::Sender);
-    c.Edit23 = textField(area, "Edit23", 12, Shade::Sender);
-    c.Edit9 = bankOnly(textField(area, "Edit9", 8, Shade::Sender));
-    c.Edit8 = textField(area, "Edit8", 12, Shade::Sender);
-    c.Edit10 = bankOnly(textField(area, "Edit10", 27, Shade::BankOnly));
-    c.Edit24 = bankOnly(textField(area, "Edit24", 11, Shade::BankOnly));
-    c.DateEdit1 = dateField(area, "DateEdit1");
-    c.BitBtnXP2 = newButton(area, "BitBtnXP2");
-    c.BitBtnXP3 = printButton(area, "BitBtnXP3");
-    c.SepaPreviewBtn = previewButton(area, "SepaPreviewBtn");
-    c.Edit3Hint = hintLabel(area, "Edit3Hint");
-    c.IBANAufEDHint = hintLabel(area, "IBANAufEDHint");
-    c.Edit4Hint = hintLabel(area, "Edit4Hint");
-    c.Edit24Hint = hintLabel(area, "Edit24Hint");
+    makeControls(area, c,
+                 {{Kind::Text, &C::Edit2, "Edit2", 27, Shade::Recipient},
+                  {Kind::Text, &C::Edit3, "Edit3", 34, Shade::Recipient},
+                  {Kind::Text, &C::Edit4, "Edit4", 11, Shade::Recipient},
+                  {Kind::Currency, &C::ComboBox1, "ComboBox1"},
+                  {Kind::Amount, &C::RxSpinEdit1, "RxSpinEdit1"},
+                  {Kind::Discount, &C::BitBtnXP17, "BitBtnXP17"},
+                  {Kind::Text, &C::Edit5, "Edit5", 27, Shade::Purpose},
+                  {Kind::Text, &C::Edit6, "Edit6", 27, Shade::Purpose},
+                  {Kind::Text, &C::Edit7, "Edit7", 27, Shade::Sender},
+                  {Kind::Text, &C::IBANAufED, "IBANAufED", 27, Shade::Sender},
+                  {Kind::Text, &C::Edit22, "Edit22", 12, Shade::Sender},
+                  {Kind::Text, &C::Edit23, "Edit23", 12, Shade::Sender},
+                  {Kind::Text, &C::Edit9, "Edit9", 8, Shade::Sender, true},
+                  {Kind::Text, &C::Edit8, "Edit8", 12, Shade::Sender},
+                  {Kind::Text, &C::Edit10, "Edit10", 27, Shade::BankOnly, true},
+                  {Kind::Text, &C::Edit24, "Edit24", 11, Shade::BankOnly, true},
+                  {Kind::Date, &C::DateEdit1, "DateEdit1"},
+                  {Kind::New, &C::BitBtnXP2, "BitBtnXP2"},
+                  {Kind::Print, &C::BitBtnXP3, "BitBtnXP3"},
+                  {Kind::Preview, &C::SepaPreviewBtn, "SepaPreviewBtn"},
+                  {Kind::Hint, &C::Edit3Hint, "Edit3Hint"},
+                  {Kind::Hint, &C::IBANAufEDHint, "IBANAufEDHint"},
+                  {Kind::Hint, &C::Edit4Hint, "Edit4Hint"},
+                  {Kind::Hint, &C::Edit24Hint, "Edit24Hint"}});
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -384,30 +460,31 @@ void buildSepaScreen(QWidget *area, EntryControls &c)
         .field(QStringLiteral("BIC des Auftraggebers:"), c.Edit24, 2, 1)
         .hint(c.Edit24Hint)
         .field(kDateCaption, c.DateEdit1, 3, 1);
-    addCommands(layout, nullptr, c.BitBtnXP2, c.SepaPreviewBtn, c.BitBtnXP3);
+    addCommands(layout, nullptr, {c.BitBtnXP2, c.SepaPreviewBtn, c.BitBtnXP3});
 }
 
 void buildDebitScreen(QWidget *area, EntryControls &c)
 {
-    c.Edit11 = textField(area, "Edit11", 27, Shade::Recipient);
-    c.Edit12 = textField(area, "Edit12", 11, Shade::Recipient);
-    c.Edit13 = textField(area, "Edit13", 8, Shade::Recipient);
-    c.ComboBox4 = bankNameBox(area, "ComboBox4");
-    c.ComboBox3 = currencyBox(area, "ComboBox3");
-    c.RxSpinEdit2 = amountField(area, "RxSpinEdit2");
-    c.BitBtnXP18 = discountButton(area, "BitBtnXP18");
-    c.Edit14 = textField(area, "Edit14", 27, Shade::Purpose);
-    c.Edit15 = textField(area, "Edit15", 27, Shade::Purpose);
-    c.Edit16 = textField(area, "Edit16", 27, Shade::Sender);
-    c.Edit17 = textField(area, "Edit17", 11, Shade::Sender);
-    c.Edit18 = bankOnly(textField(area, "Edit18", 8, Shade::BankOnly));
-    c.Edit19 = bankOnly(textField(area, "Edit19", 27, Shade::BankOnly));
-    c.DateEdit2 = dateField(area, "DateEdit2");
-    c.BitBtnXP4 = newButton(area, "BitBtnXP4");
-    c.BitBtnXP5 = printButton(area, "BitBtnXP5");
-    c.DebitPreviewBtn = previewButton(area, "DebitPreviewBtn");
-    c.Edit12Hint = hintLabel(area, "Edit12Hint");
-    c.Edit17Hint = hintLabel(area, "Edit17Hint");
+    makeControls(area, c,
+                 {{Kind::Text, &C::Edit11, "Edit11", 27, Shade::Recipient},
+                  {Kind::Text, &C::Edit12, "Edit12", 11, Shade::Recipient},
+                  {Kind::Text, &C::Edit13, "Edit13", 8, Shade::Recipient},
+                  {Kind::BankName, &C::ComboBox4, "ComboBox4"},
+                  {Kind::Currency, &C::ComboBox3, "ComboBox3"},
+                  {Kind::Amount, &C::RxSpinEdit2, "RxSpinEdit2"},
+                  {Kind::Discount, &C::BitBtnXP18, "BitBtnXP18"},
+                  {Kind::Text, &C::Edit14, "Edit14", 27, Shade::Purpose},
+                  {Kind::Text, &C::Edit15, "Edit15", 27, Shade::Purpose},
+                  {Kind::Text, &C::Edit16, "Edit16", 27, Shade::Sender},
+                  {Kind::Text, &C::Edit17, "Edit17", 11, Shade::Sender},
+                  {Kind::Text, &C::Edit18, "Edit18", 8, Shade::BankOnly, true},
+                  {Kind::Text, &C::Edit19, "Edit19", 27, Shade::BankOnly, true},
+                  {Kind::Date, &C::DateEdit2, "DateEdit2"},
+                  {Kind::New, &C::BitBtnXP4, "BitBtnXP4"},
+                  {Kind::Print, &C::BitBtnXP5, "BitBtnXP5"},
+                  {Kind::Preview, &C::DebitPreviewBtn, "DebitPreviewBtn"},
+                  {Kind::Hint, &C::Edit12Hint, "Edit12Hint"},
+                  {Kind::Hint, &C::Edit17Hint, "Edit17Hint"}});
 
     QVBoxLayout *layout = screenLayout(area);
     FormGrid form(layout);
@@ -428,7 +505,51 @@ void buildDebitScreen(QWidget *area, EntryControls &c)
         .nextLine();
     form.field(QStringLiteral("Kreditinstitut des Zahlungsempfängers"), c.Edit19, 0, 3)
         .field(kDateCaption, c.DateEdit2, 3, 1);
-    addCommands(layout, nullptr, c.BitBtnXP4, c.DebitPreviewBtn, c.BitBtnXP5);
+    addCommands(layout, nullptr, {c.BitBtnXP4, c.DebitPreviewBtn, c.BitBtnXP5});
+}
+
+// The SEPA direct debit: the lengths are those of the record and of the
+// direct debit file (names and purpose lines 70 characters each), so the
+// 27-character rule of the paper forms does not apply.
+void buildSepaDebitScreen(QWidget *area, EntryControls &c)
+{
+    makeControls(area, c,
+                 {{Kind::Text, &C::DebtorEdit, "DebtorEdit", 70, Shade::Recipient},
+                  {Kind::Text, &C::DebtorIbanEdit, "DebtorIbanEdit", 34, Shade::Recipient},
+                  {Kind::Text, &C::DebtorBicEdit, "DebtorBicEdit", 11, Shade::Recipient},
+                  {Kind::Amount, &C::DebitAmountEdit, "DebitAmountEdit"},
+                  {Kind::Text, &C::DebitPurpose1Edit, "DebitPurpose1Edit", 70, Shade::Purpose},
+                  {Kind::Text, &C::DebitPurpose2Edit, "DebitPurpose2Edit", 70, Shade::Purpose},
+                  {Kind::Text, &C::MandateEdit, "MandateEdit", 35, Shade::Sender},
+                  {Kind::Text, &C::MandateDateEdit, "MandateDateEdit", 10, Shade::Sender}});
+    c.MandateEdit->setValidator(new QRegularExpressionValidator(kMandateCharacters, c.MandateEdit));
+    c.MandateEdit->setToolTip(QStringLiteral("Bis zu 35 Zeichen: A-Z, a-z, 0-9, Leerzeichen und / ? : ( ) . , ' + -"));
+    c.MandateDateEdit->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    c.SequenceBox = named<QComboBox>(area, "SequenceBox");
+    for (const char *code : {"FRST", "RCUR", "OOFF", "FNAL"})
+        c.SequenceBox->addItem(sepa::sequenceCaption(QString::fromLatin1(code)), QString::fromLatin1(code));
+    shade(c.SequenceBox, Shade::Sender);
+    makeControls(area, c,
+                 {{Kind::New, &C::SepaDebitNewBtn, "SepaDebitNewBtn"},
+                  {Kind::Hint, &C::DebtorIbanEditHint, "DebtorIbanEditHint"},
+                  {Kind::Hint, &C::MandateDateEditHint, "MandateDateEditHint"}});
+
+    QVBoxLayout *layout = screenLayout(area);
+    FormGrid form(layout);
+    form.field(QStringLiteral("Zahlungspflichtiger: Name, Vorname/Firma "), c.DebtorEdit, 0, 4, true).nextLine();
+    form.field(QStringLiteral("IBAN des Zahlungspflichtigen"), c.DebtorIbanEdit, 0, 3)
+        .hint(c.DebtorIbanEditHint)
+        .field(QStringLiteral("BIC (Swift-Code, freiwillig)"), c.DebtorBicEdit, 3, 1)
+        .nextLine()
+        .gap();
+    form.field(kAmountCaption + QStringLiteral(" (EUR)"), c.DebitAmountEdit, 0, 1).nextLine().gap();
+    form.field(QStringLiteral("Verwendungszweck"), c.DebitPurpose1Edit, 0, 4).nextLine();
+    form.field(QStringLiteral("noch Verwendungszweck"), c.DebitPurpose2Edit, 0, 4).nextLine().gap();
+    form.field(QStringLiteral("Mandatsreferenz"), c.MandateEdit, 0, 2, true)
+        .field(QStringLiteral("Datum der Unterschrift"), c.MandateDateEdit, 2, 1)
+        .hint(c.MandateDateEditHint)
+        .field(QStringLiteral("Lastschriftart"), c.SequenceBox, 3, 1);
+    c.SepaDebitCommands = addCommands(layout, nullptr, {c.SepaDebitNewBtn});
 }
 
 } // namespace app

@@ -1,11 +1,12 @@
-// The controls of the three entry screens under their design names, which
-// are also their object names. Built by buildDomesticScreen,
-// buildSepaScreen and buildDebitScreen (tmainform_entrytabs.cpp); the main
+// The controls of the entry screens under their design names, which are
+// also their object names. Built by buildDomesticScreen, buildSepaScreen,
+// buildDebitScreen and buildSepaDebitScreen (entrycontrols.cpp); the main
 // window connects them and owns them through their parent widgets.
 #pragma once
 
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QWidget;
 class TBitBtnXP;
 
@@ -90,6 +91,23 @@ struct EntryControls {
     TBitBtnXP *DebitPreviewBtn = nullptr; // "Druckvorschau..."
     ui::HintLabel *Edit12Hint = nullptr; // Edit12 with Edit13
     ui::HintLabel *Edit17Hint = nullptr; // Edit17 with Edit18
+
+    // SEPA direct debit, tab "SEPA-Lastschrift": the fields in record order.
+    ui::TextField *DebtorEdit = nullptr; // "Zahlungspflichtiger"
+    ui::TextField *DebtorIbanEdit = nullptr;
+    ui::TextField *DebtorBicEdit = nullptr;
+    ui::AmountField *DebitAmountEdit = nullptr;
+    ui::TextField *DebitPurpose1Edit = nullptr;
+    ui::TextField *DebitPurpose2Edit = nullptr;
+    ui::TextField *MandateEdit = nullptr;     // "Mandatsreferenz"
+    ui::TextField *MandateDateEdit = nullptr; // "Datum der Unterschrift", TT.MM.JJJJ
+    QComboBox *SequenceBox = nullptr;         // the captions, each with its code (FRST ...) as item data
+    TBitBtnXP *SepaDebitNewBtn = nullptr;     // "&Neu"
+    ui::HintLabel *DebtorIbanEditHint = nullptr;
+    ui::HintLabel *MandateDateEditHint = nullptr;
+    // The row of commands below the screen, "&Neu" on its right; further
+    // commands go in before it.
+    QHBoxLayout *SepaDebitCommands = nullptr;
 };
 
 // Fill `area` (the left part of an entry tab) with the fields and buttons of
@@ -97,6 +115,7 @@ struct EntryControls {
 void buildDomesticScreen(QWidget *area, EntryControls &controls);
 void buildSepaScreen(QWidget *area, EntryControls &controls);
 void buildDebitScreen(QWidget *area, EntryControls &controls);
+void buildSepaDebitScreen(QWidget *area, EntryControls &controls);
 
 // The text field inside an editable combo box (bank names, currencies).
 ui::TextField *comboTextField(const QComboBox *box);

@@ -111,9 +111,11 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     m_domesticModel = new records::RecordListModel(&DomesticRecords.records, this);
     m_sepaModel = new records::RecordListModel(&SepaRecords.records, this);
     m_debitModel = new records::RecordListModel(&DebitRecords.records, this);
+    m_sepaDebitModel = new records::RecordListModel(&SepaDebitRecords.records, this);
     ListView1 = makeRecordList(QStringLiteral("ListView1"), m_domesticModel, this);
     ListView2 = makeRecordList(QStringLiteral("ListView2"), m_sepaModel, this);
     ListView3 = makeRecordList(QStringLiteral("ListView3"), m_debitModel, this);
+    ListView4 = makeRecordList(QStringLiteral("ListView4"), m_sepaDebitModel, this);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -125,6 +127,10 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     PageControl1->addTab(scrollable(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox)),
                          QStringLiteral("Lastschrift"));
     PageControl1->addTab(scrollable(buildScanTab()), QStringLiteral("Hintergrund/Formular Scan"));
+    PageControl1->addTab(scrollable(buildEntryTab(ListView4, m_sepaDebitEntry, m_sepaDebitRecordsBox,
+                                                  QStringLiteral("SEPA-Lastschrift - Lastschriften für die "
+                                                                 "Lastschriftdatei der Bank erfassen"))),
+                         QStringLiteral("SEPA-Lastschrift"));
     PageControl1->setCurrentIndex(2);
 
     buildEntryScreens();
@@ -178,7 +184,8 @@ void TMainForm::setDialogs(const Dialogs &dialogs)
     attachStorages();
 }
 
-QWidget *TMainForm::buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox)
+QWidget *TMainForm::buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox,
+                                  const QString &bannerText)
 {
     auto *tab = new QWidget(this);
     entryArea = new QWidget(tab);
@@ -191,7 +198,7 @@ QWidget *TMainForm::buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBo
     body->addWidget(recordsBox, 2);
 
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(banner(kEntryBanner, tab));
+    layout->addWidget(banner(bannerText.isEmpty() ? kEntryBanner : bannerText, tab));
     layout->addLayout(body, 1);
     return tab;
 }
@@ -288,6 +295,7 @@ QWidget *TMainForm::buildSettingsTab()
     for (QCheckBox *box : {GrenzeCheck, GermanFormatCheck, DontPrintDateCheck, IBANfortlaufendChek,
                            DonotPrintCountryCodecheck, AutoDataCheck, AktualDataCheck, AktDateCheck, AbstandCheck})
         m_settingsOptions->addWidget(box);
+    m_settingsOptions->addWidget(buildCreditorBox(tab));
     m_settingsOptions->addStretch();
     // A click switches the format at once; the stored value is applied at
     // start-up by applyGermanFormat.

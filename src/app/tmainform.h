@@ -59,7 +59,9 @@ class RecordListModel;
 namespace ui {
 class DecimalField;
 class FilenameEdit;
+class HintLabel;
 class ImageButton;
+class TextField;
 } // namespace ui
 
 namespace app {
@@ -103,6 +105,7 @@ public:
     const records::DomesticFile &domesticRecords() const { return DomesticRecords; }
     const records::SepaFile &sepaRecords() const { return SepaRecords; }
     const records::DebitFile &debitRecords() const { return DebitRecords; }
+    const records::SepaDebitFile &sepaDebitRecords() const { return SepaDebitRecords; }
 
     // Record files in DataPath: domestic transfers, SEPA transfers, direct
     // debits. Loading fills the list, its column widths and (domestic) the
@@ -118,12 +121,16 @@ public:
     void SavePersons();
     void SavePersons2();
     void SavePersons3();
+    // The SEPA direct debits (personen24neu.dat), as the three above.
+    void LoadSepaDebits();
+    void SaveSepaDebits();
 
     // Rebuild a list from its records (no row is selected afterwards), then
     // save its file.
     void UpdateList();
     void UpdateList2();
     void UpdateList3();
+    void UpdateSepaDebitList();
 
     // The per-user data folder; with `create`, it is made if missing.
     QString GetProgramDir(bool create) const;
@@ -143,8 +150,9 @@ public:
     // two seconds while another program holds it).
     void retryDataFolderLock();
 
-    // The three kinds of form, each with its entry screen and record list.
-    enum class FormKind { Domestic, Sepa, Debit };
+    // The three kinds of form, each with its entry screen and record list,
+    // and the SEPA direct debits with theirs, which are not printed on a form.
+    enum class FormKind { Domestic, Sepa, Debit, SepaDebit };
 
     // ---- Entry screens (tmainform_entry.cpp) ----
     // The control that shows field `index` (0-based, record order) of a
@@ -152,10 +160,12 @@ public:
     // null for the SEPA record's bank name, which has no control.
     QWidget *fieldControl(FormKind kind, int index) const;
     // The text a control shows; for a date picker its date in the short
-    // date format in force.
+    // date format in force; for a choice box that cannot be typed in (the
+    // direct debit's sequence) the code of its choice.
     QString controlText(const QWidget *control) const;
     // Sets a control's text as typing would: its change handler runs when
-    // the text really changes. Not for date pickers.
+    // the text really changes. Not for date pickers; a choice box is set to
+    // the choice of the code, or to none. 
     void setControlText(QWidget *control, const QString &text);
     // DateEd, DateEdit1 or DateEdit2.
     QDateEdit *datePicker(FormKind kind) const;
@@ -172,7 +182,9 @@ protected:
 
 private:
     // Building the window (tmainform.cpp).
-    QWidget *buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox);
+    // `bannerText`: the line across the top; empty for that of the forms.
+    QWidget *buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox,
+                           const QString &bannerText = {});
     QWidget *buildSettingsTab();
     QWidget *buildBottomBar();
     void centreOnScreen();
@@ -259,6 +271,8 @@ private:
     QAction *CSVImportEuroberweisung1 = nullptr;  // "CSV Import EU Überweisungen..."
     QAction *CSVExportalteberweisungen1 = nullptr; // "CSV Export alte Überweisungen..."
     QAction *CSVImportalteberweisungen1 = nullptr; // "CSV Import alte Überweisungen..."
+    QAction *CSVExportLastschriften1 = nullptr;    // "CSV Export SEPA-Lastschriften..."
+    QAction *CSVImportLastschriften1 = nullptr;    // "CSV Import SEPA-Lastschriften..."
     // "CSV Export für Tabellenkalkulation...", after each list's CSV export.
     QAction *CSVTabellenkalkulationEU1 = nullptr;
     QAction *CSVTabellenkalkulationalt1 = nullptr;
@@ -273,6 +287,10 @@ private:
     void CSVImportEuroberweisung1Click();
     void CSVExportalteberweisungen1Click();
     void CSVImportalteberweisungen1Click();
+    // The SEPA direct debits: the whole list in its order to a file of the
+    // nine columns, and a file's records appended to the list.
+    void CSVExportLastschriften1Click();
+    void CSVImportLastschriften1Click();
     // The save dialog, then the list in its displayed order for a
     // spreadsheet (csv::spreadsheetExport): SEPA / domestic.
     void CSVTabellenkalkulationEU1Click();
@@ -526,6 +544,31 @@ private:
     QString m_filledPayeeBic;
     QString m_filledOriginatorBic;
 
+    // ---- SEPA direct debits and their creditor (tmainform_sepadebit.cpp) ----
+    // The creditor's fields on the settings tab (stored with the window's
+    // other values) with the checks of its IBAN and identifier.
+    QWidget *buildCreditorBox(QWidget *parent);
+    void connectSepaDebitScreen();
+    // "&Neu" of the SEPA direct debit screen: every field empty, the
+    // sequence "Erstlastschrift".
+    void SepaDebitNewBtnClick();
+    // The debtor's BIC for the bank code of a German IBAN, as Edit3Change
+    // fills the payee's.
+    void DebtorIbanEditChange();
+    // The hints of the direct debit screen and of the creditor.
+    void refreshSepaDebitHints();
+    QString m_filledDebtorBic;
+    ui::TextField *CreditorNameEdit = nullptr;
+    ui::TextField *CreditorStreetEdit = nullptr;
+    ui::TextField *CreditorPostcodeEdit = nullptr;
+    ui::TextField *CreditorTownEdit = nullptr;
+    ui::TextField *CreditorCountryEdit = nullptr;
+    ui::TextField *CreditorIbanEdit = nullptr;
+    ui::TextField *CreditorBicEdit = nullptr;
+    ui::TextField *CreditorIdEdit = nullptr;
+    ui::HintLabel *CreditorIbanEditHint = nullptr;
+    ui::HintLabel *CreditorIdEditHint = nullptr;
+
     // ---- Record list commands (tmainform_listcmds.cpp, tmainform_takeover.cpp) ----
     // Fills the three "Datensätze" boxes around their lists with the search
     // box and the command buttons, and connects them.
@@ -539,8 +582,10 @@ private:
     void DelEntryBtnClick();
     void BitBtnXP7Click();
     void BitBtnXP12Click();
-    // Overwrite the first selected SEPA record with the screen.
+    // Overwrite the first selected SEPA record (SEPA direct debit record)
+    // with the screen.
     void AktuellBtnClick();
+    void updateSelected(FormKind kind);
     // Take the first selected record back into the screen: every field, or
     // the groups chosen in TOverTakeForm.
     void OvertakeBtnClick();
@@ -560,6 +605,14 @@ private:
     void ListView1ColumnClick(int column);
     void ListView2ColumnClick(int column);
     void ListView3ColumnClick(int column);
+    // The same commands of the SEPA direct debit list (ListView4).
+    void SepaDebitAppendBtnClick();
+    void SepaDebitUpdateBtnClick();
+    void SepaDebitDeleteBtnClick();
+    void SepaDebitTakeOverBtnClick();
+    void SepaDebitTakePartBtnClick();
+    void SepaDebitSearchBtnClick();
+    void ListView4ColumnClick(int column);
     // Scrolls `list` so that its first selected row is the first visible row,
     // as far as the list can scroll.
     void BringSelectedToTop(QTreeView *list);
@@ -640,7 +693,7 @@ private:
     // Record files (tmainform_lists.cpp).
     void readSettingsInto(records::DomesticFile &file) const;
     // The data folder (tmainform_datafolder.cpp).
-    enum ListIndex { DomesticList = 0, SepaList = 1, DebitList = 2 };
+    enum ListIndex { DomesticList = 0, SepaList = 1, DebitList = 2, SepaDebitList = 3 };
     void takeDataFolder();
     void showDataFolderNotice();
     // Whether the list of `kind` may be changed; when not, tells the user why.
@@ -653,8 +706,8 @@ private:
     std::unique_ptr<records::DataFolderLock> m_lock;
     QTimer *m_lockRetry = nullptr;
     QLabel *DataFolderNotice = nullptr;
-    std::array<bool, 3> m_unsaved{};         // the last save of the list failed
-    std::array<QString, 3> m_unreadableFile; // the file could not be read at start
+    std::array<bool, 4> m_unsaved{};         // the last save of the list failed
+    std::array<QString, 4> m_unreadableFile; // the file could not be read at start
     bool m_toldUnwritable = false;           // the unwritable folder was reported
     bool m_savingPending = false;            // re-entry guard of the catch-up saves
 
@@ -681,12 +734,14 @@ private:
     records::DomesticFile DomesticRecords;
     records::SepaFile SepaRecords;
     records::DebitFile DebitRecords;
+    records::SepaDebitFile SepaDebitRecords;
 
     // Made once DataPath is fixed; until then nothing is read or written.
     struct RecordFiles {
         records::RecordFile domestic;
         records::RecordFile sepa;
         records::RecordFile debit;
+        records::RecordFile sepaDebit;
     };
     std::optional<RecordFiles> m_files;
 
@@ -695,16 +750,20 @@ private:
     records::RecordListModel *m_domesticModel = nullptr;
     records::RecordListModel *m_sepaModel = nullptr;
     records::RecordListModel *m_debitModel = nullptr;
+    records::RecordListModel *m_sepaDebitModel = nullptr;
     QTreeView *ListView1 = nullptr;
     QTreeView *ListView2 = nullptr;
     QTreeView *ListView3 = nullptr;
+    QTreeView *ListView4 = nullptr; // the SEPA direct debits
     // Each entry tab: the entry fields on the left, "Datensätze" on the right.
     QWidget *m_domesticEntry = nullptr;
     QWidget *m_sepaEntry = nullptr;
     QWidget *m_debitEntry = nullptr;
+    QWidget *m_sepaDebitEntry = nullptr;
     QGroupBox *m_domesticRecordsBox = nullptr;
     QGroupBox *m_sepaRecordsBox = nullptr;
     QGroupBox *m_debitRecordsBox = nullptr;
+    QGroupBox *m_sepaDebitRecordsBox = nullptr;
 
     // Record list commands: search boxes and buttons of the three lists,
     // and the sort state they share.
@@ -727,6 +786,14 @@ private:
     TBitBtnXP *BitBtnXP12 = nullptr;
     TBitBtnXP *BitBtnXP13 = nullptr;
     TBitBtnXP *BitBtnXP14 = nullptr;
+    // The SEPA direct debit list's search box and commands.
+    QLineEdit *SepaDebitSearchEdit = nullptr;
+    TBitBtnXP *SepaDebitSearchBtn = nullptr;
+    TBitBtnXP *SepaDebitAppendBtn = nullptr;
+    TBitBtnXP *SepaDebitUpdateBtn = nullptr;
+    TBitBtnXP *SepaDebitDeleteBtn = nullptr;
+    TBitBtnXP *SepaDebitTakeOverBtn = nullptr;
+    TBitBtnXP *SepaDebitTakePartBtn = nullptr;
     records::ListSortState m_listSort; // SortColumn, SortDescending
 
     // Settings tab: command buttons and options.

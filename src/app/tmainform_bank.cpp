@@ -16,7 +16,9 @@
 #include "decimalnumber.h"
 #include "hintlabel.h"
 #include "iban.h"
+#include "creditorid.h"
 #include "ibancheck.h"
+#include "mandatedate.h"
 #include "messageboxes.h"
 #include "textfield.h"
 
@@ -69,6 +71,7 @@ void TMainForm::LoadBLZ()
 {
     m_banks.load(m_programFolder + QLatin1String(bank::kDirectoryFileName));
     refreshCheckHints();
+    refreshSepaDebitHints();
 }
 
 // ---- Checks while typing ----
@@ -84,6 +87,16 @@ void TMainForm::refreshCheckHints()
     showVerdict(c.Konto2EDHint, bank::checkAccount(c.BLZ2ED->text(), c.Konto2ED->text(), m_banks));
     showVerdict(c.Edit12Hint, bank::checkAccount(c.Edit13->text(), c.Edit12->text(), m_banks));
     showVerdict(c.Edit17Hint, bank::checkAccount(c.Edit18->text(), c.Edit17->text(), m_banks));
+}
+
+// The SEPA direct debit screen's and the creditor's.
+void TMainForm::refreshSepaDebitHints()
+{
+    const EntryControls &c = m_entry;
+    showVerdict(c.DebtorIbanEditHint, bank::checkIban(c.DebtorIbanEdit->text(), m_banks));
+    showVerdict(c.MandateDateEditHint, sepa::checkMandateDate(c.MandateDateEdit->text(), QDate::currentDate()));
+    showVerdict(CreditorIbanEditHint, bank::checkIban(CreditorIbanEdit->text(), m_banks));
+    showVerdict(CreditorIdEditHint, sepa::checkCreditorId(CreditorIdEdit->text()));
 }
 
 bool TMainForm::mayPrintIbans()
@@ -162,6 +175,12 @@ void TMainForm::Edit18Change()
 void TMainForm::Edit3Change()
 {
     fillBic(m_banks, bank::bankCodeOfGermanIban(m_entry.Edit3->text()), m_entry.Edit4, m_filledPayeeBic);
+}
+
+void TMainForm::DebtorIbanEditChange()
+{
+    fillBic(m_banks, bank::bankCodeOfGermanIban(m_entry.DebtorIbanEdit->text()), m_entry.DebtorBicEdit,
+            m_filledDebtorBic);
 }
 
 // ---- The originator's IBAN ----

@@ -1,6 +1,7 @@
-// CSV exchange of the SEPA and the domestic record lists through the menu
-// "Datei": export of a whole list in the order it shows, and import that
-// shows what it will append and then appends the records of a file. The
+// CSV exchange of the SEPA, the domestic and the SEPA direct debit record
+// lists through the menu "Datei": export of a whole list in the order it
+// shows, and import that shows what it will append and then appends the
+// records of a file. The
 // dialect and the file handling are the csv library's; the handlers here
 // choose the file, ask through the preview and report failures.
 #include "tmainform.h"
@@ -120,6 +121,29 @@ void TMainForm::CSVImportalteberweisungen1Click()
         return;
     if (importWithPreview(this, file, DomesticRecords.records, &csv::planDomesticFile))
         UpdateList();
+}
+
+// "CSV Export SEPA-Lastschriften..."
+void TMainForm::CSVExportLastschriften1Click()
+{
+    const QString file = askExportFile(this);
+    if (file.isEmpty())
+        return;
+    const files::WriteResult result = csv::writeExport(file, csv::exportSepaDebits(SepaDebitRecords.records));
+    if (!result.ok())
+        ui::showError(this, result.message);
+}
+
+// "CSV Import SEPA-Lastschriften..."
+void TMainForm::CSVImportLastschriften1Click()
+{
+    if (!mayChange(FormKind::SepaDebit))
+        return;
+    const QString file = askImportFile(this);
+    if (file.isEmpty())
+        return;
+    if (importWithPreview(this, file, SepaDebitRecords.records, &csv::planSepaDebitFile))
+        UpdateSepaDebitList();
 }
 
 // "CSV Export für Tabellenkalkulation..." after "CSV Export EU Überweisungen..."

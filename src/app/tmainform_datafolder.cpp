@@ -53,6 +53,7 @@ void TMainForm::takeDataFolder()
         m_files->domestic.setLock(m_lock.get());
         m_files->sepa.setLock(m_lock.get());
         m_files->debit.setLock(m_lock.get());
+        m_files->sepaDebit.setLock(m_lock.get());
     }
     if (!m_lockRetry) {
         m_lockRetry = new QTimer(this);
@@ -108,12 +109,15 @@ void TMainForm::retryDataFolderLock()
             SavePersons2();
         if (m_unsaved[DebitList])
             SavePersons3();
+        if (m_unsaved[SepaDebitList])
+            SaveSepaDebits();
         return;
     }
     // The other program may have changed every file: read them anew.
     LoadPersons();
     LoadPersons2();
     LoadPersons3();
+    LoadSepaDebits();
     showDataFolderNotice();
     ui::ask(this, QMessageBox::Information, ui::programName(),
             QStringLiteral("Der Datenordner %1 ist wieder frei. Die Datensätze wurden neu gelesen; Sie können sie "
@@ -231,6 +235,8 @@ void TMainForm::saved(ListIndex list, const records::SaveResult &result, const r
             SavePersons2();
         if (m_unsaved[DebitList])
             SavePersons3();
+        if (m_unsaved[SepaDebitList])
+            SaveSepaDebits();
         m_savingPending = false;
     }
     if (hadUnsaved != hasUnsavedRecords())

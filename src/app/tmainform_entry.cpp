@@ -27,7 +27,9 @@ void TMainForm::buildEntryScreens()
     buildDomesticScreen(m_domesticEntry, m_entry);
     buildSepaScreen(m_sepaEntry, m_entry);
     buildDebitScreen(m_debitEntry, m_entry);
+    buildSepaDebitScreen(m_sepaDebitEntry, m_entry);
     connectEntryScreens();
+    connectSepaDebitScreen();
 }
 
 void TMainForm::connectEntryScreens()
@@ -84,6 +86,12 @@ QWidget *TMainForm::fieldControl(FormKind kind, int index) const
                                    c.Edit18,  c.Edit19, c.DateEdit2};
         return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
     }
+    case FormKind::SepaDebit: {
+        QWidget *const fields[] = {c.DebtorEdit,        c.DebtorIbanEdit,    c.DebtorBicEdit,
+                                   c.DebitAmountEdit,   c.DebitPurpose1Edit, c.DebitPurpose2Edit,
+                                   c.MandateEdit,       c.MandateDateEdit,   c.SequenceBox};
+        return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
+    }
     }
     return nullptr;
 }
@@ -97,6 +105,8 @@ QDateEdit *TMainForm::datePicker(FormKind kind) const
         return m_entry.DateEdit1;
     case FormKind::Debit:
         return m_entry.DateEdit2;
+    case FormKind::SepaDebit:
+        break; // the date of signature is a field of its own
     }
     return nullptr;
 }
@@ -106,7 +116,7 @@ QString TMainForm::controlText(const QWidget *control) const
     if (const auto *edit = qobject_cast<const QLineEdit *>(control))
         return edit->text();
     if (const auto *box = qobject_cast<const QComboBox *>(control))
-        return box->currentText();
+        return box->isEditable() ? box->currentText() : box->currentData().toString();
     if (const auto *amount = qobject_cast<const ui::AmountField *>(control))
         return amount->text();
     if (const auto *picker = qobject_cast<const QDateEdit *>(control))
@@ -118,8 +128,10 @@ void TMainForm::setControlText(QWidget *control, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         edit->setText(text);
-    else if (auto *box = qobject_cast<QComboBox *>(control))
+    else if (auto *box = qobject_cast<QComboBox *>(control); box && box->isEditable())
         box->setEditText(text);
+    else if (box)
+        box->setCurrentIndex(box->findData(text.trimmed().toUpper())); // none for a code it does not offer
     else if (auto *amount = qobject_cast<ui::AmountField *>(control))
         amount->setText(text);
 }

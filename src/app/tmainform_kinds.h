@@ -18,6 +18,7 @@ inline print::PrintJobKind jobKindOf(TMainForm::FormKind kind)
     case TMainForm::FormKind::Sepa:
         return print::PrintJobKind::Sepa;
     case TMainForm::FormKind::Debit:
+    case TMainForm::FormKind::SepaDebit: // not printed on a form
         break;
     }
     return print::PrintJobKind::Debit;
@@ -33,6 +34,7 @@ inline std::size_t kindIndex(TMainForm::FormKind kind)
     case TMainForm::FormKind::Sepa:
         return 1;
     case TMainForm::FormKind::Debit:
+    case TMainForm::FormKind::SepaDebit: // has no print settings
         break;
     }
     return 2;

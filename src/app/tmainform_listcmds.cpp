@@ -218,6 +218,29 @@ void TMainForm::buildRecordCommands()
     connectColumnClicks(ListView1, this, &TMainForm::ListView1ColumnClick);
     connectColumnClicks(ListView2, this, &TMainForm::ListView2ColumnClick);
     connectColumnClicks(ListView3, this, &TMainForm::ListView3ColumnClick);
+
+    // The SEPA direct debits: the commands of the SEPA list.
+    SepaDebitSearchEdit = searchBox("SepaDebitSearchEdit", m_sepaDebitRecordsBox);
+    SepaDebitSearchBtn = commandButton("SepaDebitSearchBtn", QStyle::SP_FileDialogContentsView, find,
+                                       m_sepaDebitRecordsBox);
+    SepaDebitAppendBtn = commandButton("SepaDebitAppendBtn", add, append, m_sepaDebitRecordsBox);
+    SepaDebitUpdateBtn = commandButton("SepaDebitUpdateBtn", QStyle::SP_BrowserReload,
+                                       QStringLiteral("Eintrag aktualisieren..."), m_sepaDebitRecordsBox);
+    SepaDebitDeleteBtn = commandButton("SepaDebitDeleteBtn", trash, remove, m_sepaDebitRecordsBox);
+    SepaDebitTakeOverBtn = commandButton("SepaDebitTakeOverBtn", all, takeAll, m_sepaDebitRecordsBox);
+    SepaDebitTakePartBtn = commandButton("SepaDebitTakePartBtn", part, takePart, m_sepaDebitRecordsBox);
+    arrangeRecordsBox(m_sepaDebitRecordsBox, SepaDebitSearchEdit, SepaDebitSearchBtn,
+                      {SepaDebitAppendBtn, SepaDebitUpdateBtn, SepaDebitDeleteBtn},
+                      {SepaDebitTakeOverBtn, SepaDebitTakePartBtn});
+    connect(SepaDebitAppendBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitAppendBtnClick));
+    connect(SepaDebitUpdateBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitUpdateBtnClick));
+    connect(SepaDebitDeleteBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitDeleteBtnClick));
+    connect(SepaDebitTakeOverBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitTakeOverBtnClick));
+    connect(SepaDebitTakePartBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitTakePartBtnClick));
+    connect(SepaDebitSearchBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitSearchBtnClick));
+    connect(SepaDebitSearchEdit, &QLineEdit::returnPressed, this, guarded(this, &TMainForm::SepaDebitSearchBtnClick));
+    takeOverOnDoubleClick(ListView4, &TMainForm::SepaDebitTakeOverBtnClick);
+    connectColumnClicks(ListView4, this, &TMainForm::ListView4ColumnClick);
 }
 
 QTreeView *TMainForm::recordList(FormKind kind) const
@@ -229,6 +252,8 @@ QTreeView *TMainForm::recordList(FormKind kind) const
         return ListView2;
     case FormKind::Debit:
         break;
+    case FormKind::SepaDebit:
+        return ListView4;
     }
     return ListView3;
 }
@@ -242,6 +267,8 @@ void TMainForm::updateList(FormKind kind)
         return UpdateList2();
     case FormKind::Debit:
         return UpdateList3();
+    case FormKind::SepaDebit:
+        return UpdateSepaDebitList();
     }
 }
 
@@ -250,6 +277,10 @@ void TMainForm::updateList(FormKind kind)
 void TMainForm::NewEntryBtnClick() { appendFromScreen(FormKind::Domestic); }
 void TMainForm::BitBtnXP6Click() { appendFromScreen(FormKind::Sepa); }
 void TMainForm::BitBtnXP11Click() { appendFromScreen(FormKind::Debit); }
+
+void TMainForm::SepaDebitAppendBtnClick() { appendFromScreen(FormKind::SepaDebit); }
+void TMainForm::SepaDebitUpdateBtnClick() { updateSelected(FormKind::SepaDebit); }
+void TMainForm::SepaDebitDeleteBtnClick() { deleteSelected(FormKind::SepaDebit); }
 
 void TMainForm::DelEntryBtnClick() { deleteSelected(FormKind::Domestic); }
 void TMainForm::BitBtnXP7Click() { deleteSelected(FormKind::Sepa); }
@@ -281,18 +312,24 @@ void TMainForm::deleteSelected(FormKind kind)
     updateList(kind);
 }
 
-void TMainForm::AktuellBtnClick()
+void TMainForm::AktuellBtnClick() { updateSelected(FormKind::Sepa); }
+
+void TMainForm::updateSelected(FormKind kind)
 {
-    const int row = firstSelectedRow(ListView2);
-    if (row < 0 || row >= static_cast<int>(SepaRecords.records.size())) {
+    const int row = firstSelectedRow(recordList(kind));
+    const int count = withRecords(kind, [](const auto &records) { return static_cast<int>(records.size()); });
+    if (row < 0 || row >= count) {
         ui::ask(this, QMessageBox::Critical, ui::programName(),
                 QStringLiteral("Es ist kein Eintrag markiert."), QMessageBox::Ok);
         return;
     }
-    if (!mayChange(FormKind::Sepa))
+    if (!mayChange(kind))
         return;
-    SepaRecords.records[static_cast<std::size_t>(row)] = recordFromScreen<records::TSepaRecord>(*this, FormKind::Sepa);
-    UpdateList2();
+    withRecords(kind, [&](auto &records) {
+        using Record = typename std::decay_t<decltype(records)>::value_type;
+        records[static_cast<std::size_t>(row)] = recordFromScreen<Record>(*this, kind);
+    });
+    updateList(kind);
 }
 
 // ---- Search ----
@@ -300,6 +337,7 @@ void TMainForm::AktuellBtnClick()
 void TMainForm::BtBtnXP1Click() { search(FormKind::Domestic, Edit1->text()); }
 void TMainForm::BitBtnXP10Click() { search(FormKind::Sepa, Edit20->text()); }
 void TMainForm::BitBtnXP15Click() { search(FormKind::Debit, Edit21->text()); }
+void TMainForm::SepaDebitSearchBtnClick() { search(FormKind::SepaDebit, SepaDebitSearchEdit->text()); }
 
 void TMainForm::Edit20KeyDown(int key)
 {
@@ -344,6 +382,7 @@ void TMainForm::BringSelectedToTop(QTreeView *list)
 void TMainForm::ListView1ColumnClick(int column) { sortByColumn(FormKind::Domestic, column); }
 void TMainForm::ListView2ColumnClick(int column) { sortByColumn(FormKind::Sepa, column); }
 void TMainForm::ListView3ColumnClick(int column) { sortByColumn(FormKind::Debit, column); }
+void TMainForm::ListView4ColumnClick(int column) { sortByColumn(FormKind::SepaDebit, column); }
 
 void TMainForm::sortByColumn(FormKind kind, int column)
 {

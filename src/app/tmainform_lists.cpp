@@ -1,4 +1,5 @@
-// The three record files and their lists.
+// The record files and their lists: the three of the forms and the SEPA
+// direct debits.
 #include "tmainform.h"
 
 #include "decimalfield.h"
@@ -98,6 +99,33 @@ void TMainForm::UpdateList3()
 {
     m_debitModel->rebuild();
     SavePersons3();
+}
+
+void TMainForm::LoadSepaDebits()
+{
+    if (!m_files)
+        return;
+    SepaDebitRecords.columnWidths = columnWidths(ListView4);
+    const records::LoadResult result = m_files->sepaDebit.load(SepaDebitRecords);
+    loaded(SepaDebitList, result, m_files->sepaDebit);
+    if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
+        return;
+    applyColumnWidths(ListView4, SepaDebitRecords.columnWidths);
+    UpdateSepaDebitList();
+}
+
+void TMainForm::SaveSepaDebits()
+{
+    if (!m_files || !m_unreadableFile[SepaDebitList].isEmpty() || !maySave())
+        return;
+    SepaDebitRecords.columnWidths = columnWidths(ListView4);
+    saved(SepaDebitList, m_files->sepaDebit.save(SepaDebitRecords), m_files->sepaDebit);
+}
+
+void TMainForm::UpdateSepaDebitList()
+{
+    m_sepaDebitModel->rebuild();
+    SaveSepaDebits();
 }
 
 void TMainForm::readSettingsInto(records::DomesticFile &file) const

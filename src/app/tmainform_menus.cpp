@@ -59,6 +59,12 @@ void TMainForm::buildMenus()
     CSVImportalteberweisungen1 = addEntry(DateiMenu, "CSVImportalteberweisungen1",
                                           QStringLiteral("CSV Import alte Überweisungen..."));
     connect(CSVImportalteberweisungen1, &QAction::triggered, this, guarded(this, &TMainForm::CSVImportalteberweisungen1Click));
+    CSVExportLastschriften1 = addEntry(DateiMenu, "CSVExportLastschriften1",
+                                       QStringLiteral("CSV Export SEPA-Lastschriften..."));
+    connect(CSVExportLastschriften1, &QAction::triggered, this, guarded(this, &TMainForm::CSVExportLastschriften1Click));
+    CSVImportLastschriften1 = addEntry(DateiMenu, "CSVImportLastschriften1",
+                                       QStringLiteral("CSV Import SEPA-Lastschriften..."));
+    connect(CSVImportLastschriften1, &QAction::triggered, this, guarded(this, &TMainForm::CSVImportLastschriften1Click));
     SEPAXMLExportEUberweisungen1 = addEntry(DateiMenu, "SEPAXMLExportEUberweisungen1",
                                             QStringLiteral("SEPA-XML Export EU Überweisungen..."));
     connect(SEPAXMLExportEUberweisungen1, &QAction::triggered, this,

@@ -113,6 +113,8 @@ QString TMainForm::formTitle(FormKind kind) const
         return QStringLiteral("Sepa/Euro Überweisung");
     case FormKind::Debit:
         break;
+    case FormKind::SepaDebit:
+        return QStringLiteral("SEPA-Lastschrift");
     }
     return QStringLiteral("Lastschrift");
 }
@@ -128,6 +130,7 @@ records::TFieldOffsets TMainForm::jobOffsets(FormKind kind) const
         return work;
     }
     case FormKind::Debit:
+    case FormKind::SepaDebit: // has no paper form
         break;
     }
     return DebitRecords.offsets;

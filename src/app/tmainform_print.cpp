@@ -163,6 +163,8 @@ bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffse
         job = print::PrintJobKind::Sepa;
         break;
     }
+    case FormKind::SepaDebit:
+        return false; // goes to the bank as a file, on no paper form
     }
     return PrintForm(target, job, texts, offsets, sheet);
 }

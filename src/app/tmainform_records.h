@@ -12,7 +12,8 @@
 namespace app {
 
 // Calls `visit` with the record array (a std::vector of TTransferRecord or
-// TSepaRecord) of the list of `kind` and returns what it returns.
+// TSepaRecord or TSepaDebitRecord) of the list of `kind` and returns what it
+// returns.
 template <class Visit>
 decltype(auto) TMainForm::withRecords(FormKind kind, Visit &&visit)
 {
@@ -23,6 +24,8 @@ decltype(auto) TMainForm::withRecords(FormKind kind, Visit &&visit)
         return visit(SepaRecords.records);
     case FormKind::Debit:
         break;
+    case FormKind::SepaDebit:
+        return visit(SepaDebitRecords.records);
     }
     return visit(DebitRecords.records);
 }

@@ -74,11 +74,13 @@ void TMainForm::FormShow()
 
     m_files = RecordFiles{records::RecordFile(DataPath + QLatin1String(records::kDomesticFileName)),
                           records::RecordFile(DataPath + QLatin1String(records::kSepaFileName)),
-                          records::RecordFile(DataPath + QLatin1String(records::kDebitFileName))};
+                          records::RecordFile(DataPath + QLatin1String(records::kDebitFileName)),
+                          records::RecordFile(DataPath + QLatin1String(records::kSepaDebitFileName))};
     takeDataFolder();
     LoadPersons();
     LoadPersons2();
     LoadPersons3();
+    LoadSepaDebits();
 
     GrenzeCheckClick();
     loadprinter(QStringLiteral("printer0"));
@@ -136,6 +138,7 @@ void TMainForm::FormDestroy()
     SavePersons();
     SavePersons2();
     SavePersons3();
+    SaveSepaDebits();
 }
 
 void TMainForm::quitWithoutAsking()

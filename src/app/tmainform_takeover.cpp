@@ -48,6 +48,9 @@ void TMainForm::OvertakeBtnClick() { takeOverAll(FormKind::Domestic); }
 void TMainForm::BitBtnXP8Click() { takeOverAll(FormKind::Sepa); }
 void TMainForm::BitBtnXP13Click() { takeOverAll(FormKind::Debit); }
 
+void TMainForm::SepaDebitTakeOverBtnClick() { takeOverAll(FormKind::SepaDebit); }
+void TMainForm::SepaDebitTakePartBtnClick() { takeOverInPart(FormKind::SepaDebit); }
+
 void TMainForm::OverPartBtnClick() { takeOverInPart(FormKind::Domestic); }
 void TMainForm::BitBtnXP9Click() { takeOverInPart(FormKind::Sepa); }
 void TMainForm::BitBtnXP14Click() { takeOverInPart(FormKind::Debit); }

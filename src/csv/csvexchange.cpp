@@ -313,6 +313,18 @@ FilePlan<records::TTransferRecord> planDomesticFile(const QString &path,
     return planFile(path, existing);
 }
 
+FilePlan<records::TSepaDebitRecord> planSepaDebitFile(const QString &path,
+                                                      std::span<const records::TSepaDebitRecord> existing)
+{
+    return planFile(path, existing);
+}
+
+ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TSepaDebitRecord> &plan,
+                            std::vector<records::TSepaDebitRecord> &into, bool skipDuplicates)
+{
+    return appendFile(path, plan, into, skipDuplicates);
+}
+
 ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TSepaRecord> &plan,
                             std::vector<records::TSepaRecord> &into, bool skipDuplicates)
 {

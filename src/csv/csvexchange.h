@@ -123,6 +123,8 @@ struct FilePlan {
 FilePlan<records::TSepaRecord> planSepaFile(const QString &path, std::span<const records::TSepaRecord> existing);
 FilePlan<records::TTransferRecord> planDomesticFile(const QString &path,
                                                     std::span<const records::TTransferRecord> existing);
+FilePlan<records::TSepaDebitRecord> planSepaDebitFile(const QString &path,
+                                                      std::span<const records::TSepaDebitRecord> existing);
 
 // The second appends a plan of the file `path` to `into` (the list it was
 // planned against), leaving out the duplicates if `skipDuplicates`; it
@@ -132,5 +134,7 @@ ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TSepa
                             std::vector<records::TSepaRecord> &into, bool skipDuplicates);
 ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TTransferRecord> &plan,
                             std::vector<records::TTransferRecord> &into, bool skipDuplicates);
+ImportResult appendFilePlan(const QString &path, const ImportPlan<records::TSepaDebitRecord> &plan,
+                            std::vector<records::TSepaDebitRecord> &into, bool skipDuplicates);
 
 } // namespace csv

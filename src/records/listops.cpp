@@ -242,14 +242,15 @@ void prefetchRecord(const Record *record)
 }
 
 template <class Record>
-void sortImpl(std::vector<Record> &records, int column, bool descending, const QString &dateFormat)
+void sortImpl(std::vector<Record> &records, int column, bool descending, const QString &dateFormat,
+              int dateColumn = kDateColumn)
 {
     const std::size_t n = records.size();
     if (n < 2)
         return;
 
     SortKeys keys(n);
-    if (column == kDateColumn) {
+    if (column == dateColumn) {
         // Texts that QDate::fromString has to read are read once each.
         const DateKeys dateKeys(dateFormat);
         std::unordered_map<std::string_view, std::size_t> slow;
@@ -401,6 +402,29 @@ void sortRecords(std::vector<TSepaRecord> &records, int column, bool descending,
                  const QString &dateFormat)
 {
     sortImpl(records, column, descending, dateFormat);
+}
+
+void sortRecords(std::vector<TSepaDebitRecord> &records, int column, bool descending, const QString &)
+{
+    sortImpl(records, column, descending, QStringLiteral("dd.MM.yyyy"), kMandateDateColumn);
+}
+
+std::optional<int> findNext(const std::vector<TSepaDebitRecord> &records, std::string_view needle,
+                            int start)
+{
+    return findImpl(records, needle, start);
+}
+
+std::optional<int> findNext(const std::vector<TSepaDebitRecord> &records, const QString &text,
+                            int start)
+{
+    const auto bytes = text::toCp1252(text);
+    return bytes ? findImpl(records, *bytes, start) : std::nullopt;
+}
+
+int removeRows(std::vector<TSepaDebitRecord> &records, std::span<const int> rows)
+{
+    return removeImpl(records, rows);
 }
 
 std::optional<int> findNext(const std::vector<TTransferRecord> &records, std::string_view needle,

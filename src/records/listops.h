@@ -6,7 +6,8 @@
 //
 // Search and sort see each record as the texts of its list columns: column 0
 // is `Empf`, the further columns the further fields in record order (13 for
-// TTransferRecord, 16 for TSepaRecord, the SEPA `Kredit` included). Both
+// TTransferRecord, 16 for TSepaRecord, the SEPA `Kredit` included, 9 for
+// TSepaDebitRecord). Both
 // compare Windows-1252 bytes after upper-casing only the ASCII letters a-z;
 // umlauts, ß and every other byte stay as they are, so "müller" finds
 // "Müller" but not "MÜLLER".
@@ -26,8 +27,12 @@ namespace records {
 // `bytes` with a-z turned into A-Z and every other byte unchanged.
 std::string asciiUpper(std::string_view bytes);
 
-// The list column that holds the date (`Datum`) in all three lists.
+// The list column that holds the date (`Datum`) in the three lists of the
+// forms.
 inline constexpr int kDateColumn = 12;
+// The column of the SEPA direct debits' date of signature (`MandatDatum`),
+// always stored as TT.MM.JJJJ.
+inline constexpr int kMandateDateColumn = 7;
 
 // The sort state of the main window, one pair for all three lists together:
 // the column last clicked in any list and the direction of the last sort.
@@ -64,6 +69,10 @@ void sortRecords(std::vector<TTransferRecord> &records, int column, bool descend
                  const QString &dateFormat);
 void sortRecords(std::vector<TSepaRecord> &records, int column, bool descending,
                  const QString &dateFormat);
+// The SEPA direct debits: the date of signature (kMandateDateColumn) sorts
+// as a date in the form TT.MM.JJJJ whatever `dateFormat` says.
+void sortRecords(std::vector<TSepaDebitRecord> &records, int column, bool descending,
+                 const QString &dateFormat);
 
 // Search, a find-next with wrap-around. `start` is the first selected row,
 // or -1 when no row is selected. `needle` is the search box's text as
@@ -75,6 +84,8 @@ std::optional<int> findNext(const std::vector<TTransferRecord> &records, std::st
                             int start);
 std::optional<int> findNext(const std::vector<TSepaRecord> &records, std::string_view needle,
                             int start);
+std::optional<int> findNext(const std::vector<TSepaDebitRecord> &records, std::string_view needle,
+                            int start);
 
 // The same for the search box's text as typed. A text with a character that
 // Windows-1252 cannot hold occurs in no record and finds nothing.
@@ -82,11 +93,14 @@ std::optional<int> findNext(const std::vector<TTransferRecord> &records, const Q
                             int start);
 std::optional<int> findNext(const std::vector<TSepaRecord> &records, const QString &text,
                             int start);
+std::optional<int> findNext(const std::vector<TSepaDebitRecord> &records, const QString &text,
+                            int start);
 
 // Removes the records at the row numbers `rows` (any order; duplicates and
 // rows outside the array are ignored) and keeps the others in their order.
 // One pass over the array. Returns the number of records removed.
 int removeRows(std::vector<TTransferRecord> &records, std::span<const int> rows);
 int removeRows(std::vector<TSepaRecord> &records, std::span<const int> rows);
+int removeRows(std::vector<TSepaDebitRecord> &records, std::span<const int> rows);
 
 } // namespace records

@@ -53,10 +53,17 @@ RecordListModel::RecordListModel(const std::vector<TSepaRecord> *records, QObjec
 {
 }
 
+RecordListModel::RecordListModel(const std::vector<TSepaDebitRecord> *records, QObject *parent)
+    : QAbstractTableModel(parent), m_sepaDebits(records)
+{
+}
+
 int RecordListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
+    if (m_sepaDebits)
+        return int(m_sepaDebits->size());
     return int(m_sepa ? m_sepa->size() : m_transfers->size());
 }
 
@@ -64,6 +71,8 @@ int RecordListModel::columnCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
+    if (m_sepaDebits)
+        return TSepaDebitRecord::fieldCount;
     return m_sepa ? TSepaRecord::fieldCount : TTransferRecord::fieldCount;
 }
 
@@ -72,6 +81,9 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0)
         return {};
     const auto row = std::size_t(index.row());
+    if (m_sepaDebits)
+        return row < m_sepaDebits->size() ? text::fromCp1252(field((*m_sepaDebits)[row], index.column()))
+                                          : QVariant();
     if (m_sepa)
         return row < m_sepa->size() ? text::fromCp1252(field((*m_sepa)[row], index.column()))
                                     : QVariant();
@@ -85,12 +97,16 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < 0 || section >= columnCount())
         return {};
+    if (m_sepaDebits)
+        return columnCaption(static_cast<const TSepaDebitRecord *>(nullptr), section);
     return m_sepa ? columnCaption(static_cast<const TSepaRecord *>(nullptr), section)
                   : columnCaption(static_cast<const TTransferRecord *>(nullptr), section);
 }
 
 int RecordListModel::designColumnWidth(int column) const
 {
+    if (m_sepaDebits)
+        return column == 0 || column == 4 ? 75 : column == 1 ? 150 : 50;
     switch (column) {
     case 0: // Empfänger
     case 6: // Verwendung

@@ -37,6 +37,8 @@ public:
                              QObject *parent = nullptr);
     // The SEPA list, over `records`, which must outlive the model.
     explicit RecordListModel(const std::vector<TSepaRecord> *records, QObject *parent = nullptr);
+    // The SEPA direct debits, over `records`, which must outlive the model.
+    explicit RecordListModel(const std::vector<TSepaDebitRecord> *records, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -51,7 +53,9 @@ public:
 
     // The width in pixels a column has until the user drags it: 75 for
     // "Empfänger", "Verwendung" and "Auftraggeber", 0 for the SEPA list's
-    // hidden "Institut", 50 for every other column.
+    // hidden "Institut", 50 for every other column; in the direct debit
+    // list 75 for "Zahlungspflichtiger" and "Verwendung", 150 for "IBAN",
+    // 50 for the others.
     int designColumnWidth(int column) const;
 
     // Shows the array as it now is. Call after every change to it.
@@ -60,6 +64,7 @@ public:
 private:
     const std::vector<TTransferRecord> *m_transfers = nullptr;
     const std::vector<TSepaRecord> *m_sepa = nullptr;
+    const std::vector<TSepaDebitRecord> *m_sepaDebits = nullptr;
 };
 
 } // namespace records

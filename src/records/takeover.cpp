@@ -49,7 +49,27 @@ std::vector<int> takeOverFields(const TakeOverChoice &choice)
     return fields;
 }
 
+// The SEPA direct debit: the debtor's group holds name, IBAN and BIC and
+// the mandate (reference, date of signature, sequence), which belongs to
+// the debtor; the creditor is kept in the settings, and the screen has no
+// date of its own.
+template <>
+std::vector<int> takeOverFields<TSepaDebitRecord>(const TakeOverChoice &choice)
+{
+    std::vector<int> fields;
+    if (choice.recipient)
+        fields.insert(fields.end(), {0, 1, 2});
+    if (choice.amount)
+        fields.push_back(3);
+    if (choice.purpose)
+        fields.insert(fields.end(), {4, 5});
+    if (choice.recipient)
+        fields.insert(fields.end(), {6, 7, 8});
+    return fields;
+}
+
 template std::vector<int> takeOverAllFields<TTransferRecord>();
+template std::vector<int> takeOverAllFields<TSepaDebitRecord>();
 template std::vector<int> takeOverAllFields<TSepaRecord>();
 template std::vector<int> takeOverFields<TTransferRecord>(const TakeOverChoice &);
 template std::vector<int> takeOverFields<TSepaRecord>(const TakeOverChoice &);

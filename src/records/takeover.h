@@ -40,6 +40,11 @@ std::vector<int> takeOverAllFields();
 // originator, date; each group's fields in record order.
 template <class Record>
 std::vector<int> takeOverFields(const TakeOverChoice &choice);
+// The SEPA direct debit: the debtor's group ("Empfänger") is name, IBAN,
+// BIC and the mandate (reference, date of signature, sequence); there is
+// no second party and no date picker.
+template <>
+std::vector<int> takeOverFields<TSepaDebitRecord>(const TakeOverChoice &choice);
 
 // The texts the entry screen's fields show after "Alles übernehmen..." of
 // `record`, in record order: every field with a control shows the record's

@@ -23,6 +23,7 @@ namespace apptest {
 inline const QString kDomesticName = u"personen21neu.dat"_qs;
 inline const QString kSepaName = u"personen22neu.dat"_qs;
 inline const QString kDebitName = u"personen23neu.dat"_qs;
+inline const QString kSepaDebitName = u"personen24neu.dat"_qs;
 
 // Folders of one test: the program folder, the user's data home (also set
 // as XDG_DATA_HOME and HOME so that nothing reaches the real home) and a
@@ -210,6 +211,9 @@ inline std::string record(const std::vector<std::size_t> &capacities, const std:
 
 inline const std::vector<std::size_t> kTransferCapacities{27, 34, 8, 27, 3, 10, 27, 27, 27, 11, 8, 27, 10};
 inline const std::vector<std::size_t> kSepaCapacities{27, 34, 11, 27, 3, 10, 27, 27, 27, 12, 8, 27, 10, 2, 2, 11};
+// The SEPA direct debit record: debtor, IBAN, BIC, amount, two purpose
+// lines, mandate reference, date of signature, sequence.
+inline const std::vector<std::size_t> kSepaDebitCapacities{70, 34, 11, 15, 70, 70, 35, 10, 4};
 
 inline std::string widths(const std::vector<std::int32_t> &w)
 {
@@ -263,6 +267,23 @@ struct DebitImage {
         for (const auto &r : records)
             b.raw(record(kTransferCapacities, r));
         b.zeros(128).raw(widths(columnWidths)).zeros(128);
+        return b.str();
+    }
+};
+
+// personen24neu.dat: "TXSL", version 1, the count, the records of 328
+// bytes, the column count and widths.
+struct SepaDebitImage {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::int32_t> columnWidths = std::vector<std::int32_t>(9, 50);
+
+    std::string bytes() const
+    {
+        testbytes::Bytes b;
+        b.raw("TXSL").i32(1).i32(std::int32_t(records.size()));
+        for (const auto &r : records)
+            b.raw(record(kSepaDebitCapacities, r));
+        b.raw(widths(columnWidths));
         return b.str();
     }
 };

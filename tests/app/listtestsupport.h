@@ -51,6 +51,9 @@ inline ListControls controls(Kind kind)
                 apptest::kSepaName};
     case Kind::Debit:
         break;
+    case Kind::SepaDebit:
+        return {"ListView4", "SepaDebitSearchEdit", "SepaDebitSearchBtn", "SepaDebitAppendBtn", "SepaDebitDeleteBtn",
+                "SepaDebitTakeOverBtn", "SepaDebitTakePartBtn", 5, apptest::kSepaDebitName};
     }
     return {"ListView3", "Edit21", "BitBtnXP15", "BitBtnXP11", "BitBtnXP12", "BitBtnXP13", "BitBtnXP14", 3,
             apptest::kDebitName};
@@ -58,7 +61,7 @@ inline ListControls controls(Kind kind)
 
 inline int fieldCount(Kind kind)
 {
-    return kind == Kind::Sepa ? 16 : 13;
+    return kind == Kind::Sepa ? 16 : kind == Kind::SepaDebit ? 9 : 13;
 }
 
 using RecordTexts = std::vector<std::vector<std::string>>;
@@ -86,6 +89,10 @@ inline void writeRecordFile(const Sandbox &sandbox, Kind kind, const RecordTexts
         bytes = image.bytes();
     } else if (kind == Kind::Sepa) {
         apptest::SepaImage image;
+        image.records = records;
+        bytes = image.bytes();
+    } else if (kind == Kind::SepaDebit) {
+        apptest::SepaDebitImage image;
         image.records = records;
         bytes = image.bytes();
     } else {
@@ -116,6 +123,9 @@ inline QStringList fileColumn(const Sandbox &sandbox, Kind kind, int field)
     } else if (kind == Kind::Sepa) {
         records::SepaFile file;
         collect(file, records::parseSepa(view, file));
+    } else if (kind == Kind::SepaDebit) {
+        records::SepaDebitFile file;
+        collect(file, records::parseSepaDebit(view, file));
     } else {
         records::DebitFile file;
         collect(file, records::parseDebit(view, file));

@@ -146,8 +146,9 @@ void BackgroundScan::firstStartShowsTheDefaults()
     Program p;
     QVERIFY(p.start());
     auto *tabs = p.find<QTabWidget>(u"PageControl1"_qs);
-    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->count(), 6);
     QCOMPARE(tabs->tabText(4), u"Hintergrund/Formular Scan"_qs);
+    QCOMPARE(tabs->tabText(5), u"SEPA-Lastschrift"_qs);
 
     auto *explanation = p.find<QLabel>(u"Label5"_qs);
     QCOMPARE(explanation->text(),

@@ -38,6 +38,7 @@ private slots:
     void filledBicCleared();
     void conversionClearsTheFilledBic();
     void typedBicStaysWithAHint();
+    void debtorBicFollowsTheIban();
     void splitOriginatorIban_data();
     void splitOriginatorIban();
     void joinOriginatorIban_data();
@@ -368,6 +369,24 @@ void TestBankFields::filledBicCleared()
     QCOMPARE(textOf("Edit24"), u"TESTDEFFXXX"_qs);
     backspace(edit("Edit9"), 1);
     QCOMPARE(textOf("Edit24"), QString());
+}
+
+// The debtor's BIC on the SEPA direct debit screen follows a German IBAN
+// as the payee's does on the SEPA screen: filled from the directory,
+// cleared when the program filled it and the new IBAN's bank has none, a
+// typed one kept.
+void TestBankFields::debtorBicFollowsTheIban()
+{
+    writeDirectory(*m_sandbox, testDirectory());
+    start();
+    showTab(5);
+    typeText(edit("DebtorIbanEdit"), u"DE87 1234 5678 1234 5678 90"_qs);
+    QCOMPARE(textOf("DebtorBicEdit"), u"TESTDEFFXXX"_qs);
+    retype(edit("DebtorIbanEdit"), u"AT611904300234573201"_qs);
+    QCOMPARE(textOf("DebtorBicEdit"), QString());
+    retype(edit("DebtorBicEdit"), kOldBic);
+    retype(edit("DebtorIbanEdit"), u"DE00999999990000000001"_qs);
+    QCOMPARE(textOf("DebtorBicEdit"), kOldBic);
 }
 
 // "Empfänger in IBAN umwandeln..." does not leave the BIC of the payee before.
@@ -751,6 +770,47 @@ void TestBankFields::checkHints_data()
     QTest::newRow("originator BIC fits")
         << 2 << QStringList{u"IBANAufED"_qs, u"AT611904300234573201"_qs, u"Edit24"_qs, u"BKAUATWWXXX"_qs}
         << u"Edit24Hint"_qs << QString() << Tone::Neutral;
+    // The SEPA direct debit screen (tab 5) and the creditor on the settings
+    // tab (1). DE98ZZZ09999999999 is the European Payments Council's valid
+    // example; the business code (places 5 to 7) is not checked.
+    QTest::newRow("debtor IBAN valid") << 5 << QStringList{u"DebtorIbanEdit"_qs, u"DE12500105170648489890"_qs}
+                                       << u"DebtorIbanEditHint"_qs << u"IBAN gültig"_qs << Tone::Good;
+    QTest::newRow("debtor IBAN wrong check digit")
+        << 5 << QStringList{u"DebtorIbanEdit"_qs, u"DE13 5001 0517 0648 4898 90"_qs} << u"DebtorIbanEditHint"_qs
+        << u"Prüfziffer falsch"_qs << Tone::Bad;
+    QTest::newRow("date of signature valid") << 5 << QStringList{u"MandateDateEdit"_qs, u"07.03.2011"_qs}
+                                             << u"MandateDateEditHint"_qs << QString() << Tone::Good;
+    QTest::newRow("date of signature no date") << 5 << QStringList{u"MandateDateEdit"_qs, u"31.02.2011"_qs}
+                                               << u"MandateDateEditHint"_qs << u"kein Datum (TT.MM.JJJJ)"_qs
+                                               << Tone::Bad;
+    QTest::newRow("date of signature year first") << 5 << QStringList{u"MandateDateEdit"_qs, u"2011-03-07"_qs}
+                                                  << u"MandateDateEditHint"_qs << u"kein Datum (TT.MM.JJJJ)"_qs
+                                                  << Tone::Bad;
+    QTest::newRow("date of signature in the future")
+        << 5 << QStringList{u"MandateDateEdit"_qs, QDate::currentDate().addDays(1).toString(u"dd.MM.yyyy"_qs)}
+        << u"MandateDateEditHint"_qs << u"liegt in der Zukunft"_qs << Tone::Bad;
+    QTest::newRow("creditor IBAN valid") << 1 << QStringList{u"CreditorIbanEdit"_qs, u"DE12 5001 0517 0648 4898 90"_qs}
+                                         << u"CreditorIbanEditHint"_qs << u"IBAN gültig"_qs << Tone::Good;
+    QTest::newRow("creditor IBAN too short") << 1 << QStringList{u"CreditorIbanEdit"_qs, u"DE1250010517"_qs}
+                                             << u"CreditorIbanEditHint"_qs << u"Länge für DE: 22 Zeichen"_qs
+                                             << Tone::Bad;
+    QTest::newRow("creditor id valid") << 1 << QStringList{u"CreditorIdEdit"_qs, u"DE98ZZZ09999999999"_qs}
+                                       << u"CreditorIdEditHint"_qs << u"Gläubiger-Identifikationsnummer gültig"_qs
+                                       << Tone::Good;
+    QTest::newRow("creditor id with a business code, small letters")
+        << 1 << QStringList{u"CreditorIdEdit"_qs, u"de98abc09999999999"_qs} << u"CreditorIdEditHint"_qs
+        << u"Gläubiger-Identifikationsnummer gültig"_qs << Tone::Good;
+    QTest::newRow("creditor id wrong check digits") << 1 << QStringList{u"CreditorIdEdit"_qs, u"DE97ZZZ09999999999"_qs}
+                                                    << u"CreditorIdEditHint"_qs << u"Prüfziffer falsch"_qs
+                                                    << Tone::Bad;
+    QTest::newRow("creditor id wrong country") << 1 << QStringList{u"CreditorIdEdit"_qs, u"US98ZZZ09999999999"_qs}
+                                               << u"CreditorIdEditHint"_qs
+                                               << u"Land „US“ gehört nicht zum SEPA-Raum"_qs << Tone::Bad;
+    QTest::newRow("creditor id letters in the number")
+        << 1 << QStringList{u"CreditorIdEdit"_qs, u"DE98ZZZ0999999999A"_qs} << u"CreditorIdEditHint"_qs
+        << u"Stelle 18 muss eine Ziffer sein"_qs << Tone::Bad;
+    QTest::newRow("creditor id too short") << 1 << QStringList{u"CreditorIdEdit"_qs, u"DE98ZZZ0999"_qs}
+                                           << u"CreditorIdEditHint"_qs << u"Länge für DE: 18 Zeichen"_qs << Tone::Bad;
 }
 
 // The hint beside a field says what the check makes of what was typed, in

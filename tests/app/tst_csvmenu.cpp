@@ -67,6 +67,12 @@ QStringList rowTexts(const QTableWidget *table, int row)
     return texts;
 }
 
+// A SEPA direct debit with a debtor, an IBAN, a purpose line and its mandate.
+std::vector<std::string> sepaDebitRecord(const std::string &name, const std::string &iban, const std::string &purpose)
+{
+    return {name, iban, "", "1,00", purpose, "", "M-" + name, "07.03.2011", "RCUR"};
+}
+
 } // namespace
 
 class TestCsvMenu : public QObject {
@@ -145,6 +151,10 @@ void TestCsvMenu::entriesOfTheFileMenu_data()
                                              << u"CSV Export für Tabellenkalkulation..."_qs << true;
     QTest::newRow("domestic spreadsheet export") << u"CSVTabellenkalkulationalt1"_qs
                                                  << u"CSV Export für Tabellenkalkulation..."_qs << true;
+    QTest::newRow("SEPA direct debit export") << u"CSVExportLastschriften1"_qs
+                                              << u"CSV Export SEPA-Lastschriften..."_qs << true;
+    QTest::newRow("SEPA direct debit import") << u"CSVImportLastschriften1"_qs
+                                              << u"CSV Import SEPA-Lastschriften..."_qs << false;
 }
 
 // Each entry sits in "Datei" and shows the save dialog (".csv", asks before
@@ -204,6 +214,15 @@ void TestCsvMenu::exportWritesTheListInDisplayedOrder_data()
                                         "\"a\\r\\nb\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
                                         "\"Alpha\";\"DE02100100100006820101\";\"\";\"\";\"EUR\";\"\";"
                                         "\"Miete \"\"Mai\"\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+    // Zahlungspflichtiger; IBAN; BIC; Betrag; Verwendung; Verwendung2;
+    // Mandatsreferenz; Mandatsdatum; Sequenz.
+    QTest::newRow("SEPA direct debit") << Kind::SepaDebit << u"CSVExportLastschriften1"_qs
+                          << QByteArray("\"Zeta\";\"AT611904300234573201\";\"\";\"1,00\";\"x;y\";\"\";\"M-Zeta\";"
+                                        "\"07.03.2011\";\"RCUR\"\r\n"
+                                        "\"Mitte\";\"DE12500105170648489890\";\"\";\"1,00\";\"a\\r\\nb\";\"\";\"M-Mitte\";"
+                                        "\"07.03.2011\";\"RCUR\"\r\n"
+                                        "\"Alpha\";\"DE02100100100006820101\";\"\";\"1,00\";\"Miete \"\"Mai\"\"\";\"\";"
+                                        "\"M-Alpha\";\"07.03.2011\";\"RCUR\"\r\n");
     QTest::newRow("domestic") << Kind::Domestic << u"CSVExportalteberweisungen1"_qs
                               << QByteArray("\"Zeta\";\"3\";\"\";\"\";\"EUR\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
                                             "\"Mitte\";\"2\";\"\";\"\";\"EUR\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n"
@@ -220,6 +239,11 @@ void TestCsvMenu::exportWritesTheListInDisplayedOrder()
                         {sepaRecord("Zeta", "AT611904300234573201", "x;y"),
                          sepaRecord("Alpha", "DE02100100100006820101", "Miete \"Mai\""),
                          sepaRecord("Mitte", "DE12500105170648489890", "a\r\nb")});
+    else if (kind == Kind::SepaDebit)
+        writeRecordFile(*m_sandbox, kind,
+                        {sepaDebitRecord("Zeta", "AT611904300234573201", "x;y"),
+                         sepaDebitRecord("Alpha", "DE02100100100006820101", "Miete \"Mai\""),
+                         sepaDebitRecord("Mitte", "DE12500105170648489890", "a\r\nb")});
     else
         writeRecordFile(*m_sandbox, kind, {domesticRecord("Zeta", "3"), domesticRecord("Alpha", "1"),
                                            domesticRecord("Mitte", "2")});
@@ -286,6 +310,11 @@ void TestCsvMenu::importAppendsAndSavesTheRecordFile_data()
                           << QStringList{u"DE1"_qs, u"DE89370400440532013000"_qs, u"12345"_qs, u"X"_qs};
     QTest::newRow("domestic") << Kind::Domestic << u"CSVImportalteberweisungen1"_qs << lines << names
                               << QStringList{u"DE1"_qs, u"DE89370400440532013000"_qs, u"12345"_qs, u"X"_qs};
+    // The debtor takes 70 characters: the long name stays whole.
+    QTest::newRow("SEPA direct debit")
+        << Kind::SepaDebit << u"CSVImportLastschriften1"_qs << lines
+        << QStringList{u"Alt"_qs, u"Neu 1"_qs, u"Neu 2"_qs, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ123"_qs}
+        << QStringList{u"DE1"_qs, u"DE89370400440532013000"_qs, u"12345"_qs, u"X"_qs};
 }
 
 void TestCsvMenu::importAppendsAndSavesTheRecordFile()
@@ -296,7 +325,9 @@ void TestCsvMenu::importAppendsAndSavesTheRecordFile()
     QFETCH(QStringList, names);
     QFETCH(QStringList, seconds);
     writeRecordFile(*m_sandbox, kind,
-                    kind == Kind::Sepa ? RecordTexts{sepaRecord("Alt", "DE1", "")} : RecordTexts{domesticRecord("Alt", "DE1")});
+                    kind == Kind::Sepa        ? RecordTexts{sepaRecord("Alt", "DE1", "")}
+                    : kind == Kind::SepaDebit ? RecordTexts{{"Alt", "DE1"}}
+                                              : RecordTexts{domesticRecord("Alt", "DE1")});
     start();
     const QString source = m_sandbox->path(u"import.csv"_qs);
     m_sandbox->write(source, file.toStdString());

@@ -259,7 +259,7 @@ void TestDataFolder::recordFileThatCannotBeReadKeepsItsListReadOnly()
         QVERIFY(!p.form().hasUnsavedRecords());
     }
     QVERIFY(QFileInfo(m_sandbox->dataFolder() + kSepaName).isDir());
-    QCOMPARE(entriesOf(m_sandbox->dataFolder()), u"personen21neu.dat personen22neu.dat personen23neu.dat"_qs);
+    QCOMPARE(entriesOf(m_sandbox->dataFolder()), u"personen21neu.dat personen22neu.dat personen23neu.dat personen24neu.dat"_qs);
 }
 
 // A data folder whose name is not UTF-8 (a Latin-1 "ä", the single byte

@@ -60,7 +60,7 @@ void TestMainForm::captionAndTabs()
     auto *tabs = form()->findChild<QTabWidget *>(u"PageControl1"_qs);
     QVERIFY(tabs);
     const QStringList expected{u"Ausfüllen"_qs, u"Einstellungen"_qs, u"Sepa/Euro Überweisung"_qs,
-                               u"Lastschrift"_qs, u"Hintergrund/Formular Scan"_qs};
+                               u"Lastschrift"_qs, u"Hintergrund/Formular Scan"_qs, u"SEPA-Lastschrift"_qs};
     QStringList actual;
     for (int i = 0; i < tabs->count(); ++i)
         actual << tabs->tabText(i);

@@ -341,7 +341,7 @@ void TestPrinterChoice::unwritableFileStillWritesRecordFiles()
     printDialog([](QPrinter &p) { p.setPageOrientation(QPageLayout::Landscape); });
     FolderLog log(m_sandbox->dataFolder());
     m_windows.reset();
-    QCOMPARE(log.writes(), (QStringList{kDomesticName, kSepaName, kDebitName}));
+    QCOMPARE(log.writes(), (QStringList{kDomesticName, kSepaName, kDebitName, kSepaDebitName}));
     QCOMPARE(readAll(m_sandbox->configHome() + u"/Kestrova"_qs), QByteArray("kein Ordner"));
 }
 

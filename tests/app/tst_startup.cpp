@@ -102,7 +102,7 @@ QList<int> widthsOf(const QTreeView *list)
     return widths;
 }
 
-const QStringList kAllThree{kDomesticName, kSepaName, kDebitName};
+const QStringList kAllFour{kDomesticName, kSepaName, kDebitName, kSepaDebitName};
 
 } // namespace
 
@@ -211,7 +211,7 @@ void TestStartup::rebuildAtStartWritesShortFilesBackWhole()
     QVERIFY(log.ok());
     start(m_sandbox->optionsWithDataFolder()).show();
 
-    QCOMPARE(withoutLockFile(log.writes()), kAllThree);
+    QCOMPARE(withoutLockFile(log.writes()), (QStringList{kDomesticName, kSepaName, kDebitName}));
     QCOMPARE(QFileInfo(inData(kDomesticName)).size(), 352 + 259);
     QCOMPARE(QFileInfo(inData(kSepaName)).size(), 848);
     QCOMPARE(QFileInfo(inData(kDebitName)).size(), 320 + 259);
@@ -388,7 +388,7 @@ void TestStartup::okWritesEachRecordFileOnceInOrder()
     QVERIFY(form().close());
     QVERIFY(log.writes().isEmpty()); // the files are written when the window goes
     m_windows.reset();
-    QCOMPARE(withoutLockFile(log.writes()), kAllThree);
+    QCOMPARE(withoutLockFile(log.writes()), kAllFour);
 
     const QByteArray file = readAll(inData(kDomesticName));
     QCOMPARE(file.size(), 352 + 259);
@@ -418,7 +418,7 @@ void TestStartup::quitAfterShowClosesWithoutAsking()
 
     FolderLog log(m_sandbox->dataFolder());
     m_windows.reset();
-    QCOMPARE(withoutLockFile(log.writes()), kAllThree);
+    QCOMPARE(withoutLockFile(log.writes()), kAllFour);
 }
 
 // A window destroyed while it is shown hides its lists on the way, and they
