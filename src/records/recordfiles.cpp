@@ -421,7 +421,7 @@ private:
     std::size_t m_size = 0;
 };
 
-LoadResult parseDomesticFrom(Reader &in, DomesticFile &into)
+LoadResult parseFrom(Reader &in, DomesticFile &into)
 {
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
@@ -437,7 +437,7 @@ LoadResult parseDomesticFrom(Reader &in, DomesticFile &into)
     return finish(in);
 }
 
-LoadResult parseDebitFrom(Reader &in, DebitFile &into)
+LoadResult parseFrom(Reader &in, DebitFile &into)
 {
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
@@ -450,7 +450,7 @@ LoadResult parseDebitFrom(Reader &in, DebitFile &into)
     return finish(in);
 }
 
-LoadResult parseSepaFrom(Reader &in, SepaFile &into)
+LoadResult parseFrom(Reader &in, SepaFile &into)
 {
     if (!magicMatches(in))
         return {LoadStatus::WrongMagic, {}};
@@ -475,7 +475,7 @@ LoadResult parseSepaFrom(Reader &in, SepaFile &into)
     return finish(in);
 }
 
-LoadResult parseSepaDebitFrom(Reader &in, SepaDebitFile &into)
+LoadResult parseFrom(Reader &in, SepaDebitFile &into)
 {
     std::int32_t magic = 0;
     if (!in.int32(magic, "Kennung") || magic != kSepaDebitFileMagic)
@@ -499,41 +499,25 @@ LoadResult parseSepaDebitFrom(Reader &in, SepaDebitFile &into)
 
 } // namespace
 
-LoadResult parseSepaDebit(std::string_view bytes, SepaDebitFile &into)
-{
-    Reader in(bytes);
-    return parseSepaDebitFrom(in, into);
-}
-
-LoadResult parseDomestic(std::string_view bytes, DomesticFile &into)
-{
-    Reader in(bytes);
-    return parseDomesticFrom(in, into);
-}
-
-LoadResult parseDebit(std::string_view bytes, DebitFile &into)
-{
-    Reader in(bytes);
-    return parseDebitFrom(in, into);
-}
-
-LoadResult parseSepa(std::string_view bytes, SepaFile &into)
-{
-    Reader in(bytes);
-    return parseSepaFrom(in, into);
-}
-
 namespace {
 
 // The items of each file in their order on disk, into a Writer or a
 // HashWriter.
+// The items that open the domestic and the debit file: magic, count,
+// records and the reserved block.
 template <class Out>
-void writeDomestic(Out &out, const DomesticFile &file)
+void writeTransferHead(Out &out, const TransferFile &file)
 {
     out.int32(kRecordFileMagic);
     out.int32(std::int32_t(file.records.size()));
     out.recordsOf(file.records);
     out.bytes(file.reserved.data(), file.reserved.size());
+}
+
+template <class Out>
+void writeItems(Out &out, const DomesticFile &file)
+{
+    writeTransferHead(out, file);
     out.float64(file.form1Y);
     out.float64(file.form2Y);
     out.columnWidths(file.columnWidths);
@@ -543,18 +527,15 @@ void writeDomestic(Out &out, const DomesticFile &file)
 }
 
 template <class Out>
-void writeDebit(Out &out, const DebitFile &file)
+void writeItems(Out &out, const DebitFile &file)
 {
-    out.int32(kRecordFileMagic);
-    out.int32(std::int32_t(file.records.size()));
-    out.recordsOf(file.records);
-    out.bytes(file.reserved.data(), file.reserved.size());
+    writeTransferHead(out, file);
     out.columnWidths(file.columnWidths);
     out.offsets(file.offsets);
 }
 
 template <class Out>
-void writeSepa(Out &out, const SepaFile &file)
+void writeItems(Out &out, const SepaFile &file)
 {
     const auto count = std::int32_t(file.records.size());
     out.int32(kRecordFileMagic);
@@ -569,7 +550,7 @@ void writeSepa(Out &out, const SepaFile &file)
 }
 
 template <class Out>
-void writeSepaDebit(Out &out, const SepaDebitFile &file)
+void writeItems(Out &out, const SepaDebitFile &file)
 {
     out.int32(kSepaDebitFileMagic);
     out.int32(kSepaDebitFileVersion);
@@ -578,35 +559,50 @@ void writeSepaDebit(Out &out, const SepaDebitFile &file)
     out.columnWidths(file.columnWidths);
 }
 
+
+// The bytes of each kind of file besides its records.
+constexpr qint64 fixedBytesOf(const DomesticFile *) { return kDomesticFixedBytes; }
+constexpr qint64 fixedBytesOf(const DebitFile *) { return kDebitFixedBytes; }
+constexpr qint64 fixedBytesOf(const SepaFile *) { return kSepaFixedBytes; }
+constexpr qint64 fixedBytesOf(const SepaDebitFile *) { return kSepaDebitFixedBytes; }
+
+template <class File>
+using RecordOf = typename decltype(File::records)::value_type;
+
+template <class File>
+LoadResult parseBytes(std::string_view bytes, File &into)
+{
+    Reader in(bytes);
+    return parseFrom(in, into);
+}
+
+template <class File>
+QByteArray imageOf(const File &file)
+{
+    Writer out(std::size_t(fixedBytesOf(&file)) + sizeof(RecordOf<File>) * file.records.size());
+    writeItems(out, file);
+    return out.take();
+}
+
+// The largest file of a kind: its fixed part and the most records a list
+// may hold.
+template <class File>
+qint64 limitOf()
+{
+    return files::maxRecordFileBytes(fixedBytesOf(static_cast<const File *>(nullptr)), sizeof(RecordOf<File>));
+}
+
 } // namespace
 
-QByteArray serialize(const SepaDebitFile &file)
-{
-    Writer out(std::size_t(kSepaDebitFixedBytes) + sizeof(TSepaDebitRecord) * file.records.size());
-    writeSepaDebit(out, file);
-    return out.take();
-}
+LoadResult parseDomestic(std::string_view bytes, DomesticFile &into) { return parseBytes(bytes, into); }
+LoadResult parseSepa(std::string_view bytes, SepaFile &into) { return parseBytes(bytes, into); }
+LoadResult parseDebit(std::string_view bytes, DebitFile &into) { return parseBytes(bytes, into); }
+LoadResult parseSepaDebit(std::string_view bytes, SepaDebitFile &into) { return parseBytes(bytes, into); }
 
-QByteArray serialize(const DomesticFile &file)
-{
-    Writer out(kDomesticFixedBytes + sizeof(TTransferRecord) * file.records.size());
-    writeDomestic(out, file);
-    return out.take();
-}
-
-QByteArray serializeDebit(const DebitFile &file)
-{
-    Writer out(kDebitFixedBytes + sizeof(TTransferRecord) * file.records.size());
-    writeDebit(out, file);
-    return out.take();
-}
-
-QByteArray serialize(const SepaFile &file)
-{
-    Writer out(kSepaFixedBytes + sizeof(TSepaRecord) * file.records.size());
-    writeSepa(out, file);
-    return out.take();
-}
+QByteArray serialize(const DomesticFile &file) { return imageOf(file); }
+QByteArray serialize(const SepaFile &file) { return imageOf(file); }
+QByteArray serializeDebit(const DebitFile &file) { return imageOf(file); }
+QByteArray serialize(const SepaDebitFile &file) { return imageOf(file); }
 
 SaveResult writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
@@ -696,9 +692,11 @@ std::optional<RecordFile::Identity> RecordFile::writtenIdentity(qint64 size) con
 
 RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
 
-template <class File, class Parse>
-LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
+template <class File>
+LoadResult RecordFile::loadWith(File &into)
 {
+    const qint64 limit = limitOf<File>();
+    const auto parse = [](Reader &in, File &to) { return parseFrom(in, to); };
     // Read, not mapped: a file cut short meanwhile gives fewer bytes (and a
     // message as damaged), never a fault. A regular file is read straight
     // into the lists, without an image of it beside them.
@@ -751,21 +749,10 @@ LoadResult RecordFile::loadWith(File &into, Parse parse, qint64 limit)
     return result;
 }
 
-namespace {
-
-// The largest file of each kind: its fixed part and the most records a
-// list may hold.
-qint64 domesticLimit() { return files::maxRecordFileBytes(kDomesticFixedBytes, sizeof(TTransferRecord)); }
-qint64 sepaLimit() { return files::maxRecordFileBytes(kSepaFixedBytes, sizeof(TSepaRecord)); }
-qint64 debitLimit() { return files::maxRecordFileBytes(kDebitFixedBytes, sizeof(TTransferRecord)); }
-qint64 sepaDebitLimit() { return files::maxRecordFileBytes(kSepaDebitFixedBytes, sizeof(TSepaDebitRecord)); }
-
-} // namespace
-
-LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into, parseDomesticFrom, domesticLimit()); }
-LoadResult RecordFile::load(SepaFile &into) { return loadWith(into, parseSepaFrom, sepaLimit()); }
-LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into, parseDebitFrom, debitLimit()); }
-LoadResult RecordFile::load(SepaDebitFile &into) { return loadWith(into, parseSepaDebitFrom, sepaDebitLimit()); }
+LoadResult RecordFile::load(DomesticFile &into) { return loadWith(into); }
+LoadResult RecordFile::load(SepaFile &into) { return loadWith(into); }
+LoadResult RecordFile::loadDebit(DebitFile &into) { return loadWith(into); }
+LoadResult RecordFile::load(SepaDebitFile &into) { return loadWith(into); }
 
 namespace {
 
@@ -939,22 +926,12 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<voi
 namespace {
 
 // What a file of these contents would hold, without building it.
-template <class File, class Write>
-std::pair<std::uint64_t, std::size_t> hashOf(const File &file, Write write)
+template <class File>
+std::pair<std::uint64_t, std::size_t> hashOf(const File &file)
 {
     HashWriter out;
-    write(out, file);
+    writeItems(out, file);
     return {out.hash(), out.size()};
-}
-
-// Writes the file's items to a new file, piece by piece.
-template <class File, class Write>
-std::function<void(files::SafeWrite &)> writerOf(const File &file, Write write)
-{
-    return [&file, write](files::SafeWrite &to) {
-        FileWriter out(to);
-        write(out, file);
-    };
 }
 
 } // namespace
@@ -965,28 +942,20 @@ RecordFile::DiskState RecordFile::DiskState::of(const std::pair<std::uint64_t, s
 }
 
 // A save without a load before it reads the file on disk with the same
-// limit as a load.
-SaveResult RecordFile::save(const DomesticFile &file)
+// limit as a load. The records go to the new file straight from the list.
+template <class File>
+SaveResult RecordFile::saveWith(const File &file)
 {
-    m_limit = domesticLimit();
-    return saveImage(DiskState::of(hashOf(file, writeDomestic<HashWriter>)),
-                     writerOf(file, writeDomestic<FileWriter>));
+    m_limit = limitOf<File>();
+    return saveImage(DiskState::of(hashOf(file)), [&file](files::SafeWrite &to) {
+        FileWriter out(to);
+        writeItems(out, file);
+    });
 }
-SaveResult RecordFile::save(const SepaFile &file)
-{
-    m_limit = sepaLimit();
-    return saveImage(DiskState::of(hashOf(file, writeSepa<HashWriter>)), writerOf(file, writeSepa<FileWriter>));
-}
-SaveResult RecordFile::saveDebit(const DebitFile &file)
-{
-    m_limit = debitLimit();
-    return saveImage(DiskState::of(hashOf(file, writeDebit<HashWriter>)), writerOf(file, writeDebit<FileWriter>));
-}
-SaveResult RecordFile::save(const SepaDebitFile &file)
-{
-    m_limit = sepaDebitLimit();
-    return saveImage(DiskState::of(hashOf(file, writeSepaDebit<HashWriter>)),
-                     writerOf(file, writeSepaDebit<FileWriter>));
-}
+
+SaveResult RecordFile::save(const DomesticFile &file) { return saveWith(file); }
+SaveResult RecordFile::save(const SepaFile &file) { return saveWith(file); }
+SaveResult RecordFile::saveDebit(const DebitFile &file) { return saveWith(file); }
+SaveResult RecordFile::save(const SepaDebitFile &file) { return saveWith(file); }
 
 } // namespace records

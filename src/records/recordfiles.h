@@ -195,8 +195,10 @@ public:
     bool unreadable() const { return m_unreadable; }
 
 private:
-    template <class File, class Parse>
-    LoadResult loadWith(File &into, Parse parse, qint64 limit);
+    template <class File>
+    LoadResult loadWith(File &into);
+    template <class File>
+    SaveResult saveWith(const File &file);
     struct DiskState;
     // Saves a file whose bytes have the state `state`; `write` writes them
     // to the new file when they must be written.

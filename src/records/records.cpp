@@ -1,63 +1,50 @@
 #include "records.h"
 
+#include <cstddef>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace records {
 namespace {
 
-// Applies `fn` to the field at `index` of a record, in record order.
+// The fields of a record in record order.
+template <class Record>
+auto fieldsOf(Record &r)
+{
+    using Plain = std::remove_const_t<Record>;
+    if constexpr (std::is_same_v<Plain, TTransferRecord>)
+        return std::tie(r.Empf, r.Konto, r.BLZ, r.Kredit, r.Waehr, r.Preis, r.Zweck1, r.Zweck2, r.Auftrag, r.Konto2,
+                        r.BLZ2, r.Kredit2, r.Datum);
+    else if constexpr (std::is_same_v<Plain, TSepaRecord>)
+        return std::tie(r.Empf, r.IBAN, r.BIC, r.Kredit, r.Waehr, r.Preis, r.Zweck1, r.Zweck2, r.Auftrag, r.Konto2,
+                        r.BLZ2, r.Kredit2, r.Datum, r.Laendercode, r.Pruefziffer, r.BIC2);
+    else
+        return std::tie(r.Empf, r.IBAN, r.BIC, r.Preis, r.Zweck1, r.Zweck2, r.Mandat, r.MandatDatum, r.Sequenz);
+}
+
+template <class Fields, class Fn, std::size_t... I>
+auto withFieldAt(const Fields &fields, int index, Fn fn, std::index_sequence<I...>)
+{
+    using Result = decltype(fn(std::get<0>(fields)));
+    if constexpr (std::is_void_v<Result>) {
+        (void)((index == int(I) && (fn(std::get<I>(fields)), true)) || ...);
+    } else {
+        Result result{};
+        (void)((index == int(I) && (result = fn(std::get<I>(fields)), true)) || ...);
+        return result;
+    }
+}
+
+// Applies `fn` to the field at `index` of a record, in record order; a
+// position outside the record gives what `fn` gives by default and does
+// nothing.
 template <class Record, class Fn>
 auto withField(Record &r, int index, Fn fn)
 {
-    if constexpr (std::is_same_v<std::remove_const_t<Record>, TTransferRecord>) {
-        switch (index) {
-        case 0: return fn(r.Empf);
-        case 1: return fn(r.Konto);
-        case 2: return fn(r.BLZ);
-        case 3: return fn(r.Kredit);
-        case 4: return fn(r.Waehr);
-        case 5: return fn(r.Preis);
-        case 6: return fn(r.Zweck1);
-        case 7: return fn(r.Zweck2);
-        case 8: return fn(r.Auftrag);
-        case 9: return fn(r.Konto2);
-        case 10: return fn(r.BLZ2);
-        case 11: return fn(r.Kredit2);
-        case 12: return fn(r.Datum);
-        }
-    } else if constexpr (std::is_same_v<std::remove_const_t<Record>, TSepaDebitRecord>) {
-        switch (index) {
-        case 0: return fn(r.Empf);
-        case 1: return fn(r.IBAN);
-        case 2: return fn(r.BIC);
-        case 3: return fn(r.Preis);
-        case 4: return fn(r.Zweck1);
-        case 5: return fn(r.Zweck2);
-        case 6: return fn(r.Mandat);
-        case 7: return fn(r.MandatDatum);
-        case 8: return fn(r.Sequenz);
-        }
-    } else {
-        switch (index) {
-        case 0: return fn(r.Empf);
-        case 1: return fn(r.IBAN);
-        case 2: return fn(r.BIC);
-        case 3: return fn(r.Kredit);
-        case 4: return fn(r.Waehr);
-        case 5: return fn(r.Preis);
-        case 6: return fn(r.Zweck1);
-        case 7: return fn(r.Zweck2);
-        case 8: return fn(r.Auftrag);
-        case 9: return fn(r.Konto2);
-        case 10: return fn(r.BLZ2);
-        case 11: return fn(r.Kredit2);
-        case 12: return fn(r.Datum);
-        case 13: return fn(r.Laendercode);
-        case 14: return fn(r.Pruefziffer);
-        case 15: return fn(r.BIC2);
-        }
-    }
-    return decltype(fn(r.Empf))();
+    const auto fields = fieldsOf(r);
+    static_assert(std::tuple_size_v<decltype(fields)> == std::remove_const_t<Record>::fieldCount);
+    return withFieldAt(fields, index, fn, std::make_index_sequence<std::tuple_size_v<decltype(fields)>>());
 }
 
 } // namespace
