@@ -5,6 +5,7 @@
 // (tmainform_print.cpp). The rules of the code are the core's (girocode.h).
 #include "tmainform.h"
 #include "guarded.h"
+#include "layoutrow.h"
 #include "storedoptions.h"
 
 #include "printjournal.h"
@@ -22,22 +23,6 @@
 #include <QStyle>
 
 namespace app {
-namespace {
-
-// The box layout below `layout` that holds `widget`, or null.
-QBoxLayout *rowOf(QLayout *layout, QWidget *widget)
-{
-    if (!layout)
-        return nullptr;
-    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *found = rowOf(layout->itemAt(i)->layout(), widget))
-            return found;
-    return nullptr;
-}
-
-} // namespace
 
 void TMainForm::buildGiroCode()
 {

@@ -3,6 +3,7 @@
 // before printing again counts it (journal::PrintedIndex), at any time.
 #include "tmainform.h"
 #include "guarded.h"
+#include "layoutrow.h"
 #include "tmainform_kinds.h"
 #include "tmainform_records.h"
 
@@ -22,23 +23,6 @@
 #include <QTreeView>
 
 namespace app {
-namespace {
-
-// The box layout below `root` that holds `widget`, or null.
-QBoxLayout *layoutHolding(QLayout *root, QWidget *widget)
-{
-    if (!root)
-        return nullptr;
-    if (root->indexOf(widget) >= 0)
-        return qobject_cast<QBoxLayout *>(root);
-    for (int i = 0; i < root->count(); ++i)
-        if (QBoxLayout *found = layoutHolding(root->itemAt(i)->layout(), widget))
-            return found;
-    return nullptr;
-}
-
-} // namespace
-
 void TMainForm::buildPrintedMarks()
 {
     const auto transfer = [this](const std::vector<records::TTransferRecord> &list, journal::RecordKind kind) {
@@ -76,7 +60,7 @@ void TMainForm::buildPrintedMarks()
         UnprintedMarkBtn[i]->setObjectName(QLatin1String(lists[i].name));
         UnprintedMarkBtn[i]->setToolTip(
             QStringLiteral("Die Datensätze markieren, die laut Druckprotokoll noch nie gedruckt wurden"));
-        if (QBoxLayout *commands = layoutHolding(beside->parentWidget()->layout(), beside))
+        if (QBoxLayout *commands = rowOf(beside->parentWidget()->layout(), beside))
             commands->insertWidget(commands->indexOf(beside) + 1, UnprintedMarkBtn[i]);
         connect(UnprintedMarkBtn[i], &QPushButton::clicked, this, guarded(this, lists[i].click));
     }
