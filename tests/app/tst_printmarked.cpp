@@ -491,7 +491,8 @@ void PrintMarked::firstFormOnTheSheet()
     batch.print.pdf = out.filePath(u"einzeln.pdf"_qs);
     p.click("PrintBtn");
     QCOMPARE(batch.texts, QStringList{}); // one form a sheet: nothing asked
-    const windowprint::Word *alone = windowprint::findWord(windowprint::wordsOf(batch.print.pdf), payees[0]);
+    const std::vector<windowprint::Word> single = windowprint::wordsOf(batch.print.pdf);
+    const windowprint::Word *alone = windowprint::findWord(single, payees[0]);
     QVERIFY(alone);
     const double slotOneY = alone->y;
 
