@@ -50,16 +50,6 @@ struct FakePrinters {
     }
 };
 
-Correction correctionOf(double dx, double dy, double sx, double sy, double rot)
-{
-    Correction c;
-    c.offsetX = dx;
-    c.offsetY = dy;
-    c.scaleX = sx;
-    c.scaleY = sy;
-    c.rotation = rot;
-    return c;
-}
 
 QString describe(const std::optional<Correction> &c)
 {
@@ -152,16 +142,6 @@ bool writeScan(const QString &path, const print::PrinterError &error, const Corr
     return scan.save(path, "PNG");
 }
 
-print::PrinterError errorOf(double dx, double dy, double sx, double sy, double rot)
-{
-    print::PrinterError e;
-    e.offsetX = dx;
-    e.offsetY = dy;
-    e.scaleX = sx;
-    e.scaleY = sy;
-    e.rotation = rot;
-    return e;
-}
 
 } // namespace
 
@@ -236,7 +216,7 @@ void PrinterCorrection::cleanup()
 // removes a printer's value. The fields' units: 0.1 mm, 0.1 ‰, 0.01°.
 void PrinterCorrection::editedResetAndKeptByQueueName()
 {
-    keep(u"Keller"_qs, correctionOf(1, 2, 1.001, 0.999, 0.1));
+    keep(u"Keller"_qs, Correction{1, 2, 1.001, 0.999, 0.1});
     CorrectionUser user;
     user.act = [](app::TPrinterCorrectionForm &d) {
         setField(d, "OffsetXEd", 2.3);
@@ -257,7 +237,7 @@ void PrinterCorrection::editedResetAndKeptByQueueName()
     QCOMPARE(user.fieldsShown, (std::vector<double>{0, 0, 0, 0, 0}));
     QVERIFY(m_questions.empty());
     const std::optional<Correction> buero = kept(u"Buero"_qs);
-    QVERIFY2(buero && apart(*buero, correctionOf(2.3, -1.7, 1.005, 0.9995, 0.4)) < 1e-9, qPrintable(describe(buero)));
+    QVERIFY2((buero && apart(*buero, Correction{2.3, -1.7, 1.005, 0.9995, 0.4}) < 1e-9), qPrintable(describe(buero)));
     QVERIFY2(!kept(u"Keller"_qs), qPrintable(describe(kept(u"Keller"_qs))));
     const std::optional<Correction> pdf = kept(QString::fromUtf16(print::kPdfOutput));
     QVERIFY2(pdf && std::abs(std::abs(pdf->offsetX - 0.55) - 0.05) < 1e-9, qPrintable(describe(pdf)));
@@ -271,7 +251,7 @@ void PrinterCorrection::editedResetAndKeptByQueueName()
 
 void PrinterCorrection::cancelKeepsNothing()
 {
-    keep(u"Buero"_qs, correctionOf(1, 2, 1, 1, 0));
+    keep(u"Buero"_qs, Correction{1, 2, 1, 1, 0});
     CorrectionUser user;
     user.ok = false;
     user.act = [](app::TPrinterCorrectionForm &d) {
@@ -281,7 +261,7 @@ void PrinterCorrection::cancelKeepsNothing()
     };
     openDialog(user);
     QCOMPARE(user.fieldsShown, (std::vector<double>{1, 2, 0, 0, 0}));
-    QVERIFY(kept(u"Buero"_qs) == correctionOf(1, 2, 1, 1, 0));
+    QVERIFY((kept(u"Buero"_qs) == Correction{1, 2, 1, 1, 0}));
     QVERIFY(!kept(u"Keller"_qs));
 }
 
@@ -350,10 +330,10 @@ void PrinterCorrection::scanGivesTheCorrectionThatUndoesTheError_data()
     QTest::addColumn<Correction>("printedWith");
     QTest::addColumn<bool>("withResolution");
     // the printer's error: dx, dy in mm, sx, sy, rot in degrees clockwise
-    QTest::newRow("resolution from the file") << errorOf(2.3, -1.7, 1.005, 1.005, 0.4) << Correction{} << true;
-    QTest::newRow("resolution typed") << errorOf(-5, 4.5, 0.99, 1.01, -1) << Correction{} << false;
+    QTest::newRow("resolution from the file") << print::PrinterError{2.3, -1.7, 1.005, 1.005, 0.4} << Correction{} << true;
+    QTest::newRow("resolution typed") << print::PrinterError{-5, 4.5, 0.99, 1.01, -1} << Correction{} << false;
     QTest::newRow("printed with a kept correction")
-        << errorOf(1.2, 0.8, 1.002, 0.998, 0.25) << correctionOf(-0.5, 0.3, 1.001, 1.0, 0.05) << true;
+        << print::PrinterError{1.2, 0.8, 1.002, 0.998, 0.25} << Correction{-0.5, 0.3, 1.001, 1.0, 0.05} << true;
 }
 
 // The scan of a sheet misprinted by a known error: the result dialog shows
@@ -443,7 +423,7 @@ void PrinterCorrection::scanWithoutMarksSaysWhatWasFound()
 void PrinterCorrection::resultNotTakenKeepsNothing()
 {
     const QString scan = sandbox().path(u"scan.png"_qs);
-    QVERIFY(writeScan(scan, errorOf(1, 1, 1, 1, 0), Correction{}, true));
+    QVERIFY((writeScan(scan, print::PrinterError{1, 1, 1, 1, 0}, Correction{}, true)));
     apptest::FileAnswer file(scan);
     int results = 0;
     std::vector<double> after;
@@ -485,7 +465,7 @@ void PrinterCorrection::threeLengthsByHand()
     const std::optional<Correction> buero = kept(u"Buero"_qs);
     QVERIFY(buero);
     // lengths read to 0.1 mm: within what that leaves over 186 mm
-    QVERIFY2(apart(*buero, print::undoing(errorOf(2.3, -1.7, 1, 1, 0.4))) < 0.25, qPrintable(describe(buero)));
+    QVERIFY2(apart(*buero, print::undoing(print::PrinterError{2.3, -1.7, 1, 1, 0.4})) < 0.25, qPrintable(describe(buero)));
     QCOMPARE(buero->scaleX, 1.0);
 
     // lengths that give no turn of at most 5°: a message, nothing kept
