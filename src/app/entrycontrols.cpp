@@ -532,6 +532,7 @@ void buildSepaDebitScreen(QWidget *area, EntryControls &c)
     makeControls(area, c,
                  {{Kind::New, &C::SepaDebitNewBtn, "SepaDebitNewBtn"},
                   {Kind::Hint, &C::DebtorIbanEditHint, "DebtorIbanEditHint"},
+                  {Kind::Hint, &C::DebtorBicEditHint, "DebtorBicEditHint"},
                   {Kind::Hint, &C::MandateDateEditHint, "MandateDateEditHint"}});
 
     QVBoxLayout *layout = screenLayout(area);
@@ -539,16 +540,18 @@ void buildSepaDebitScreen(QWidget *area, EntryControls &c)
     form.field(QStringLiteral("Zahlungspflichtiger: Name, Vorname/Firma "), c.DebtorEdit, 0, 4, true).nextLine();
     form.field(QStringLiteral("IBAN des Zahlungspflichtigen"), c.DebtorIbanEdit, 0, 3)
         .hint(c.DebtorIbanEditHint)
-        .field(QStringLiteral("BIC (Swift-Code, freiwillig)"), c.DebtorBicEdit, 3, 1)
+        .field(QStringLiteral("BIC (freiwillig)"), c.DebtorBicEdit, 3, 1)
+        .hint(c.DebtorBicEditHint)
         .nextLine()
         .gap();
     form.field(kAmountCaption + QStringLiteral(" (EUR)"), c.DebitAmountEdit, 0, 1).nextLine().gap();
     form.field(QStringLiteral("Verwendungszweck"), c.DebitPurpose1Edit, 0, 4).nextLine();
     form.field(QStringLiteral("noch Verwendungszweck"), c.DebitPurpose2Edit, 0, 4).nextLine().gap();
     form.field(QStringLiteral("Mandatsreferenz"), c.MandateEdit, 0, 2, true)
-        .field(QStringLiteral("Datum der Unterschrift"), c.MandateDateEdit, 2, 1)
+        .field(QStringLiteral("Datum der Unterschrift"), c.MandateDateEdit, 2, 2)
         .hint(c.MandateDateEditHint)
-        .field(QStringLiteral("Lastschriftart"), c.SequenceBox, 3, 1);
+        .nextLine();
+    form.field(QStringLiteral("Lastschriftart"), c.SequenceBox, 0, 1);
     c.SepaDebitCommands = addCommands(layout, nullptr, {c.SepaDebitNewBtn});
 }
 

@@ -104,6 +104,7 @@ struct EntryControls {
     QComboBox *SequenceBox = nullptr;         // the captions, each with its code (FRST ...) as item data
     TBitBtnXP *SepaDebitNewBtn = nullptr;     // "&Neu"
     ui::HintLabel *DebtorIbanEditHint = nullptr;
+    ui::HintLabel *DebtorBicEditHint = nullptr;
     ui::HintLabel *MandateDateEditHint = nullptr;
     // The row of commands below the screen, "&Neu" on its right; further
     // commands go in before it.

@@ -568,6 +568,7 @@ private:
     ui::TextField *CreditorIdEdit = nullptr;
     ui::HintLabel *CreditorIbanEditHint = nullptr;
     ui::HintLabel *CreditorIdEditHint = nullptr;
+    ui::HintLabel *CreditorBicEditHint = nullptr;
 
     // ---- Record list commands (tmainform_listcmds.cpp, tmainform_takeover.cpp) ----
     // Fills the three "Datensätze" boxes around their lists with the search

@@ -94,8 +94,10 @@ void TMainForm::refreshSepaDebitHints()
 {
     const EntryControls &c = m_entry;
     showVerdict(c.DebtorIbanEditHint, bank::checkIban(c.DebtorIbanEdit->text(), m_banks));
+    showVerdict(c.DebtorBicEditHint, bank::checkBicForIban(c.DebtorBicEdit->text(), c.DebtorIbanEdit->text()));
     showVerdict(c.MandateDateEditHint, sepa::checkMandateDate(c.MandateDateEdit->text(), QDate::currentDate()));
     showVerdict(CreditorIbanEditHint, bank::checkIban(CreditorIbanEdit->text(), m_banks));
+    showVerdict(CreditorBicEditHint, bank::checkBicForIban(CreditorBicEdit->text(), CreditorIbanEdit->text()));
     showVerdict(CreditorIdEditHint, sepa::checkCreditorId(CreditorIdEdit->text()));
 }
 

@@ -22,7 +22,8 @@
 namespace app {
 
 // Compact, below the options, in four lines: the name; the address; the
-// IBAN with its hint; the BIC and the identifier with its hint.
+// IBAN with its hint and that of the BIC; the BIC and the identifier with
+// its hint.
 QWidget *TMainForm::buildCreditorBox(QWidget *parent)
 {
     auto *box = new QGroupBox(QStringLiteral("Gläubiger der SEPA-Lastschriften"), parent);
@@ -43,10 +44,10 @@ QWidget *TMainForm::buildCreditorBox(QWidget *parent)
         grid->addWidget(label, row, column);
         grid->addWidget(edit, row, column + 1, 1, span);
     };
-    const auto hint = [&](ui::HintLabel *&label, const char *name, int row, int column) {
+    const auto hint = [&](ui::HintLabel *&label, const char *name, int row, int column, int span) {
         label = new ui::HintLabel(box);
         label->setObjectName(QLatin1String(name));
-        grid->addWidget(label, row, column, 1, 8 - column);
+        grid->addWidget(label, row, column, 1, span);
     };
     field(CreditorNameEdit, "CreditorNameEdit", QStringLiteral("Name:"), 70, 0, 0, 7);
     field(CreditorStreetEdit, "CreditorStreetEdit", QStringLiteral("Straße:"), 70, 1, 0, 1);
@@ -54,10 +55,15 @@ QWidget *TMainForm::buildCreditorBox(QWidget *parent)
     field(CreditorTownEdit, "CreditorTownEdit", QStringLiteral("Ort:"), 35, 1, 4, 1);
     field(CreditorCountryEdit, "CreditorCountryEdit", QStringLiteral("Land:"), 2, 1, 6, 1);
     field(CreditorIbanEdit, "CreditorIbanEdit", QStringLiteral("IBAN:"), 34, 2, 0, 3);
-    hint(CreditorIbanEditHint, "CreditorIbanEditHint", 2, 4);
+    hint(CreditorIbanEditHint, "CreditorIbanEditHint", 2, 4, 2);
+    hint(CreditorBicEditHint, "CreditorBicEditHint", 2, 6, 2); // "BIC: …", beside the IBAN's
     field(CreditorBicEdit, "CreditorBicEdit", QStringLiteral("BIC:"), 11, 3, 0, 1);
     field(CreditorIdEdit, "CreditorIdEdit", QStringLiteral("Gläubiger-ID:"), 35, 3, 2, 3);
-    hint(CreditorIdEditHint, "CreditorIdEditHint", 3, 6);
+    hint(CreditorIdEditHint, "CreditorIdEditHint", 3, 6, 2);
+    // The short fields as wide as their usual texts.
+    CreditorPostcodeEdit->setMinimumWidth(CreditorPostcodeEdit->fontMetrics().horizontalAdvance(u"0000000"_qs));
+    CreditorCountryEdit->setMinimumWidth(CreditorCountryEdit->fontMetrics().horizontalAdvance(u"WWW"_qs));
+    CreditorBicEdit->setMinimumWidth(CreditorBicEdit->fontMetrics().horizontalAdvance(u"COBADEFFXXXX"_qs));
     CreditorStreetEdit->setToolTip(QStringLiteral("Straße und Hausnummer"));
     CreditorIdEdit->setToolTip(QStringLiteral("Gläubiger-Identifikationsnummer, z. B. DE98ZZZ09999999999"));
     CreditorBicEdit->setToolTip(QStringLiteral("Freiwillig; bei deutscher IBAN aus dem Bankleitzahlenverzeichnis"));
@@ -71,8 +77,8 @@ void TMainForm::connectSepaDebitScreen()
     const EntryControls &c = m_entry;
     connect(c.SepaDebitNewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitNewBtnClick));
     connect(c.DebtorIbanEdit, &QLineEdit::textChanged, this, guarded(this, &TMainForm::DebtorIbanEditChange));
-    for (QLineEdit *checked : {static_cast<QLineEdit *>(c.DebtorIbanEdit), static_cast<QLineEdit *>(c.MandateDateEdit),
-                               static_cast<QLineEdit *>(CreditorIbanEdit), static_cast<QLineEdit *>(CreditorIdEdit)})
+    for (QLineEdit *checked : std::initializer_list<QLineEdit *>{c.DebtorIbanEdit, c.DebtorBicEdit, c.MandateDateEdit,
+                                                                 CreditorIbanEdit, CreditorBicEdit, CreditorIdEdit})
         connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshSepaDebitHints));
     refreshSepaDebitHints();
 }

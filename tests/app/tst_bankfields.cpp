@@ -778,6 +778,12 @@ void TestBankFields::checkHints_data()
     QTest::newRow("debtor IBAN wrong check digit")
         << 5 << QStringList{u"DebtorIbanEdit"_qs, u"DE13 5001 0517 0648 4898 90"_qs} << u"DebtorIbanEditHint"_qs
         << u"Prüfziffer falsch"_qs << Tone::Bad;
+    QTest::newRow("debtor BIC of another country")
+        << 5 << QStringList{u"DebtorIbanEdit"_qs, u"AT611904300234573201"_qs, u"DebtorBicEdit"_qs, u"COBADEFFXXX"_qs}
+        << u"DebtorBicEditHint"_qs << u"DE ≠ AT"_qs << Tone::Bad;
+    QTest::newRow("creditor BIC of another country")
+        << 1 << QStringList{u"CreditorIbanEdit"_qs, u"AT611904300234573201"_qs, u"CreditorBicEdit"_qs, u"COBADEFFXXX"_qs}
+        << u"CreditorBicEditHint"_qs << u"DE ≠ AT"_qs << Tone::Bad;
     QTest::newRow("date of signature valid") << 5 << QStringList{u"MandateDateEdit"_qs, u"07.03.2011"_qs}
                                              << u"MandateDateEditHint"_qs << QString() << Tone::Good;
     QTest::newRow("date of signature no date") << 5 << QStringList{u"MandateDateEdit"_qs, u"31.02.2011"_qs}
