@@ -26,7 +26,7 @@ bool isHeaderCell(int column, int row) { return column == 0 || row == 0; }
 } // namespace
 
 TFeldKForm::TFeldKForm(QWidget *parent)
-    : QDialog(parent)
+    : ui::CentredDialog(parent)
 {
     setObjectName(QStringLiteral("FeldKForm"));
     setWindowTitle(QString::fromUtf16(print::kOffsetDialogCaption));
@@ -174,13 +174,6 @@ void TFeldKForm::setCellText(int column, int row, const QString &text)
 bool TFeldKForm::execute()
 {
     return ui::exec(*this) == QDialog::Accepted;
-}
-
-// Centred on the screen each time it is shown.
-void TFeldKForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ui::centreOnScreen(*this);
 }
 
 } // namespace app

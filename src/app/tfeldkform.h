@@ -19,9 +19,9 @@
 // with that cell chosen and its typed text kept.
 #pragma once
 
+#include "centreddialog.h"
 #include "fieldoffsets.h"
 
-#include <QDialog>
 #include <array>
 
 class QPushButton;
@@ -29,7 +29,7 @@ class QTableWidget;
 
 namespace app {
 
-class TFeldKForm : public QDialog {
+class TFeldKForm : public ui::CentredDialog {
     Q_OBJECT
 public:
     explicit TFeldKForm(QWidget *parent = nullptr);
@@ -61,9 +61,6 @@ public:
 
     // Refuses a cell that is no whole number (see above).
     void accept() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     // The cell being typed into, into the grid.

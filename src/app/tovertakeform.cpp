@@ -26,7 +26,7 @@ QCheckBox *check(const char *name, const QString &caption, bool checked, QWidget
 } // namespace
 
 TOverTakeForm::TOverTakeForm(QWidget *parent)
-    : QDialog(parent)
+    : ui::CentredDialog(parent)
 {
     setObjectName(QStringLiteral("OverTakeForm"));
     setWindowTitle(QStringLiteral("Datensatz teilweise übernehmen"));
@@ -66,12 +66,6 @@ records::TakeOverChoice TOverTakeForm::choice() const
 {
     return {EmpfCheck->isChecked(), BetrCheck->isChecked(), UseCheck->isChecked(), AuftragCheck->isChecked(),
             DateCheck->isChecked()};
-}
-
-void TOverTakeForm::showEvent(QShowEvent *event)
-{
-    ui::centreOnScreen(*this);
-    QDialog::showEvent(event);
 }
 
 } // namespace app

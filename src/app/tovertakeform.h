@@ -4,25 +4,21 @@
 // its check marks carry over from one list to the next.
 #pragma once
 
+#include "centreddialog.h"
 #include "takeover.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class TBitBtnXP;
 
 namespace app {
 
-class TOverTakeForm : public QDialog {
+class TOverTakeForm : public ui::CentredDialog {
     Q_OBJECT
 public:
     explicit TOverTakeForm(QWidget *parent = nullptr);
 
     // The groups as the check boxes now stand.
     records::TakeOverChoice choice() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCheckBox *EmpfCheck = nullptr;

@@ -16,7 +16,7 @@
 namespace app {
 
 TToPrintForm::TToPrintForm(QWidget *parent)
-    : QDialog(parent)
+    : ui::CentredDialog(parent)
 {
     setObjectName(QStringLiteral("ToPrintForm"));
     setWindowTitle(QStringLiteral("Zu druckende Felder"));
@@ -50,13 +50,6 @@ print::FieldsToPrint TToPrintForm::fieldsToPrint() const
     for (std::size_t i = 0; i < print::kFieldsToPrintBoxes.size(); ++i)
         fields.setPrints(print::kFieldsToPrintBoxes[i].slot, m_boxes[i]->isChecked());
     return fields;
-}
-
-// Centred on the screen each time it is shown.
-void TToPrintForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ui::centreOnScreen(*this);
 }
 
 } // namespace app

@@ -7,9 +7,9 @@
 // however the dialog was closed (OK, the close box, Escape).
 #pragma once
 
+#include "centreddialog.h"
 #include "slotfilling.h"
 
-#include <QDialog>
 #include <array>
 
 class QCheckBox;
@@ -17,16 +17,13 @@ class QPushButton;
 
 namespace app {
 
-class TToPrintForm : public QDialog {
+class TToPrintForm : public ui::CentredDialog {
     Q_OBJECT
 public:
     explicit TToPrintForm(QWidget *parent = nullptr);
 
     // The boxes' checked states, by the slot each governs.
     print::FieldsToPrint fieldsToPrint() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     // CheckBox1 .. CheckBox15 in the order of print::kFieldsToPrintBoxes.

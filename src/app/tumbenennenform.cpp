@@ -17,7 +17,7 @@
 namespace app {
 
 TUmbenennenForm::TUmbenennenForm(QWidget *parent)
-    : QDialog(parent)
+    : ui::CentredDialog(parent)
 {
     setObjectName(QStringLiteral("UmbenennenForm"));
     setWindowTitle(QStringLiteral("Menüeinträge umbenennen"));
@@ -58,13 +58,6 @@ QStringList TUmbenennenForm::names() const
     for (const QLineEdit *edit : m_edits)
         out << edit->text();
     return out;
-}
-
-// Centred on the screen each time it is shown.
-void TUmbenennenForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ui::centreOnScreen(*this);
 }
 
 } // namespace app

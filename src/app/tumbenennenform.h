@@ -8,7 +8,8 @@
 // as typed, empty ones and any length included.
 #pragma once
 
-#include <QDialog>
+#include "centreddialog.h"
+
 #include <QStringList>
 #include <array>
 
@@ -17,7 +18,7 @@ class QPushButton;
 
 namespace app {
 
-class TUmbenennenForm : public QDialog {
+class TUmbenennenForm : public ui::CentredDialog {
     Q_OBJECT
 public:
     explicit TUmbenennenForm(QWidget *parent = nullptr);
@@ -26,9 +27,6 @@ public:
 
     // The texts of Edit1 to Edit5, in this order.
     QStringList names() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     std::array<QLineEdit *, kEntries> m_edits{}; // Edit1 .. Edit5

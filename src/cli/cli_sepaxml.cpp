@@ -42,24 +42,6 @@ std::optional<QDate> executionDate(const CommandLine &c)
     return date;
 }
 
-// The rows to write, all of the list without --rows; empty after a
-// failure, whose status is in `status`.
-std::vector<std::size_t> rowsToWrite(const std::optional<std::vector<std::size_t>> &chosen, std::size_t count,
-                                     const QString &folder, int &status)
-{
-    std::vector<std::size_t> rows;
-    if (chosen) {
-        status = checkRow(int(chosen->back()), count, QStringLiteral("sepa"), folder);
-        if (status != kOk)
-            return {};
-        return *chosen;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        rows.push_back(i);
-    status = rows.empty() ? failure(sepa::noTransfersMessage()) : kOk;
-    return rows;
-}
-
 } // namespace
 
 int sepaXmlCommand(const CommandLine &c)
@@ -71,12 +53,8 @@ int sepaXmlCommand(const CommandLine &c)
     if (!date)
         return kUsage;
     std::optional<std::vector<std::size_t>> chosen;
-    if (!c.rows.isEmpty()) {
-        QString error;
-        chosen = parseRowsOption(c.rows, error);
-        if (!chosen)
-            return usageError(error);
-    }
+    if (!readRowsOption(c, chosen))
+        return kUsage;
 
     const Folders folders = foldersOf(c, false);
     const QChar separator = storedDecimalSeparator();
@@ -84,7 +62,8 @@ int sepaXmlCommand(const CommandLine &c)
     if (list.unreadable())
         return list.unreadableFailure();
     int status = kOk;
-    const std::vector<std::size_t> rows = rowsToWrite(chosen, list.contents.records.size(), folders.data, status);
+    const std::vector<std::size_t> rows = rowsToWrite(chosen, list.contents.records.size(), QStringLiteral("sepa"),
+                                                      folders.data, sepa::noTransfersMessage(), status);
     if (status != kOk)
         return status;
 

@@ -56,30 +56,19 @@ int sepaXmlDebitCommand(const CommandLine &c)
     if (!date)
         return kUsage;
     std::optional<std::vector<std::size_t>> chosen;
-    if (!c.rows.isEmpty()) {
-        QString error;
-        chosen = parseRowsOption(c.rows, error);
-        if (!chosen)
-            return usageError(error);
-    }
+    if (!readRowsOption(c, chosen))
+        return kUsage;
 
     const Folders folders = foldersOf(c, false);
     const QChar separator = storedDecimalSeparator();
     const SepaDebitList list(folders.data);
     if (list.unreadable())
         return list.unreadableFailure();
-    std::vector<std::size_t> rows;
-    if (chosen) {
-        if (const int status = list.checkRow(int(chosen->back()), QStringLiteral("sepa-debit"), folders.data);
-            status != kOk)
-            return status;
-        rows = *chosen;
-    } else {
-        for (std::size_t i = 0; i < list.contents.records.size(); ++i)
-            rows.push_back(i);
-        if (rows.empty())
-            return failure(sepa::noDebitsMessage());
-    }
+    int status = kOk;
+    const std::vector<std::size_t> rows = rowsToWrite(chosen, list.contents.records.size(), QStringLiteral("sepa-debit"),
+                                                      folders.data, sepa::noDebitsMessage(), status);
+    if (status != kOk)
+        return status;
 
     bank::BankDirectory banks;
     banks.load(folders.program + QLatin1String(bank::kDirectoryFileName)); // without one, codes are not looked up

@@ -155,6 +155,32 @@ std::optional<std::vector<std::size_t>> parseRowsOption(const QString &text, QSt
     return rows;
 }
 
+bool readRowsOption(const CommandLine &c, std::optional<std::vector<std::size_t>> &rows)
+{
+    if (c.rows.isEmpty())
+        return true;
+    QString error;
+    rows = parseRowsOption(c.rows, error);
+    if (!rows)
+        usageError(error);
+    return rows.has_value();
+}
+
+std::vector<std::size_t> rowsToWrite(const std::optional<std::vector<std::size_t>> &chosen, std::size_t count,
+                                     const QString &kindWord, const QString &folder, const QString &emptyMessage,
+                                     int &status)
+{
+    if (chosen) {
+        status = checkRow(int(chosen->back()), count, kindWord, folder);
+        return status == kOk ? *chosen : std::vector<std::size_t>{};
+    }
+    std::vector<std::size_t> rows(count);
+    for (std::size_t i = 0; i < count; ++i)
+        rows[i] = i;
+    status = rows.empty() ? failure(emptyMessage) : kOk;
+    return rows;
+}
+
 Folders foldersOf(const CommandLine &c, bool createDataFolder)
 {
     Folders f;

@@ -66,6 +66,18 @@ std::optional<int> parseRow(const QString &word);
 // afterwards. Nothing on a wrong text, with the message in `error`.
 std::optional<std::vector<std::size_t>> parseRowsOption(const QString &text, QString &error);
 
+// --rows of `c` read into `rows` (left empty without --rows); false after a
+// wrong text, with the usage error reported.
+bool readRowsOption(const CommandLine &c, std::optional<std::vector<std::size_t>> &rows);
+
+// The rows a command writes: `chosen` (the last checked by checkRow against
+// the `count` records of the list `kindWord` in `folder`), or every row of
+// the list. Empty after a failure, whose status is in `status`: a row that
+// is not there, or `emptyMessage` for an empty list.
+std::vector<std::size_t> rowsToWrite(const std::optional<std::vector<std::size_t>> &chosen, std::size_t count,
+                                     const QString &kindWord, const QString &folder, const QString &emptyMessage,
+                                     int &status);
+
 // The folders a command works in, '/' at their ends: --data or the folder
 // the window would use (from its stored choice), --program-dir or the
 // program's own. `createDataFolder`: a per-user data folder is created when

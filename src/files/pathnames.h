@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace files {
 
@@ -48,6 +49,21 @@ QString shownName(const QString &name);
 bool exists(const QString &path);
 bool isFile(const QString &path);
 qint64 sizeOf(const QString &path);
+
+// An open descriptor (or -1), closed when it goes out of scope; closing
+// it releases a lock taken on it.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int open) : fd(open) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+};
 
 // open(2) with the name's bytes, O_CLOEXEC added; -1 with errno on failure.
 int openFile(const QString &path, int flags, mode_t mode = 0666);

@@ -20,16 +20,6 @@
 namespace files {
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 WholeFile failed(WholeFile::Status status, int systemError)
 {
     WholeFile result;

@@ -37,30 +37,34 @@ PaperPoint apply(const PageCorrection &k, PaperPoint p)
     return {k.scaleX * (c * p.x - s * p.y) + k.offsetX, k.scaleY * (s * p.x + c * p.y) + k.offsetY};
 }
 
+namespace {
+
+// The map of the other kind that undoes `m`: scales and rotation inverted,
+// and the offset taken back through them (PageCorrection: T' = −S'·R'·T;
+// PrinterError: T' = −R'·S'·T).
+template <class Inverse, class Map>
+Inverse inverseOf(const Map &m)
+{
+    Inverse i;
+    i.scaleX = 1 / m.scaleX;
+    i.scaleY = 1 / m.scaleY;
+    i.rotation = -m.rotation;
+    const PaperPoint t = apply(i, PaperPoint{m.offsetX, m.offsetY});
+    i.offsetX = -t.x;
+    i.offsetY = -t.y;
+    return i;
+}
+
+} // namespace
+
 PageCorrection undoing(const PrinterError &e)
 {
-    // S' = S⁻¹, R' = R(−rot), T' = −S' · R' · T
-    PageCorrection k;
-    k.scaleX = 1 / e.scaleX;
-    k.scaleY = 1 / e.scaleY;
-    k.rotation = -e.rotation;
-    const PaperPoint t = apply(k, PaperPoint{e.offsetX, e.offsetY});
-    k.offsetX = -t.x;
-    k.offsetY = -t.y;
-    return k;
+    return inverseOf<PageCorrection>(e);
 }
 
 PrinterError undoneBy(const PageCorrection &k)
 {
-    // S' = S⁻¹, R' = R(−rot), T' = −R' · S' · T
-    PrinterError e;
-    e.scaleX = 1 / k.scaleX;
-    e.scaleY = 1 / k.scaleY;
-    e.rotation = -k.rotation;
-    const PaperPoint t = apply(e, PaperPoint{k.offsetX, k.offsetY});
-    e.offsetX = -t.x;
-    e.offsetY = -t.y;
-    return e;
+    return inverseOf<PrinterError>(k);
 }
 
 PageTransform pageTransform(const PageCorrection &k, const DeviceCaps &caps)

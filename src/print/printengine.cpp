@@ -104,6 +104,18 @@ GeometryProblem checkGeometry(const DeviceCaps &caps, const TFormTemplate &tmpl)
     return GeometryProblem::None;
 }
 
+namespace {
+
+// `text` with its %1, %2, ... filled by the numbers in order.
+template <class... Numbers>
+QString filled(QString text, Numbers... numbers)
+{
+    ((text = text.arg(numbers)), ...);
+    return text;
+}
+
+} // namespace
+
 QString geometryProblemText(GeometryProblem problem, const DeviceCaps &caps,
                             const TFormTemplate &tmpl)
 {
@@ -111,26 +123,17 @@ QString geometryProblemText(GeometryProblem problem, const DeviceCaps &caps,
     case GeometryProblem::None:
         return {};
     case GeometryProblem::DeviceZeroSize:
-        return QStringLiteral("der Drucker meldet eine Seitengröße oder Auflösung von 0 "
-                              "(Breite %1 mm, %2 Pixel, %3 dpi; Höhe %4 mm, %5 Pixel, %6 dpi)")
-            .arg(caps.horzSize)
-            .arg(caps.horzRes)
-            .arg(caps.logPixelsX)
-            .arg(caps.vertSize)
-            .arg(caps.vertRes)
-            .arg(caps.logPixelsY);
+        return filled(QStringLiteral("der Drucker meldet eine Seitengröße oder Auflösung von 0 "
+                                     "(Breite %1 mm, %2 Pixel, %3 dpi; Höhe %4 mm, %5 Pixel, %6 dpi)"),
+                      caps.horzSize, caps.horzRes, caps.logPixelsX, caps.vertSize, caps.vertRes, caps.logPixelsY);
     case GeometryProblem::TemplateZeroSize:
-        return QStringLiteral("die Vorlage gibt keine Seitengröße über 0 an "
-                              "(%1 × %2 mm, %3 × %4 Vorlageneinheiten)")
-            .arg(tmpl.pageWidth)
-            .arg(tmpl.pageHeight)
-            .arg(tmpl.templateWidth)
-            .arg(tmpl.templateHeight);
+        return filled(QStringLiteral("die Vorlage gibt keine Seitengröße über 0 an "
+                                     "(%1 × %2 mm, %3 × %4 Vorlageneinheiten)"),
+                      tmpl.pageWidth, tmpl.pageHeight, tmpl.templateWidth, tmpl.templateHeight);
     case GeometryProblem::TooLarge:
-        return QStringLiteral("die Seite (%1 × %2 mm) oder ein Feld der Vorlage ist für "
-                              "diesen Drucker zu groß")
-            .arg(tmpl.pageWidth)
-            .arg(tmpl.pageHeight);
+        return filled(QStringLiteral("die Seite (%1 × %2 mm) oder ein Feld der Vorlage ist für "
+                                     "diesen Drucker zu groß"),
+                      tmpl.pageWidth, tmpl.pageHeight);
     }
     return {};
 }

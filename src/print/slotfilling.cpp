@@ -19,62 +19,63 @@ QString dateSlotText(QDate date, const QString &shortDateFormat)
     return date.toString(shortDateFormat);
 }
 
-TransferScreen transferScreen(const TransferFieldTexts &f, QDate date)
+namespace {
+
+// Where a field of a screen comes from and goes: its place among the
+// screen's field texts, its member, and the slot it prints in (0: a slot
+// of its own rule, see sepaSlots).
+template <class Screen>
+struct FieldPlace {
+    std::size_t text;
+    QString Screen::*member;
+    int slot;
+};
+
+using T = TransferScreen;
+constexpr FieldPlace<T> kTransferFields[] = {
+    {0, &T::name, 1},           {1, &T::account, 2},        {2, &T::bankCode, 3},
+    {3, &T::bankName, 4},       {4, &T::currency, 5},       {5, &T::amount, 6},
+    {6, &T::purpose1, 7},       {7, &T::purpose2, 8},       {8, &T::originatorName, 9},
+    {9, &T::originatorAccount, 10}, {10, &T::originatorBankCode, 12}, {11, &T::originatorBankName, 11},
+};
+
+using S = SepaScreen;
+constexpr FieldPlace<S> kSepaFields[] = {
+    {0, &S::payeeName, 1},      {1, &S::payeeIban, 2},      {2, &S::payeeBic, 4},
+    {4, &S::currency, 5},       {5, &S::amount, 6},         {6, &S::purpose1, 7},
+    {7, &S::purpose2, 8},       {8, &S::originatorName, 9}, {9, &S::ibanAccount, 0},
+    {10, &S::ibanBankCode, 10}, {11, &S::originatorBankName, 11}, {13, &S::ibanCountry, 0},
+    {14, &S::ibanCheckDigits, 15}, {15, &S::originatorBic, 16},
+};
+
+template <class Screen, std::size_t N, std::size_t M>
+Screen screenOf(const std::array<QString, N> &texts, QDate date, const FieldPlace<Screen> (&fields)[M])
 {
-    TransferScreen s;
-    s.name = f[0];
-    s.account = f[1];
-    s.bankCode = f[2];
-    s.bankName = f[3];
-    s.currency = f[4];
-    s.amount = f[5];
-    s.purpose1 = f[6];
-    s.purpose2 = f[7];
-    s.originatorName = f[8];
-    s.originatorAccount = f[9];
-    s.originatorBankCode = f[10];
-    s.originatorBankName = f[11];
+    Screen s;
+    for (const FieldPlace<Screen> &f : fields)
+        s.*f.member = texts[f.text];
     s.date = date;
     return s;
 }
 
+} // namespace
+
+TransferScreen transferScreen(const TransferFieldTexts &f, QDate date)
+{
+    return screenOf(f, date, kTransferFields);
+}
+
 SepaScreen sepaScreen(const SepaFieldTexts &f, QDate date)
 {
-    SepaScreen s;
-    s.payeeName = f[0];
-    s.payeeIban = f[1];
-    s.payeeBic = f[2];
-    s.currency = f[4];
-    s.amount = f[5];
-    s.purpose1 = f[6];
-    s.purpose2 = f[7];
-    s.originatorName = f[8];
-    s.ibanAccount = f[9];
-    s.ibanBankCode = f[10];
-    s.originatorBankName = f[11];
-    s.date = date;
-    s.ibanCountry = f[13];
-    s.ibanCheckDigits = f[14];
-    s.originatorBic = f[15];
-    return s;
+    return screenOf(f, date, kSepaFields);
 }
 
 PrintTexts transferSlots(const TransferScreen &s, bool dontPrintDate,
                          const QString &shortDateFormat)
 {
     PrintTexts t;
-    slot(t, 1) = s.name;
-    slot(t, 2) = s.account;
-    slot(t, 3) = s.bankCode;
-    slot(t, 4) = s.bankName;
-    slot(t, 5) = s.currency;
-    slot(t, 6) = s.amount;
-    slot(t, 7) = s.purpose1;
-    slot(t, 8) = s.purpose2;
-    slot(t, 9) = s.originatorName;
-    slot(t, 10) = s.originatorAccount;
-    slot(t, 11) = s.originatorBankName;
-    slot(t, 12) = s.originatorBankCode;
+    for (const FieldPlace<TransferScreen> &f : kTransferFields)
+        slot(t, f.slot) = s.*f.member;
     if (!dontPrintDate)
         slot(t, 13) = dateSlotText(s.date, shortDateFormat);
     return t;
@@ -88,24 +89,16 @@ PrintTexts sepaSlots(const SepaScreen &s, const FieldsToPrint &f, const SepaJobO
         if (f.prints(n))
             slot(t, n) = text;
     };
-    put(1, s.payeeName);
-    put(2, s.payeeIban);
-    put(4, s.payeeBic);
-    put(5, s.currency);
-    put(6, s.amount);
-    put(7, s.purpose1);
-    put(8, s.purpose2);
-    put(9, s.originatorName);
+    for (const FieldPlace<SepaScreen> &field : kSepaFields)
+        if (field.slot != 0)
+            put(field.slot, s.*field.member);
     // A shorter German account is printed filled to 10 digits, as in the IBAN.
     const QString account = bank::ibanAccountPart(s.ibanCountry, s.ibanAccount);
-    put(10, s.ibanBankCode);
-    put(11, s.originatorBankName);
     put(12, account);
     if (!o.dontPrintDate && f.prints(13))
         slot(t, 13) = dateSlotText(s.date, shortDateFormat);
     if (!o.dontPrintCountryCode)
         put(14, s.ibanCountry);
-    put(15, s.ibanCheckDigits);
 
     if (o.continuousIban) {
         slot(t, 14).clear();
@@ -125,7 +118,6 @@ PrintTexts sepaSlots(const SepaScreen &s, const FieldsToPrint &f, const SepaJobO
         slot(t, 12).clear();
     }
 
-    put(16, s.originatorBic);
     return t;
 }
 

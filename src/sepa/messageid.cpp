@@ -12,15 +12,7 @@
 namespace sepa {
 namespace {
 
-// Closes the descriptor, and so releases its lock, on every way out.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+using files::Descriptor;
 
 QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
