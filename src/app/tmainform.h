@@ -11,6 +11,7 @@
 #pragma once
 
 #include "bankdirectory.h"
+#include "debitxml.h"
 #include "batchprint.h"
 #include "entrycontrols.h"
 #include "fieldoffsets.h"
@@ -277,6 +278,10 @@ private:
     QAction *CSVTabellenkalkulationEU1 = nullptr;
     QAction *CSVTabellenkalkulationalt1 = nullptr;
     QAction *SEPAXMLExportEUberweisungen1 = nullptr; // "SEPA-XML Export EU Überweisungen..."
+    QAction *SEPAXMLExportLastschriften1 = nullptr;  // "SEPA-XML Export Lastschriften..."
+    QAction *LastschriftmandatDrucken1 = nullptr;    // "Lastschriftmandat drucken..."
+    QAction *VorabankuendigungDrucken1 = nullptr;    // "Vorabankündigung drucken..."
+    QAction *AlteLastschriftenUmwandeln1 = nullptr;  // "Alte Lastschriften umwandeln..."
     QAction *Beenden1 = nullptr; // "Beenden" (Ctrl+Q): ends the program through the exit question
 
     // ---- CSV exchange (tmainform_csv.cpp) ----
@@ -306,6 +311,32 @@ private:
     // transfer file: refused records named in an error box first, then the
     // execution date dialog, the save dialog and the file.
     void SEPAXMLExportEUberweisungen1Click();
+
+    // ---- SEPA direct debits put out (tmainform_debits.cpp) ----
+    // The chosen SEPA direct debits (all when none is selected) as one
+    // direct debit file: refused records and creditor faults named first,
+    // then the kind and collection date dialog, the save dialog, the file
+    // and its journal lines.
+    void SEPAXMLExportLastschriften1Click();
+    // The mandate or the pre-notification of the chosen direct debits, one
+    // page each, in the print preview (from there to a printer or PDF).
+    void LastschriftmandatDrucken1Click();
+    void VorabankuendigungDrucken1Click();
+    void printDebtorPapers(bool prenotification);
+    // The old direct debits appended to the SEPA direct debits, after a
+    // question; the message then names every record still to be completed.
+    void AlteLastschriftenUmwandeln1Click();
+    // The SEPA direct debits and the rows chosen of them.
+    struct DebitSelection {
+        records::SepaDebitFile list;
+        std::vector<std::size_t> rows;
+        bool selection = false; // rows are the selected ones, not all
+    };
+    DebitSelection sepaDebitSelection();
+    sepa::Creditor debitCreditor() const;
+    // Appends `added` to the SEPA direct debits and saves them; false after
+    // the error was shown.
+    bool appendSepaDebits(const std::vector<records::TSepaDebitRecord> &added);
 
     // ---- Field correction and bank forms (tmainform_offsets.cpp) ----
     // The menu "Felderkorrektur EU" (the five SEPA bank forms as one group

@@ -69,6 +69,22 @@ void TMainForm::buildMenus()
                                             QStringLiteral("SEPA-XML Export EU Überweisungen..."));
     connect(SEPAXMLExportEUberweisungen1, &QAction::triggered, this,
             guarded(this, &TMainForm::SEPAXMLExportEUberweisungen1Click));
+    SEPAXMLExportLastschriften1 = addEntry(DateiMenu, "SEPAXMLExportLastschriften1",
+                                           QStringLiteral("SEPA-XML Export Lastschriften..."));
+    connect(SEPAXMLExportLastschriften1, &QAction::triggered, this,
+            guarded(this, &TMainForm::SEPAXMLExportLastschriften1Click));
+    LastschriftmandatDrucken1 = addEntry(DateiMenu, "LastschriftmandatDrucken1",
+                                         QStringLiteral("Lastschriftmandat drucken..."));
+    connect(LastschriftmandatDrucken1, &QAction::triggered, this,
+            guarded(this, &TMainForm::LastschriftmandatDrucken1Click));
+    VorabankuendigungDrucken1 = addEntry(DateiMenu, "VorabankuendigungDrucken1",
+                                         QStringLiteral("Vorabankündigung drucken..."));
+    connect(VorabankuendigungDrucken1, &QAction::triggered, this,
+            guarded(this, &TMainForm::VorabankuendigungDrucken1Click));
+    AlteLastschriftenUmwandeln1 = addEntry(DateiMenu, "AlteLastschriftenUmwandeln1",
+                                           QStringLiteral("Alte Lastschriften umwandeln..."));
+    connect(AlteLastschriftenUmwandeln1, &QAction::triggered, this,
+            guarded(this, &TMainForm::AlteLastschriftenUmwandeln1Click));
     DateiMenu->addSeparator();
     // Ends the program as the exit button does, through the same question.
     Beenden1 = addEntry(DateiMenu, "Beenden1", QStringLiteral("Beenden"));

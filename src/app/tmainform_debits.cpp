@@ -1,0 +1,245 @@
+// The SEPA direct debits put out: "SEPA-XML Export Lastschriften..." (the
+// selected direct debits, all when none is selected, as one direct debit
+// file for the creditor's bank), "Lastschriftmandat drucken..." and
+// "Vorabankündigung drucken..." (one page per direct debit, through the
+// print preview, from where they go to a printer or a PDF file) and "Alte
+// Lastschriften umwandeln..." (the old direct debits appended to the SEPA
+// direct debits). Records and creditor that cannot go in are named before
+// anything is asked. The file, the pages and the conversion are the sepa
+// and print libraries'.
+#include "tmainform.h"
+#include "guarded.h"
+
+#include "bankdays.h"
+#include "debitconversion.h"
+#include "debtorpapers.h"
+#include "messageboxes.h"
+#include "messageid.h"
+#include "numberformats.h"
+#include "printjournal.h"
+#include "qtprintdevice.h"
+#include "recordfiles.h"
+#include "storedcreditor.h"
+#include "tdebitpaperform.h"
+#include "tdebitxmlform.h"
+#include "tmainform_records.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRandomGenerator>
+
+namespace app {
+namespace {
+
+// "1.234,56 EUR".
+QString euroText(std::int64_t cents)
+{
+    QString whole = QString::number(cents / 100);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char('.'));
+    return QStringLiteral("%1,%2 EUR").arg(whole).arg(int(cents % 100), 2, 10, QLatin1Char('0'));
+}
+
+// "Es werden 3 Lastschriften über 1.245,06 EUR geschrieben, alle der Liste."
+QString debitScopeText(int debits, std::int64_t cents, bool selection)
+{
+    return QStringLiteral("Es %1 %2 %3 über %4 geschrieben, %5.")
+        .arg(debits == 1 ? QStringLiteral("wird") : QStringLiteral("werden"))
+        .arg(debits)
+        .arg(debits == 1 ? QStringLiteral("Lastschrift") : QStringLiteral("Lastschriften"),
+             euroText(cents),
+             selection ? (debits == 1 ? QStringLiteral("die ausgewählte Zeile") : QStringLiteral("die ausgewählten Zeilen"))
+                       : (debits == 1 ? QStringLiteral("die eine der Liste") : QStringLiteral("alle der Liste")));
+}
+
+QString pagesScopeText(std::size_t debits, bool selection)
+{
+    return QStringLiteral("Eine Seite je Lastschrift: %1 (%2).")
+        .arg(debits)
+        .arg(selection ? QStringLiteral("die ausgewählten Zeilen") : QStringLiteral("alle der Liste"));
+}
+
+} // namespace
+
+TMainForm::DebitSelection TMainForm::sepaDebitSelection()
+{
+    DebitSelection chosen;
+    records::RecordFile file(DataPath + QLatin1String(records::kSepaDebitFileName));
+    chosen.list.columnWidths.assign(records::TSepaDebitRecord::fieldCount, 50);
+    file.load(chosen.list);
+    for (std::size_t i = 0; i < chosen.list.records.size(); ++i)
+        chosen.rows.push_back(i);
+    return chosen;
+}
+
+sepa::Creditor TMainForm::debitCreditor() const
+{
+    return sepa::storedCreditor(settings::readStoredOptions(m_options.configHome, m_options.settingsName));
+}
+
+bool TMainForm::appendSepaDebits(const std::vector<records::TSepaDebitRecord> &added)
+{
+    records::RecordFile file(DataPath + QLatin1String(records::kSepaDebitFileName));
+    file.setLock(m_lock.get());
+    records::SepaDebitFile contents;
+    contents.columnWidths.assign(records::TSepaDebitRecord::fieldCount, 50);
+    if (file.load(contents).status == records::LoadStatus::Unreadable) {
+        ui::showError(this, QStringLiteral("Die Datensatzdatei „%1“ kann nicht gelesen werden; es wurde nichts "
+                                           "umgewandelt.")
+                                .arg(file.path()));
+        return false;
+    }
+    contents.records.insert(contents.records.end(), added.begin(), added.end());
+    if (const records::SaveResult saved = file.save(contents); !saved.ok) {
+        ui::showError(this, saved.error);
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::SEPAXMLExportLastschriften1Click()
+{
+    const DebitSelection chosen = sepaDebitSelection();
+    if (chosen.rows.empty()) {
+        ui::showError(this, sepa::noDebitsMessage());
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    sepa::DirectDebitOptions options;
+    options.collectionDate = sepa::earliestCollectionDate(today);
+    options.created = QDateTime::currentDateTime();
+    options.decimalSeparator = records::formats::decimalSeparator();
+    options.banks = &m_banks;
+    options.creditor = debitCreditor();
+    // Every record and the creditor checked before the user is asked anything.
+    const sepa::DirectDebitFile trial = sepa::buildDirectDebit(chosen.list.records, chosen.rows, options);
+    if (!trial.ok()) {
+        ui::showError(this, sepa::debitRefusalMessage(trial, 1));
+        return;
+    }
+
+    TDebitXmlForm dialog(options.collectionDate, today,
+                         debitScopeText(trial.transactions, trial.totalCents, chosen.selection), this);
+    if (ui::exec(dialog) != QDialog::Accepted)
+        return;
+    const QString fileName =
+        ui::askSaveFileName(this, QStringLiteral("SEPA-XML Dateien (*.xml)"), QStringLiteral("xml"));
+    if (fileName.isEmpty())
+        return;
+
+    options.kind = dialog.kind();
+    options.collectionDate = dialog.collectionDate();
+    // The data folder keeps the last id issued, so ids never repeat.
+    const sepa::IssuedMessageId issued =
+        sepa::issueMessageId(DataPath + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
+                             QRandomGenerator::system()->generate());
+    options.created = issued.created;
+    options.messageId = issued.id;
+    const sepa::DirectDebitFile file = sepa::buildDirectDebit(chosen.list.records, chosen.rows, options);
+    if (!file.ok()) {
+        ui::showError(this, sepa::debitRefusalMessage(file, 1));
+        return;
+    }
+    if (const files::WriteResult written = sepa::writeTransferFile(fileName, file.xml); !written.ok()) {
+        ui::showError(this, written.message);
+        return;
+    }
+    std::vector<journal::Entry> entries;
+    for (const std::size_t row : chosen.rows)
+        entries.push_back(
+            journal::entryOf(chosen.list.records[row], journal::Output::SepaDebitXml, options.decimalSeparator));
+    if (const auto error = journal::noteOutputs(DataPath, entries, fileName))
+        ui::showError(this, *error);
+}
+
+void TMainForm::LastschriftmandatDrucken1Click()
+{
+    printDebtorPapers(false);
+}
+
+void TMainForm::VorabankuendigungDrucken1Click()
+{
+    printDebtorPapers(true);
+}
+
+void TMainForm::printDebtorPapers(bool prenotification)
+{
+    const DebitSelection chosen = sepaDebitSelection();
+    if (chosen.rows.empty()) {
+        ui::showError(this, QStringLiteral("Die Liste der SEPA-Lastschriften ist leer; es wurde nichts gedruckt."));
+        return;
+    }
+    const QChar separator = records::formats::decimalSeparator();
+    const sepa::Creditor creditor = debitCreditor();
+    const print::PaperFaults faults =
+        print::paperFaults(creditor, chosen.list.records, chosen.rows, prenotification, separator);
+    const QString what = prenotification ? QStringLiteral("Die Vorabankündigung") : QStringLiteral("Das Lastschriftmandat");
+    if (!faults.empty()) {
+        ui::showError(this, print::paperRefusalMessage(what, faults, 1));
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    TDebitPaperForm dialog(prenotification ? TDebitPaperForm::Paper::Prenotification : TDebitPaperForm::Paper::Mandate,
+                           today, pagesScopeText(chosen.rows.size(), chosen.selection), this);
+    if (ui::exec(dialog) != QDialog::Accepted)
+        return;
+
+    print::PrenotificationOptions options;
+    options.letterDate = today;
+    options.dueDate = dialog.dueDate();
+    options.decimalSeparator = separator;
+    options.kind = dialog.kind();
+    const QString title = prenotification ? QStringLiteral("Vorabankündigung") : QStringLiteral("Lastschriftmandat");
+
+    QPrinter previewPrinter(QPrinter::HighResolution);
+    previewPrinter.setOutputFormat(printer().outputFormat());
+    if (printer().outputFormat() == QPrinter::NativeFormat)
+        previewPrinter.setPrinterName(printer().printerName());
+    previewPrinter.setPageSize(QPageSize(QPageSize::A4));
+    previewPrinter.setPageOrientation(QPageLayout::Portrait);
+    previewPrinter.setFullPage(false);
+    QPrintPreviewDialog preview(&previewPrinter, this);
+    preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
+    preview.setWindowTitle(title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, guardedSlot([&](QPrinter *target) {
+                const QImage noBackground;
+                print::QtPrintDevice device(*target, m_printFont, noBackground);
+                const print::TextWidth width = print::deviceTextWidth(device);
+                std::vector<print::PaperPage> pages;
+                for (const std::size_t row : chosen.rows) {
+                    const records::TSepaDebitRecord &debit = chosen.list.records[row];
+                    pages.push_back(prenotification ? print::prenotificationPage(creditor, debit, options, width)
+                                                    : print::mandatePage(creditor, options.kind, debit, width));
+                }
+                if (const auto error = print::printDebtorPapers(device, title, pages))
+                    ui::showError(this, *error);
+            }));
+    ui::exec(preview);
+}
+
+void TMainForm::AlteLastschriftenUmwandeln1Click()
+{
+    if (DebitRecords.records.empty()) {
+        ui::showError(this, sepa::conversionReport({}, 1));
+        return;
+    }
+    const auto answer = ui::ask(
+        this, QMessageBox::Question, ui::programName(),
+        (DebitRecords.records.size() == 1
+             ? QStringLiteral("Die alte Lastschrift als SEPA-Lastschrift anfügen?")
+             : QStringLiteral("Die %1 alten Lastschriften als SEPA-Lastschriften anfügen?")
+                   .arg(DebitRecords.records.size()))
+            + QStringLiteral(" Die alten Lastschriften bleiben, wie sie sind."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    const sepa::DebitConversion conversion = sepa::convertOldDebits(DebitRecords.records, &m_banks);
+    if (!appendSepaDebits(conversion.records))
+        return;
+    ui::ask(this, QMessageBox::Information, ui::programName(), sepa::conversionReport(conversion, 1),
+            QMessageBox::Ok);
+}
+
+} // namespace app
