@@ -114,7 +114,7 @@ void TMainForm::SEPAXMLExportLastschriften1Click()
     options.banks = &m_banks;
     options.creditor = debitCreditor();
     // Every record and the creditor checked before the user is asked anything.
-    const sepa::DirectDebitFile trial = sepa::buildDirectDebit(chosen.list.records, chosen.rows, options);
+    const sepa::DirectDebitFile trial = sepa::planDirectDebit(chosen.list.records, chosen.rows, options);
     if (!trial.ok()) {
         ui::showError(this, sepa::debitRefusalMessage(trial, 1));
         return;
@@ -137,12 +137,14 @@ void TMainForm::SEPAXMLExportLastschriften1Click()
                              QRandomGenerator::system()->generate());
     options.created = issued.created;
     options.messageId = issued.id;
-    const sepa::DirectDebitFile file = sepa::buildDirectDebit(chosen.list.records, chosen.rows, options);
+    const sepa::DirectDebitFile file = sepa::planDirectDebit(chosen.list.records, chosen.rows, options);
     if (!file.ok()) {
         ui::showError(this, sepa::debitRefusalMessage(file, 1));
         return;
     }
-    if (const files::WriteResult written = sepa::writeTransferFile(fileName, file.xml); !written.ok()) {
+    if (const files::WriteResult written =
+            sepa::writeDirectDebit(fileName, chosen.list.records, chosen.rows, file, options);
+        !written.ok()) {
         ui::showError(this, written.message);
         return;
     }
