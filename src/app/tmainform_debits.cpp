@@ -18,11 +18,10 @@
 #include "numberformats.h"
 #include "printjournal.h"
 #include "qtprintdevice.h"
-#include "recordfiles.h"
-#include "storedcreditor.h"
 #include "tdebitpaperform.h"
 #include "tdebitxmlform.h"
 #include "tmainform_records.h"
+#include "textfield.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -66,36 +65,36 @@ QString pagesScopeText(std::size_t debits, bool selection)
 TMainForm::DebitSelection TMainForm::sepaDebitSelection()
 {
     DebitSelection chosen;
-    records::RecordFile file(DataPath + QLatin1String(records::kSepaDebitFileName));
-    chosen.list.columnWidths.assign(records::TSepaDebitRecord::fieldCount, 50);
-    file.load(chosen.list);
-    for (std::size_t i = 0; i < chosen.list.records.size(); ++i)
-        chosen.rows.push_back(i);
+    chosen.list = SepaDebitRecords;
+    for (const int row : selectedRows(ListView4))
+        chosen.rows.push_back(std::size_t(row));
+    chosen.selection = !chosen.rows.empty();
+    if (chosen.rows.empty())
+        for (std::size_t i = 0; i < chosen.list.records.size(); ++i)
+            chosen.rows.push_back(i);
     return chosen;
 }
 
 sepa::Creditor TMainForm::debitCreditor() const
 {
-    return sepa::storedCreditor(settings::readStoredOptions(m_options.configHome, m_options.settingsName));
+    sepa::Creditor c;
+    c.name = CreditorNameEdit->text();
+    c.street = CreditorStreetEdit->text();
+    c.postcode = CreditorPostcodeEdit->text();
+    c.town = CreditorTownEdit->text();
+    c.country = CreditorCountryEdit->text();
+    c.iban = CreditorIbanEdit->text();
+    c.bic = CreditorBicEdit->text();
+    c.id = CreditorIdEdit->text();
+    return c;
 }
 
 bool TMainForm::appendSepaDebits(const std::vector<records::TSepaDebitRecord> &added)
 {
-    records::RecordFile file(DataPath + QLatin1String(records::kSepaDebitFileName));
-    file.setLock(m_lock.get());
-    records::SepaDebitFile contents;
-    contents.columnWidths.assign(records::TSepaDebitRecord::fieldCount, 50);
-    if (file.load(contents).status == records::LoadStatus::Unreadable) {
-        ui::showError(this, QStringLiteral("Die Datensatzdatei „%1“ kann nicht gelesen werden; es wurde nichts "
-                                           "umgewandelt.")
-                                .arg(file.path()));
+    if (!mayChange(FormKind::SepaDebit))
         return false;
-    }
-    contents.records.insert(contents.records.end(), added.begin(), added.end());
-    if (const records::SaveResult saved = file.save(contents); !saved.ok) {
-        ui::showError(this, saved.error);
-        return false;
-    }
+    SepaDebitRecords.records.insert(SepaDebitRecords.records.end(), added.begin(), added.end());
+    updateList(FormKind::SepaDebit);
     return true;
 }
 

@@ -62,6 +62,7 @@ private slots:
 
     void entriesOfTheFileMenu();
     void exportWithTheKindAndDateChosen();
+    void exportOfTheSelectedRows();
     void tooEarlyDateKeepsTheDialogOpen();
     void refusedCreditorIsNamedBeforeAnythingIsAsked();
     void mandatePagesThroughThePreview();
@@ -166,6 +167,30 @@ void TestDebitMenu::exportWithTheKindAndDateChosen()
     QCOMPARE(journal.count(u"\tsepa-xml-debit\t"_qs), 3);
 }
 
+// Rows selected in the list: only those, in list order, and the dialog
+// says so.
+void TestDebitMenu::exportOfTheSelectedRows()
+{
+    start();
+    auto *list = m_program->form().findChild<QTreeView *>(u"ListView4"_qs);
+    QVERIFY(list);
+    selectRows(list, {2, 0});
+    const QString target = path(u"auswahl.xml"_qs);
+    ScriptedUser user;
+    FileAnswer answer{target};
+    QString scope;
+    user.onDialog = [&](QDialog &dialog) {
+        scope = dialog.findChild<QLabel *>(u"ScopeLabel"_qs)->text();
+        dialog.findChild<QPushButton *>(u"OkBtn"_qs)->click();
+        return dialog.result();
+    };
+    trigger("SEPAXMLExportLastschriften1");
+    QCOMPARE(scope, u"Es werden 2 Lastschriften über 1.235,06 EUR geschrieben, die ausgewählten Zeilen."_qs);
+    QCOMPARE(testxml::schemaErrors(target, kSchema), QString());
+    QCOMPARE(testxml::textsAt(readAll(target), u"Dbtr/Nm"_qs), (QStringList{u"Jürgen Weiß"_qs, u"Eva Schulz"_qs}));
+    QCOMPARE(testxml::textsAt(readAll(target), u"PmtTpInf/LclInstrm/Cd"_qs), QStringList{u"CORE"_qs});
+}
+
 void TestDebitMenu::tooEarlyDateKeepsTheDialogOpen()
 {
     start();
@@ -264,6 +289,8 @@ void TestDebitMenu::oldDebitsConverted()
              QByteArray("DE89370400440532013000"));
     QCOMPARE(QByteArray(added.Preis.view().data(), qsizetype(added.Preis.view().size())), QByteArray("12,50"));
     QCOMPARE(QByteArray(added.Mandat.view().data(), qsizetype(added.Mandat.view().size())), QByteArray());
+    QCOMPARE(m_program->form().findChild<QTreeView *>(u"ListView4"_qs)->model()->rowCount(),
+             int(kDebits.size() + 1));
     // The old list stays.
     QCOMPARE(fileColumn(*m_sandbox, Kind::Debit, 0), QStringList{u"Hans Meier"_qs});
 }
