@@ -727,6 +727,8 @@ private:
     // The data folder (tmainform_datafolder.cpp).
     enum ListIndex { DomesticList = 0, SepaList = 1, DebitList = 2, SepaDebitList = 3 };
     void takeDataFolder();
+    // Saves each list that still holds unsaved records.
+    void saveUnsavedLists();
     void showDataFolderNotice();
     // Whether the list of `kind` may be changed; when not, tells the user why.
     bool mayChange(FormKind kind);

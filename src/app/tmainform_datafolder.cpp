@@ -41,6 +41,18 @@ bool TMainForm::hasUnsavedRecords() const
     return std::find(m_unsaved.begin(), m_unsaved.end(), true) != m_unsaved.end();
 }
 
+void TMainForm::saveUnsavedLists()
+{
+    if (m_unsaved[DomesticList])
+        SavePersons();
+    if (m_unsaved[SepaList])
+        SavePersons2();
+    if (m_unsaved[DebitList])
+        SavePersons3();
+    if (m_unsaved[SepaDebitList])
+        SaveSepaDebits();
+}
+
 // At the first show, before the lists are read: the folder is taken, or
 // the lists open read-only while another program holds it, or the folder
 // cannot be written at all, which the user learns at once.
@@ -103,14 +115,7 @@ void TMainForm::retryDataFolderLock()
         // Lost while this window had changes: they are saved now; what the
         // other program saved meanwhile is kept aside by the save.
         showDataFolderNotice();
-        if (m_unsaved[DomesticList])
-            SavePersons();
-        if (m_unsaved[SepaList])
-            SavePersons2();
-        if (m_unsaved[DebitList])
-            SavePersons3();
-        if (m_unsaved[SepaDebitList])
-            SaveSepaDebits();
+        saveUnsavedLists();
         return;
     }
     // The other program may have changed every file: read them anew.
@@ -229,14 +234,7 @@ void TMainForm::saved(ListIndex list, const records::SaveResult &result, const r
     } else if (hadUnsaved && !m_savingPending) {
         // The folder can be written again: every list still unsaved now.
         m_savingPending = true;
-        if (m_unsaved[DomesticList])
-            SavePersons();
-        if (m_unsaved[SepaList])
-            SavePersons2();
-        if (m_unsaved[DebitList])
-            SavePersons3();
-        if (m_unsaved[SepaDebitList])
-            SaveSepaDebits();
+        saveUnsavedLists();
         m_savingPending = false;
     }
     if (hadUnsaved != hasUnsavedRecords())

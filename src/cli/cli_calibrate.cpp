@@ -106,11 +106,7 @@ int calibrationSheetCommand(const CommandLine &c)
                                               records::formats::decimalSeparator());
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(c.pdf);
-    printer.setResolution(c.dpi > 0 ? c.dpi : 600);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printIntoPdf(printer, c);
 
     const QFont font = settings::toFont(m.font);
     sheet.settings = printSettings(m, domestic.contents, font);

@@ -38,11 +38,7 @@ int printPages(const CommandLine &c, const QString &title, const std::function<p
                std::size_t count)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(c.pdf);
-    printer.setResolution(c.dpi > 0 ? c.dpi : 600);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printIntoPdf(printer, c);
     const QImage noBackground;
     print::QtPrintDevice device(printer, settings::toFont(storedOptions().main.font), noBackground);
     const print::TextWidth width = print::deviceTextWidth(device);

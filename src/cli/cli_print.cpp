@@ -62,6 +62,15 @@ print::PrintSettings printSettings(const settings::MainOptions &m, const records
     return s;
 }
 
+void printIntoPdf(QPrinter &printer, const CommandLine &c)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(c.pdf);
+    printer.setResolution(c.dpi > 0 ? c.dpi : 600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
 std::optional<std::vector<int>> rowsOf(const QString &word, std::size_t count, const QString &kindWord,
                                        const QString &data, int &status)
 {
@@ -249,11 +258,7 @@ QString queueList()
 int choosePrinter(QPrinter &printer, const CommandLine &c)
 {
     if (!c.pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(c.pdf);
-        printer.setResolution(c.dpi > 0 ? c.dpi : 600);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
+        printIntoPdf(printer, c);
     } else if (!c.printer.isEmpty()) {
         if (QPrinterInfo::printerInfo(c.printer).isNull())
             return failure(QStringLiteral("Den Drucker „%1“ gibt es nicht. %2").arg(c.printer, queueList()));

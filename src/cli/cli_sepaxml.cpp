@@ -5,6 +5,7 @@
 // --instant asks for instant transfers.
 // The file is written whole or not at all; a record that cannot go in
 // stops the command with the message that names every such record.
+#include "clisepaxml.h"
 #include "clisupport.h"
 #include "commands.h"
 
@@ -56,44 +57,24 @@ int sepaXmlCommand(const CommandLine &c)
     if (!readRowsOption(c, chosen))
         return kUsage;
 
-    const Folders folders = foldersOf(c, false);
-    const QChar separator = storedDecimalSeparator();
-    const SepaList list(folders.data);
-    if (list.unreadable())
-        return list.unreadableFailure();
-    int status = kOk;
-    const std::vector<std::size_t> rows = rowsToWrite(chosen, list.contents.records.size(), QStringLiteral("sepa"),
-                                                      folders.data, sepa::noTransfersMessage(), status);
-    if (status != kOk)
-        return status;
-
-    bank::BankDirectory banks;
-    banks.load(folders.program + QLatin1String(bank::kDirectoryFileName)); // without one, codes are not looked up
+    const XmlSource<SepaList> source(c, chosen, QStringLiteral("sepa"), sepa::noTransfersMessage());
+    if (source.status != kOk)
+        return source.status;
+    const auto &records = source.list.contents.records;
 
     sepa::TransferFileOptions options;
     options.executionDate = *date;
-    options.decimalSeparator = separator;
-    options.banks = &banks;
+    options.decimalSeparator = source.separator;
+    options.banks = &source.banks;
     options.instant = c.instant;
     // Every record checked before a message id is taken from the data folder.
-    const sepa::TransferFile file = sepa::planCreditTransfer(list.contents.records, rows, options);
+    const sepa::TransferFile file = sepa::planCreditTransfer(records, source.rows, options);
     if (!file.ok())
         return failure(sepa::refusalMessage(file.refused, 0));
-    const sepa::IssuedMessageId issued =
-        sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
-                             QRandomGenerator::system()->generate());
-    if (!issued.warning.isEmpty())
-        err(issued.warning + QLatin1Char('\n'));
-    options.created = issued.created;
-    options.messageId = issued.id;
-    if (const files::WriteResult written = sepa::writeCreditTransfer(w[1], list.contents.records, rows, file, options);
-        !written.ok())
-        return failure(written.message);
-    std::vector<journal::Entry> written;
-    for (const std::size_t row : rows)
-        written.push_back(journal::entryOf(list.contents.records[row], journal::Output::SepaXml, separator));
-    if (const auto error = journal::noteOutputs(folders.data, written, QFileInfo(w[1]).absoluteFilePath()))
-        err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
+    source.takeMessageId(options);
+    if (const int status = source.noteWritten(sepa::writeCreditTransfer(w[1], records, source.rows, file, options),
+                                              journal::Output::SepaXml, w[1]))
+        return status;
     const QString transfers = file.transactions == 1 ? QStringLiteral("1 Überweisung")
                                                      : QStringLiteral("%1 Überweisungen").arg(file.transactions);
     out(QStringLiteral("%1 über %2 EUR, Ausführung am %3: %4\n")

@@ -8,6 +8,7 @@
 // working day moves to the next one, with a note.
 // The file is written whole or not at all; a creditor or a record that
 // cannot go in stops the command with the message that names every fault.
+#include "clisepaxml.h"
 #include "clisupport.h"
 #include "commands.h"
 
@@ -59,46 +60,26 @@ int sepaXmlDebitCommand(const CommandLine &c)
     if (!readRowsOption(c, chosen))
         return kUsage;
 
-    const Folders folders = foldersOf(c, false);
-    const QChar separator = storedDecimalSeparator();
-    const SepaDebitList list(folders.data);
-    if (list.unreadable())
-        return list.unreadableFailure();
-    int status = kOk;
-    const std::vector<std::size_t> rows = rowsToWrite(chosen, list.contents.records.size(), QStringLiteral("sepa-debit"),
-                                                      folders.data, sepa::noDebitsMessage(), status);
-    if (status != kOk)
-        return status;
-
-    bank::BankDirectory banks;
-    banks.load(folders.program + QLatin1String(bank::kDirectoryFileName)); // without one, codes are not looked up
+    const XmlSource<SepaDebitList> source(c, chosen, QStringLiteral("sepa-debit"), sepa::noDebitsMessage());
+    if (source.status != kOk)
+        return source.status;
+    const auto &records = source.list.contents.records;
 
     sepa::DirectDebitOptions options;
     options.kind = c.b2b ? sepa::DebitKind::B2B : sepa::DebitKind::Core;
     options.collectionDate = *date;
-    options.decimalSeparator = separator;
-    options.banks = &banks;
+    options.decimalSeparator = source.separator;
+    options.banks = &source.banks;
     options.creditor = storedCreditor();
     options.created = QDateTime::currentDateTime();
     // Every record checked before a message id is taken from the data folder.
-    const sepa::DirectDebitFile file = sepa::planDirectDebit(list.contents.records, rows, options);
+    const sepa::DirectDebitFile file = sepa::planDirectDebit(records, source.rows, options);
     if (!file.ok())
         return failure(sepa::debitRefusalMessage(file, 0));
-    const sepa::IssuedMessageId issued =
-        sepa::issueMessageId(folders.data + QLatin1String(sepa::kMessageIdFileName), QDateTime::currentDateTime(),
-                             QRandomGenerator::system()->generate());
-    if (!issued.warning.isEmpty())
-        err(issued.warning + QLatin1Char('\n'));
-    options.created = issued.created;
-    options.messageId = issued.id;
-    if (const files::WriteResult written = sepa::writeDirectDebit(w[1], list.contents.records, rows, file, options);
-        !written.ok())
-        return failure(written.message);
-    std::vector<journal::Entry> written;
-    for (const std::size_t row : rows)
-        written.push_back(journal::entryOf(list.contents.records[row], journal::Output::SepaDebitXml, separator));
-    if (const auto error = journal::noteOutputs(folders.data, written, QFileInfo(w[1]).absoluteFilePath()))
-        err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
+    source.takeMessageId(options);
+    if (const int status = source.noteWritten(sepa::writeDirectDebit(w[1], records, source.rows, file, options),
+                                              journal::Output::SepaDebitXml, w[1]))
+        return status;
     if (!note.isEmpty())
         out(note + QLatin1Char('\n'));
     const QString debits = file.transactions == 1 ? QStringLiteral("1 Lastschrift")

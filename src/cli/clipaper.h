@@ -1,13 +1,16 @@
-// What the paper commands (cli_print.cpp, cli_calibrate.cpp) take alike
-// from the stored settings for the print engine. Part of talonix-cli-papier.
+// What the paper commands (cli_print.cpp, cli_calibrate.cpp,
+// cli_debtorpapers.cpp) take alike: the stored settings for the print
+// engine, the rows to print, the PDF file. Part of talonix-cli-papier.
 #pragma once
 
+#include "cli.h"
 #include "printengine.h"
 #include "recordfiles.h"
 #include "slotfilling.h"
 #include "storedoptions.h"
 
 #include <QFont>
+#include <QPrinter>
 #include <optional>
 #include <vector>
 
@@ -28,5 +31,9 @@ print::PrintSettings printSettings(const settings::MainOptions &m, const records
 // range; nullopt after the message, whose status is in `status`.
 std::optional<std::vector<int>> rowsOf(const QString &word, std::size_t count, const QString &kindWord,
                                        const QString &data, int &status);
+
+// Makes `printer` print into the PDF file of --pdf: A4 upright, at --dpi
+// (600 without).
+void printIntoPdf(QPrinter &printer, const CommandLine &c);
 
 } // namespace cli
