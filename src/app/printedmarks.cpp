@@ -14,8 +14,8 @@ namespace {
 constexpr int kMarkSide = 12; // pixels
 }
 
-PrintedMarkDelegate::PrintedMarkDelegate(QAbstractItemView *view, Lookup lookup)
-    : QStyledItemDelegate(view), m_view(view), m_lookup(std::move(lookup))
+PrintedMarkDelegate::PrintedMarkDelegate(QAbstractItemView *view, Lookup lookup, QString tooltip)
+    : QStyledItemDelegate(view), m_view(view), m_lookup(std::move(lookup)), m_tooltip(std::move(tooltip))
 {
     m_mark = ui::standardIcon(QStyle::SP_DialogApplyButton);
     QPixmap blank(kMarkSide, kMarkSide);
@@ -56,10 +56,10 @@ std::optional<QDateTime> PrintedMarkDelegate::printedAt(int row) const
     return kept.when.isValid() ? std::optional<QDateTime>(kept.when) : std::nullopt;
 }
 
-QString PrintedMarkDelegate::tooltipText(const QDateTime &when)
+QString PrintedMarkDelegate::tooltipText(const QDateTime &when) const
 {
-    return QStringLiteral("Zuletzt gedruckt am %1 um %2")
-        .arg(when.date().toString(QStringLiteral("dd.MM.yyyy")), when.time().toString(QStringLiteral("HH:mm")));
+    return QStringLiteral("%1 %2 um %3")
+        .arg(m_tooltip, when.date().toString(QStringLiteral("dd.MM.yyyy")), when.time().toString(QStringLiteral("HH:mm")));
 }
 
 void PrintedMarkDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -26,7 +26,9 @@ public:
 
     // Marks the first column of `view`, which must have its model set; every
     // change of the model forgets the marks kept.
-    PrintedMarkDelegate(QAbstractItemView *view, Lookup lookup);
+    // `tooltip` says what the time is ("Zuletzt gedruckt am").
+    PrintedMarkDelegate(QAbstractItemView *view, Lookup lookup,
+                        QString tooltip = QStringLiteral("Zuletzt gedruckt am"));
 
     // The journal changed: every mark is looked up again.
     void forget();
@@ -38,7 +40,7 @@ public:
                    const QModelIndex &index) override;
 
     // The tooltip of a marked row: "Zuletzt gedruckt am 03.12.2026 um 14:05".
-    static QString tooltipText(const QDateTime &when);
+    QString tooltipText(const QDateTime &when) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -50,6 +52,7 @@ private:
     };
     QAbstractItemView *m_view;
     Lookup m_lookup;
+    QString m_tooltip;
     unsigned m_generation = 1;
     mutable std::vector<Kept> m_kept;
     QIcon m_mark;

@@ -475,9 +475,10 @@ private:
     void UnprintedMarkBtnClick();
     void SepaUnprintedMarkBtnClick();
     void DebitUnprintedMarkBtnClick();
+    void SepaDebitUnprintedMarkBtnClick();
     void markUnprinted(FormKind kind);
-    std::array<PrintedMarkDelegate *, 3> m_printedMarks{}; // domestic, SEPA, debit
-    std::array<TBitBtnXP *, 3> UnprintedMarkBtn{};         // "Noch nicht gedruckte markieren"
+    std::array<PrintedMarkDelegate *, 4> m_printedMarks{}; // domestic, SEPA, debit, SEPA direct debit
+    std::array<TBitBtnXP *, 4> UnprintedMarkBtn{};         // "Noch nicht gedruckte markieren"
     journal::PrintedIndex m_printedIndex;
     QString m_journalSeen; // the journal's path, size and time when last read
 

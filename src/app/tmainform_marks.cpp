@@ -41,20 +41,33 @@ void TMainForm::buildPrintedMarks()
         return m_printedIndex.lastPrinted(list[std::size_t(row)], formats::decimalSeparator());
     });
     m_printedMarks[2] = new PrintedMarkDelegate(ListView3, transfer(DebitRecords.records, journal::RecordKind::Debit));
+    m_printedMarks[3] = new PrintedMarkDelegate(
+        ListView4,
+        [this](int row) -> std::optional<QDateTime> {
+            const auto &list = SepaDebitRecords.records;
+            if (row < 0 || std::size_t(row) >= list.size())
+                return std::nullopt;
+            return m_printedIndex.lastPrinted(list[std::size_t(row)], formats::decimalSeparator());
+        },
+        QStringLiteral("Zuletzt in eine SEPA-XML-Datei geschrieben am"));
 
+    // The button after the last command of each list.
     const struct {
         QTreeView *list;
+        QWidget *beside;
         const char *name;
         void (TMainForm::*click)();
-    } lists[] = {{ListView1, "UnprintedMarkBtn", &TMainForm::UnprintedMarkBtnClick},
-                 {ListView2, "SepaUnprintedMarkBtn", &TMainForm::SepaUnprintedMarkBtnClick},
-                 {ListView3, "DebitUnprintedMarkBtn", &TMainForm::DebitUnprintedMarkBtnClick}};
-    for (std::size_t i = 0; i < 3; ++i) {
+    } lists[] = {{ListView1, PreviewMarkedBtn[0], "UnprintedMarkBtn", &TMainForm::UnprintedMarkBtnClick},
+                 {ListView2, PreviewMarkedBtn[1], "SepaUnprintedMarkBtn", &TMainForm::SepaUnprintedMarkBtnClick},
+                 {ListView3, PreviewMarkedBtn[2], "DebitUnprintedMarkBtn", &TMainForm::DebitUnprintedMarkBtnClick},
+                 {ListView4, SepaDebitTakePartBtn, "SepaDebitUnprintedMarkBtn",
+                  &TMainForm::SepaDebitUnprintedMarkBtnClick}};
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
         // A list that is loaded, sorted or changed may show other records:
         // the journal is looked at again (read only when it changed).
         connect(lists[i].list->model(), &QAbstractItemModel::modelReset, this,
                 guardedSlot([this] { refreshPrintedMarks(); }));
-        QWidget *beside = PreviewMarkedBtn[i];
+        QWidget *beside = lists[i].beside;
         UnprintedMarkBtn[i] = new TBitBtnXP(ui::standardIcon(QStyle::SP_DialogApplyButton),
                                             QStringLiteral("Noch nicht gedruckte markieren"), beside->parentWidget());
         UnprintedMarkBtn[i]->setObjectName(QLatin1String(lists[i].name));
@@ -93,12 +106,13 @@ void TMainForm::refreshPrintedMarks(bool force)
 void TMainForm::UnprintedMarkBtnClick() { markUnprinted(FormKind::Domestic); }
 void TMainForm::SepaUnprintedMarkBtnClick() { markUnprinted(FormKind::Sepa); }
 void TMainForm::DebitUnprintedMarkBtnClick() { markUnprinted(FormKind::Debit); }
+void TMainForm::SepaDebitUnprintedMarkBtnClick() { markUnprinted(FormKind::SepaDebit); }
 
 void TMainForm::markUnprinted(FormKind kind)
 {
     refreshPrintedMarks();
     QTreeView *list = recordList(kind);
-    const PrintedMarkDelegate *marks = m_printedMarks[kindIndex(kind)];
+    const PrintedMarkDelegate *marks = m_printedMarks[kind == FormKind::SepaDebit ? 3 : kindIndex(kind)];
     const int rows = list->model()->rowCount();
     const int columns = list->model()->columnCount();
     // Runs of rows as one range each, so that a long list selects quickly.

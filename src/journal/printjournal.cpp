@@ -353,6 +353,16 @@ std::optional<QDateTime> PrintedIndex::lastPrinted(const records::TSepaRecord &r
     return *it;
 }
 
+std::optional<QDateTime> PrintedIndex::lastPrinted(const records::TSepaDebitRecord &record,
+                                                   QChar decimalSeparator) const
+{
+    const auto it =
+        m_last.constFind(key(RecordKind::SepaDebit, entryOf(record, Output::SepaDebitXml, decimalSeparator)));
+    if (it == m_last.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 QString groupedAmount(const QString &amount)
 {
     const qsizetype comma = amount.indexOf(u',');

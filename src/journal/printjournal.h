@@ -135,6 +135,9 @@ public:
     std::optional<QDateTime> lastPrinted(const records::TTransferRecord &record, RecordKind kind,
                                          QChar decimalSeparator) const;
     std::optional<QDateTime> lastPrinted(const records::TSepaRecord &record, QChar decimalSeparator) const;
+    // A SEPA direct debit counts as put out when a SEPA-XML file of direct
+    // debits holds it.
+    std::optional<QDateTime> lastPrinted(const records::TSepaDebitRecord &record, QChar decimalSeparator) const;
 
     // lastPrinted, if it lies less than `days` days before `now`; nothing
     // when `days` is 0 or less.

@@ -6,6 +6,7 @@
 #include "messageboxes.h"
 #include "printedmarks.h"
 #include "printercorrections.h"
+#include "recordbuilders.h"
 #include "settingsfile.h"
 #include "tmainform.h"
 #include "windowprintsupport.h"
@@ -154,6 +155,7 @@ private slots:
     void unprintableRecordsNamedInOneQuestion();
     void printerCorrectionMovesEveryForm();
     void marksShowWhatTheJournalHolds();
+    void sepaDebitsMarkedOnceInAFile();
     void firstFormOnTheSheet_data();
     void firstFormOnTheSheet();
 };
@@ -446,6 +448,37 @@ void PrintMarked::marksShowWhatTheJournalHolds()
     // nothing of it in the record file
     QVERIFY(recordFile.open(QIODevice::ReadOnly));
     QCOMPARE(recordFile.readAll(), recordsBefore);
+}
+
+// The SEPA direct debits are marked once a direct debit file holds them.
+void PrintMarked::sepaDebitsMarkedOnceInAFile()
+{
+    Program p;
+    p.sandbox().write(p.sandbox().dataFolder() + apptest::kSepaDebitName,
+                      testrecords::sepaDebitFile({testrecords::sepaDebit({"M\xfcller GmbH", "DE02120300000000202051",
+                                                                          "", "50", "Beitrag 2027"}),
+                                                  testrecords::sepaDebit({"M\xfcller GmbH", "DE02120300000000202051",
+                                                                          "", "50", "Beitrag 2028"})})
+                          .toStdString());
+    p.sandbox().write(p.sandbox().dataFolder() + u"druckprotokoll.txt"_qs,
+                      "Zeit\tArt\tEmpf\xc3\xa4nger\tIBAN/Konto\tBLZ\tBetrag\tW\xc3\xa4hrung\tVerwendung\t"
+                      "Verwendung2\tZiel\tRechner\tBenutzer\n"
+                      "2026-12-03 14:05:09\tsepa-xml-debit\tM\xc3\xbcller GmbH\tDE02120300000000202051\t\t50,00\tEUR\t"
+                      "Beitrag 2027\t\t/tmp/l.xml\tbuero\teva\n");
+    QVERIFY(p.start());
+    apptest::ScriptedUser user;
+    auto *list = p.find<QTreeView>(u"ListView4"_qs);
+    QCOMPARE(list->model()->rowCount(), 2);
+    auto *marks = qobject_cast<app::PrintedMarkDelegate *>(list->itemDelegateForColumn(0));
+    QVERIFY(marks);
+    QVERIFY(marks->printedAt(0));
+    QVERIFY(!marks->printedAt(1));
+    QCOMPARE(marks->tooltipText(*marks->printedAt(0)),
+             u"Zuletzt in eine SEPA-XML-Datei geschrieben am 03.12.2026 um 14:05"_qs);
+    p.click("SepaDebitUnprintedMarkBtn");
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected[0].row(), 1);
 }
 
 // "Erstes Formular auf dem Blatt" with several forms a sheet: asked before

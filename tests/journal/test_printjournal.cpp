@@ -280,6 +280,23 @@ TEST(PrintedRecords, MatchPayeeAccountAmountAndPurpose)
     EXPECT_FALSE(index.lastPrinted(rent, RecordKind::Domestic, u','));
     EXPECT_FALSE(index.lastPrinted(transferRecord("M\xfcller GmbH", "1234567", "37040045", "50"), RecordKind::Debit, u','));
 
+    // a SEPA direct debit counts once a direct debit file holds it
+    Entry collected = mueller();
+    collected.what = Output::SepaDebitXml;
+    collected.amount = QStringLiteral("50,00");
+    collected.purpose1 = QStringLiteral("Beitrag 2027");
+    collected.purpose2.clear();
+    const PrintedIndex debits({collected, newer});
+    records::TSepaDebitRecord member{};
+    member.Empf.assign("M\xfcller GmbH");
+    member.IBAN.assign("DE02120300000000202051");
+    member.Preis.assign("50");
+    member.Zweck1.assign("Beitrag 2027");
+    EXPECT_EQ(debits.lastPrinted(member, u','), collected.when);
+    member.Preis.assign("51");
+    EXPECT_FALSE(debits.lastPrinted(member, u','));
+    EXPECT_FALSE(index.lastPrinted(records::TSepaDebitRecord{}, u','));
+
     // within the period
     const QDateTime printed = newer.when;
     EXPECT_EQ(index.printedWithin(same, 90, printed.addDays(89), u','), printed);
