@@ -140,6 +140,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     buildGiroCode();
     buildJournalSettings();
     buildBatchCommands();
+    buildSepaDebitCommands();
     buildJournalCommands();
     buildPrintedMarks();
 

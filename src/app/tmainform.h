@@ -326,6 +326,12 @@ private:
     // The old direct debits appended to the SEPA direct debits, after a
     // question; the message then names every record still to be completed.
     void AlteLastschriftenUmwandeln1Click();
+    // The buttons of the three commands above below the list of the tab
+    // "SEPA-Lastschrift".
+    void buildSepaDebitCommands();
+    TBitBtnXP *LastschriftmandatBtn = nullptr;
+    TBitBtnXP *VorabankuendigungBtn = nullptr;
+    TBitBtnXP *AlteLastschriftenBtn = nullptr;
     // The SEPA direct debits and the rows chosen of them.
     struct DebitSelection {
         records::SepaDebitFile list;

@@ -21,8 +21,12 @@
 #include "tdebitpaperform.h"
 #include "tdebitxmlform.h"
 #include "tmainform_records.h"
+#include "standardicon.h"
+#include "tbitbtnxp.h"
 #include "textfield.h"
 
+#include <QBoxLayout>
+#include <QGroupBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
@@ -53,11 +57,14 @@ QString debitScopeText(int debits, std::int64_t cents, bool selection)
                        : (debits == 1 ? QStringLiteral("die eine der Liste") : QStringLiteral("alle der Liste")));
 }
 
+// "Es werden 2 Seiten gedruckt, eine je Lastschrift der ausgewählten Zeilen."
 QString pagesScopeText(std::size_t debits, bool selection)
 {
-    return QStringLiteral("Eine Seite je Lastschrift: %1 (%2).")
-        .arg(debits)
-        .arg(selection ? QStringLiteral("die ausgewählten Zeilen") : QStringLiteral("alle der Liste"));
+    const QString rows = selection ? (debits == 1 ? QStringLiteral("der ausgewählten Zeile")
+                                                  : QStringLiteral("der ausgewählten Zeilen"))
+                                   : QStringLiteral("der Liste");
+    return debits == 1 ? QStringLiteral("Es wird 1 Seite gedruckt, für die Lastschrift %1.").arg(rows)
+                       : QStringLiteral("Es werden %1 Seiten gedruckt, eine je Lastschrift %2.").arg(debits).arg(rows);
 }
 
 } // namespace
@@ -96,6 +103,43 @@ bool TMainForm::appendSepaDebits(const std::vector<records::TSepaDebitRecord> &a
     SepaDebitRecords.records.insert(SepaDebitRecords.records.end(), added.begin(), added.end());
     updateList(FormKind::SepaDebit);
     return true;
+}
+
+void TMainForm::buildSepaDebitCommands()
+{
+    const struct {
+        TBitBtnXP *&button;
+        const char *name;
+        const char *caption;
+        QStyle::StandardPixmap icon;
+        const char *tip;
+        void (TMainForm::*handler)();
+    } commands[] = {
+        {LastschriftmandatBtn, "LastschriftmandatBtn", "Lastschriftmandat drucken...", QStyle::SP_FileDialogContentsView,
+         "Das SEPA-Lastschriftmandat der ausgewählten Lastschriften (aller ohne Auswahl) zum Unterschreiben",
+         &TMainForm::LastschriftmandatDrucken1Click},
+        {VorabankuendigungBtn, "VorabankuendigungBtn", "Vorabankündigung drucken...", QStyle::SP_FileDialogContentsView,
+         "Die Vorabankündigung der ausgewählten Lastschriften (aller ohne Auswahl) mit Fälligkeitsdatum und Betrag",
+         &TMainForm::VorabankuendigungDrucken1Click},
+        {AlteLastschriftenBtn, "AlteLastschriftenBtn", "Alte Lastschriften umwandeln...", QStyle::SP_BrowserReload,
+         "Die alten Lastschriften (Kontonummer und Bankleitzahl) als SEPA-Lastschriften anfügen",
+         &TMainForm::AlteLastschriftenUmwandeln1Click},
+    };
+    QLayout *box = m_sepaDebitRecordsBox->layout();
+    // Below the list's commands, after a gap.
+    auto *row = static_cast<QBoxLayout *>(box->itemAt(box->count() - 1)->layout());
+    if (row)
+        row->addSpacing(6);
+    for (const auto &c : commands) {
+        c.button = new TBitBtnXP(ui::standardIcon(c.icon), QString::fromUtf8(c.caption), m_sepaDebitRecordsBox);
+        c.button->setObjectName(QLatin1String(c.name));
+        c.button->setToolTip(QString::fromUtf8(c.tip));
+        if (row)
+            row->addWidget(c.button);
+        else
+            box->addWidget(c.button);
+        connect(c.button, &QPushButton::clicked, this, guarded(this, c.handler));
+    }
 }
 
 void TMainForm::SEPAXMLExportLastschriften1Click()

@@ -112,6 +112,15 @@ void TestDebitMenu::entriesOfTheFileMenu()
     for (const QString &entry : {u"SEPA-XML Export Lastschriften..."_qs, u"Lastschriftmandat drucken..."_qs,
                                  u"Vorabankündigung drucken..."_qs, u"Alte Lastschriften umwandeln..."_qs})
         QVERIFY2(captions.contains(entry), qPrintable(captions.join(u'|')));
+    // The papers and the conversion also below the tab's list.
+    for (const auto &[name, caption] :
+         {std::pair{"LastschriftmandatBtn", u"Lastschriftmandat drucken..."_qs},
+          std::pair{"VorabankuendigungBtn", u"Vorabankündigung drucken..."_qs},
+          std::pair{"AlteLastschriftenBtn", u"Alte Lastschriften umwandeln..."_qs}}) {
+        auto *button = m_program->form().findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), caption);
+    }
 }
 
 // Every debit of the list; the dialog proposes the earliest collection date
@@ -250,7 +259,7 @@ void TestDebitMenu::mandatePagesThroughThePreview()
         dialog.findChild<QPushButton *>(u"OkBtn"_qs)->click();
         return dialog.result();
     };
-    trigger("LastschriftmandatDrucken1");
+    m_program->form().findChild<QPushButton *>(u"LastschriftmandatBtn"_qs)->click();
     QCOMPARE(user.dialogTitles, (QStringList{u"Lastschriftmandat drucken"_qs, u"Lastschriftmandat"_qs}));
     QCOMPARE(user.questions.size(), std::size_t(0));
     const QStringList pages = pdfText(pdf);
