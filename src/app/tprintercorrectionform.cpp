@@ -34,6 +34,7 @@ ui::DecimalField *field(QWidget *parent, const char *name, int decimals, double 
     f->setDecimals(decimals);
     f->setRange(-limit, limit);
     f->setSuffix(suffix);
+    f->setMaximumWidth(140); // a few digits; the captions take the room
     return f;
 }
 
@@ -152,6 +153,14 @@ void TPrinterCorrectionForm::setPrinters(QList<CorrectionPrinter> printers, cons
 QString TPrinterCorrectionForm::printer() const
 {
     return PrinterCombo->currentData().toString();
+}
+
+// Centred on the screen each time it is shown, as the program's other
+// dialogs are.
+void TPrinterCorrectionForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui::centreOnScreen(*this);
 }
 
 bool TPrinterCorrectionForm::execute()

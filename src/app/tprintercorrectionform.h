@@ -79,6 +79,9 @@ public:
     // cannot be kept.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void PrinterComboChange();
     void ResetBtnClick();
