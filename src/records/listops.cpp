@@ -123,13 +123,13 @@ private:
     int m_day = -1, m_month = -1, m_year = -1, m_yearDigits = 0;
 };
 
-// The keys of one sort, kept in one block of bytes; each entry carries the
-// place of its key in that block, the record it belongs to and the key's
-// first 16 bytes as two big-endian numbers (0 behind a shorter key), which
-// decide most comparisons without a look into the block.
+// The keys of one sort. Each entry carries the key's first 16 bytes as two
+// big-endian numbers (0 behind a shorter key), which decide almost every
+// comparison, the key's length and the record it belongs to; only the
+// bytes of a longer key beyond its first 16 are kept, in one block.
 struct KeyedRow {
     std::uint64_t head[2];
-    std::uint32_t offset;
+    std::uint32_t offset; // of the bytes beyond the head in the block
     std::uint32_t length;
     std::uint32_t record;
 };
@@ -138,20 +138,17 @@ constexpr std::size_t kHeadBytes = sizeof(KeyedRow::head);
 
 class SortKeys {
 public:
-    explicit SortKeys(std::size_t rows)
-    {
-        m_rows.reserve(rows);
-        m_bytes.reserve(rows * 16);
-    }
+    explicit SortKeys(std::size_t rows) { m_rows.reserve(rows); }
 
     void add(std::string_view key, std::uint32_t record)
     {
-        KeyedRow row{{0, 0}, std::uint32_t(m_bytes.size()), std::uint32_t(key.size()), record};
+        KeyedRow row{{0, 0}, std::uint32_t(m_tails.size()), std::uint32_t(key.size()), record};
         const std::size_t n = std::min(key.size(), kHeadBytes);
         for (std::size_t k = 0; k < n; ++k)
             row.head[k / 8] |= std::uint64_t(static_cast<unsigned char>(key[k])) << (56 - 8 * (k % 8));
+        if (key.size() > kHeadBytes)
+            m_tails.append(key.substr(kHeadBytes));
         m_rows.push_back(row);
-        m_bytes.append(key);
     }
     // Adds a row with the same key as the row added as `earlier`.
     void addSameKeyAs(std::size_t earlier, std::uint32_t record)
@@ -166,25 +163,26 @@ public:
     // The order of two keys as std::string_view compares them: negative,
     // zero or positive. Where the heads differ, they decide: a key that
     // ends inside the head reads 0 there, which no longer key can be
-    // before.
+    // before. Where they are the same and one key ends inside the head,
+    // that key is the start of the other, and the shorter comes first.
     int compare(const KeyedRow &a, const KeyedRow &b) const
     {
         if (a.head[0] != b.head[0])
             return a.head[0] < b.head[0] ? -1 : 1;
         if (a.head[1] != b.head[1])
             return a.head[1] < b.head[1] ? -1 : 1;
-        if (a.length <= kHeadBytes && b.length <= kHeadBytes && a.length == b.length)
-            return 0;
-        return key(a).compare(key(b));
+        if (a.length <= kHeadBytes || b.length <= kHeadBytes)
+            return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+        return tail(a).compare(tail(b));
     }
 
 private:
-    std::string_view key(const KeyedRow &row) const
+    std::string_view tail(const KeyedRow &row) const
     {
-        return std::string_view(m_bytes).substr(row.offset, row.length);
+        return std::string_view(m_tails).substr(row.offset, row.length - kHeadBytes);
     }
 
-    std::string m_bytes;
+    std::string m_tails;
     std::vector<KeyedRow> m_rows;
 };
 
