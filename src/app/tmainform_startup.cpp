@@ -25,7 +25,7 @@ TMainForm::~TMainForm()
     // The record arrays go before the widgets do, and a window that is still
     // shown hides its lists on the way, which would make them read the
     // arrays once more. The lists go first (cheaper than emptying them).
-    for (QTreeView **list : {&ListView1, &ListView2, &ListView3}) {
+    for (QTreeView **list : {&ListView1, &ListView2, &ListView3, &ListView4}) {
         delete *list;
         *list = nullptr;
     }
