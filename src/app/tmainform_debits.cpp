@@ -197,6 +197,7 @@ void TMainForm::SEPAXMLExportLastschriften1Click()
             journal::entryOf(chosen.list.records[row], journal::Output::SepaDebitXml, options.decimalSeparator));
     if (const auto error = journal::noteOutputs(DataPath, entries, fileName))
         ui::showError(this, *error);
+    refreshPrintedMarks();
 }
 
 void TMainForm::LastschriftmandatDrucken1Click()
