@@ -55,6 +55,7 @@ const char *printButton(Kind kind)
     case Kind::Sepa:
         return "BitBtnXP3";
     case Kind::Debit:
+    case Kind::SepaDebit: // not on paper
         break;
     }
     return "BitBtnXP5";
@@ -76,6 +77,7 @@ print::PrintTexts expectedSlots(Kind kind, bool continuousIban)
                 u"Beitrag2026"_qs, u"Mitglied7"_qs, u"Sportverein"_qs, u"1234567"_qs, u"Postbank"_qs,
                 u"76026000"_qs, kDateText, {}, {}, {}};
     case Kind::Sepa:
+    case Kind::SepaDebit: // not on paper
         break;
     }
     if (continuousIban)
@@ -106,6 +108,8 @@ records::TFieldOffsets expectedOffsets(Kind kind)
         t.x[11] += 62;
         t.x[15] += 3;
         break;
+    case Kind::SepaDebit: // not on paper
+        break;
     }
     return t;
 }
@@ -118,6 +122,7 @@ print::PrintJobKind jobKind(Kind kind)
     case Kind::Sepa:
         return print::PrintJobKind::Sepa;
     case Kind::Debit:
+    case Kind::SepaDebit: // not on paper
         break;
     }
     return print::PrintJobKind::Debit;
@@ -330,6 +335,7 @@ void PrintJobs::typedDateIsPrintedAndStored()
                        ? QString()
                        : text::fromCp1252(records::field(p.form()->sepaRecords().records.back(), 12));
         case Kind::Debit:
+        case Kind::SepaDebit: // not on paper
             break;
         }
         return p.form()->debitRecords().records.empty()

@@ -53,6 +53,7 @@ KindNames namesOf(Kind kind)
         return {"Edit2", "RxSpinEdit1", "BitBtnXP6", "ListView2", "SepaPrintMarkedBtn", "SepaPreviewMarkedBtn",
                 "sepa"};
     case Kind::Debit:
+    case Kind::SepaDebit: // not on paper
         break;
     }
     return {"Edit11", "RxSpinEdit2", "BitBtnXP11", "ListView3", "DebitPrintMarkedBtn", "DebitPreviewMarkedBtn",

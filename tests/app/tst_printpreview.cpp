@@ -90,6 +90,7 @@ QString amountField(Kind kind)
     case Kind::Sepa:
         return u"RxSpinEdit1"_qs;
     case Kind::Debit:
+    case Kind::SepaDebit: // not on paper
         break;
     }
     return u"RxSpinEdit2"_qs;
@@ -103,6 +104,7 @@ QString printButton(Kind kind)
     case Kind::Sepa:
         return u"BitBtnXP3"_qs;
     case Kind::Debit:
+    case Kind::SepaDebit: // not on paper
         break;
     }
     return u"BitBtnXP5"_qs;

@@ -381,6 +381,8 @@ inline void fillScreen(const Program &p, app::TMainForm::FormKind kind)
         p.set("Edit24", u"COBADEFFXXX"_qs);
         p.find<QDateEdit>(u"DateEdit1"_qs)->setDate(kDate);
         break;
+    case app::TMainForm::FormKind::SepaDebit: // not on paper
+        break;
     }
 }
 
