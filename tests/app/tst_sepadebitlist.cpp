@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 
@@ -65,6 +66,7 @@ private slots:
     void listCommands_data();
     void listCommands();
     void takeOver();
+    void damagedFileKeptAside();
     void mandateReferenceTakesTheBanksCharacters();
     void creditorStoredAcrossRuns();
 
@@ -262,6 +264,29 @@ void TestSepaDebitList::takeOver()
     QCOMPARE(q.control<QComboBox>("SequenceBox")->currentIndex(), -1);
     q.click("SepaDebitAppendBtn");
     QCOMPARE(fileRecord(*m_sandbox, 1), texts(debit("Alt", "", "")));
+}
+
+// A file cut inside its second record: the list shows the first, the
+// file's bytes are kept as personen24neu.dat.defekt, and the file written
+// in its place holds the list whole, also after the next change.
+void TestSepaDebitList::damagedFileKeptAside()
+{
+    SepaDebitImage image;
+    image.records = {debit("Anna"), debit("Bert")};
+    const std::string whole = image.bytes();
+    const std::string cut = whole.substr(0, 12 + 328 + 100); // header, one record, part of the next
+    m_sandbox->write(m_sandbox->dataFolder() + kSepaDebitName, cut);
+    ScriptedUser user(QMessageBox::Ok);
+    Program &p = start();
+    QCOMPARE(listColumn(p.list(kKind), 0), QStringList{u"Anna"_qs});
+    QCOMPARE(readAll(m_sandbox->dataFolder() + kSepaDebitName + u".defekt"_qs), QByteArray::fromStdString(cut));
+    QCOMPARE(fileColumn(*m_sandbox, kKind, 0), QStringList{u"Anna"_qs});
+
+    fillScreen(kTyped);
+    p.click("SepaDebitAppendBtn");
+    QCOMPARE(fileColumn(*m_sandbox, kKind, 0), (QStringList{u"Anna"_qs, kTyped[0]}));
+    QCOMPARE(fileRecord(*m_sandbox, 0), texts(debit("Anna")));
+    QCOMPARE(QFileInfo(m_sandbox->dataFolder() + kSepaDebitName).size(), 12 + 2 * 328 + 4 + 9 * 4);
 }
 
 // Up to 35 characters of A-Z a-z 0-9, the blank and / ? : ( ) . , ' + -:
