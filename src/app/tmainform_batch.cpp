@@ -315,7 +315,7 @@ void TMainForm::printMarked(FormKind kind, bool preview)
     std::vector<std::optional<girocode::QrMatrix>> codes(batch.forms.size());
     if (kind == FormKind::Sepa && wantsGiroCodeOnPage())
         for (std::size_t i = 0; i < sepa.size(); ++i) {
-            const girocode::Payload payload = girocode::makePayload(girocode::transferOf(sepa[i]), separator);
+            const girocode::Payload payload = girocode::makePayload(girocode::transferOf(sepa[i]), separator, &m_banks);
             if (payload.ok())
                 codes[i] = girocode::encodeQr(payload.bytes, nullptr);
         }

@@ -68,7 +68,7 @@ std::optional<girocode::QrMatrix> TMainForm::giroCodeToPrint() const
     if (!wantsGiroCodeOnPage())
         return std::nullopt;
     const girocode::Payload payload =
-        girocode::makePayload(sepaScreenTransfer(), m_entry.RxSpinEdit1->decimalSeparator());
+        girocode::makePayload(sepaScreenTransfer(), m_entry.RxSpinEdit1->decimalSeparator(), &m_banks);
     if (!payload.ok())
         return std::nullopt;
     return girocode::encodeQr(payload.bytes, nullptr);
@@ -79,7 +79,7 @@ bool TMainForm::mayPrintWithoutGiroCode()
     if (!wantsGiroCodeOnPage())
         return true;
     const girocode::Payload payload =
-        girocode::makePayload(sepaScreenTransfer(), m_entry.RxSpinEdit1->decimalSeparator());
+        girocode::makePayload(sepaScreenTransfer(), m_entry.RxSpinEdit1->decimalSeparator(), &m_banks);
     if (payload.ok())
         return true;
     return ui::ask(this, QMessageBox::Question, QString::fromUtf16(girocode::kErrorCaption),
@@ -92,7 +92,7 @@ void TMainForm::GiroCodeBtnClick()
 {
     const girocode::Transfer transfer = sepaScreenTransfer();
     const QChar separator = m_entry.RxSpinEdit1->decimalSeparator();
-    const girocode::Payload payload = girocode::makePayload(transfer, separator);
+    const girocode::Payload payload = girocode::makePayload(transfer, separator, &m_banks);
     QString error = payload.message;
     std::optional<girocode::QrMatrix> matrix;
     if (payload.ok())

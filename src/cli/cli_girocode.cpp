@@ -6,6 +6,7 @@
 #include "clisupport.h"
 #include "commands.h"
 
+#include "bankdirectory.h"
 #include "girocode.h"
 #include "numberformats.h"
 #include "printjournal.h"
@@ -51,8 +52,10 @@ int girocodeCommand(const CommandLine &c)
     if (const int status = list.checkRow(row, c.words[1], data))
         return status;
 
+    bank::BankDirectory banks; // as sepa-xml: without one, codes are not looked up
+    banks.load(foldersOf(c, false).program + QLatin1String(bank::kDirectoryFileName));
     const girocode::Payload payload = girocode::makePayload(
-        girocode::transferOf(list.contents.records[std::size_t(row)]), records::formats::decimalSeparator());
+        girocode::transferOf(list.contents.records[std::size_t(row)]), records::formats::decimalSeparator(), &banks);
     if (!payload.ok())
         return failure(payload.message);
     if (c.text) {

@@ -3,8 +3,11 @@
 #include "amount.h"
 #include "cp1252.h"
 #include "decimalnumber.h"
+#include "payeecheck.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <initializer_list>
 
 namespace girocode {
 namespace {
@@ -163,27 +166,40 @@ QString amountInWords(qint64 cents)
     return rest == 0 ? euroWords : euroWords + QStringLiteral(" und ") + centWords;
 }
 
-Payload makePayload(const Transfer &t, QChar decimalSeparator)
+Payload makePayload(const Transfer &t, QChar decimalSeparator, const bank::BankDirectory *banks)
 {
     const QString currency = oneLine(t.currency);
     if (currency.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
         return refused(Problem::NotEuro,
                        QStringLiteral("Ein GiroCode ist nur für Beträge in EUR möglich, nicht in „%1“.")
                            .arg(currency));
-    const QString iban = compact(t.iban);
-    if (iban.isEmpty())
+    // The payee and the amount as the SEPA-XML export checks them.
+    const sepa::CheckedPayee checked = sepa::checkPayee({t.name, t.iban, t.bic, t.amount}, {decimalSeparator, banks});
+    using Kind = sepa::PayeeFault::Kind;
+    const auto fault = [&checked](std::initializer_list<Kind> kinds) -> const sepa::PayeeFault * {
+        for (const sepa::PayeeFault &f : checked.faults)
+            if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end())
+                return &f;
+        return nullptr;
+    };
+    if (fault({Kind::NoIban}))
         return refused(Problem::NoIban, QStringLiteral("Für einen GiroCode fehlt die IBAN des Empfängers."));
     const QString name = cut(oneLine(t.name), kMaxNameLength);
-    if (name.isEmpty())
+    if (name.isEmpty() || fault({Kind::NoName}))
         return refused(Problem::NoName, QStringLiteral("Für einen GiroCode fehlt der Name des Empfängers."));
-    const auto cents = amountInCents(t.amount, decimalSeparator);
-    if (!cents)
+    if (fault({Kind::NotANumber, Kind::TooManyDecimals}))
         return refused(Problem::NotANumber, records::amountNotANumberMessage(t.amount));
-    if (*cents < kMinCents || *cents > kMaxCents)
+    if (fault({Kind::NoAmount, Kind::NotPositive, Kind::TooLarge}))
         return refused(Problem::AmountOutOfRange,
                        QStringLiteral("Der Betrag „%1“ liegt nicht zwischen 0,01 und 999.999.999,99 EUR; "
                                       "dafür gibt es keinen GiroCode.")
                            .arg(t.amount.trimmed()));
+    if (const sepa::PayeeFault *f = fault({Kind::InvalidIban}))
+        return refused(Problem::InvalidIban, QStringLiteral("Kein GiroCode: %1.").arg(f->reason));
+    if (const sepa::PayeeFault *f = fault({Kind::InvalidBic}))
+        return refused(Problem::InvalidBic, QStringLiteral("Kein GiroCode: %1.").arg(f->reason));
+    const QString iban = compact(t.iban);
+    const qint64 cents = checked.cents;
 
     QStringList purposes;
     for (const QString &line : {oneLine(t.purpose1), oneLine(t.purpose2)})
@@ -193,7 +209,7 @@ Payload makePayload(const Transfer &t, QChar decimalSeparator)
 
     QStringList lines = {QStringLiteral("BCD"), QStringLiteral("002"), QStringLiteral("1"), QStringLiteral("SCT"),
                          compact(t.bic), name, iban,
-                         QStringLiteral("EUR%1.%2").arg(*cents / 100).arg(*cents % 100, 2, 10, QLatin1Char('0'))};
+                         QStringLiteral("EUR%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'))};
     if (!remittance.isEmpty())
         lines << QString() << QString() << remittance;
 

@@ -31,6 +31,10 @@
 #include <QString>
 #include <optional>
 
+namespace bank {
+class BankDirectory;
+}
+
 namespace girocode {
 
 inline constexpr int kMaxNameLength = 70;        // characters
@@ -63,6 +67,8 @@ enum class Problem {
     NoName,         // the payee's name is empty (the format requires one)
     NotANumber,     // the amount is no number
     AmountOutOfRange, // below 0.01 or above 999999999.99 after rounding
+    InvalidIban,    // the payee's IBAN fails the program's IBAN check
+    InvalidBic,     // a BIC that has not the form of a BIC
     TooLong,        // more than 331 bytes
 };
 
@@ -84,9 +90,17 @@ struct Payload {
 //   NotANumber: "Der Betrag „12a“ ist keine Zahl."
 //   AmountOutOfRange: "Der Betrag „0,00“ liegt nicht zwischen 0,01 und
 //               999.999.999,99 EUR; dafür gibt es keinen GiroCode."
+//   InvalidIban: "Kein GiroCode: IBAN des Empfängers „AT62…“ ungültig:
+//               Prüfziffer falsch."
+//   InvalidBic: "Kein GiroCode: BIC des Empfängers „COBADEFFXX“ ungültig."
 //   TooLong:   "Der GiroCode wäre 340 Bytes lang, höchstens 331 sind möglich;
 //               bitte Empfänger oder Verwendungszweck kürzen."
-Payload makePayload(const Transfer &transfer, QChar decimalSeparator);
+// Name, IBAN, BIC and amount go through sepa::checkPayee, the check of the
+// SEPA-XML export, with `banks` for the look-up of German bank codes (null:
+// none): a transfer the export refuses has no code either. A name with
+// nothing left in the banks' character set ("@#@#") counts as none.
+Payload makePayload(const Transfer &transfer, QChar decimalSeparator,
+                    const bank::BankDirectory *banks = nullptr);
 
 // The amount of a payload's amount line in cents, or nothing when it is no
 // number. Exposed for the dialog that shows the amount.

@@ -8,6 +8,7 @@
 #include "iban.h"
 #include "ibancheck.h"
 #include "pathnames.h"
+#include "payeecheck.h"
 #include "sepatext.h"
 #include "wholefile.h"
 #include "xmlparts.h"
@@ -66,17 +67,17 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
     if (currency.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
         reasons << (currency.isEmpty() ? QStringLiteral("keine Währung (nur EUR ist möglich)")
                                        : QStringLiteral("Währung „%1“ (nur EUR ist möglich)").arg(currency));
-    t.cents = centsOf(stored(r.Preis.view()), options.decimalSeparator, reasons);
-
+    // The payee and the amount as the GiroCode checks them too.
+    const CheckedPayee payee = checkPayee({stored(r.Empf.view()), stored(r.IBAN.view()), stored(r.BIC.view()),
+                                           stored(r.Preis.view())},
+                                          {options.decimalSeparator, &banks, check});
+    reasons << payee.reasons();
+    t.cents = payee.cents;
     t.payeeName = textFor(stored(r.Empf.view()), kNameLength);
-    if (t.payeeName.isEmpty())
+    if (t.payeeName.isEmpty() && !payee.name.isEmpty()) // nothing left in the basic set
         reasons << QStringLiteral("kein Name des Empfängers");
-    t.payeeIban = compact(stored(r.IBAN.view()));
-    if (check)
-        checkIbanOf(t.payeeIban, QStringLiteral("des Empfängers"), banks, reasons);
-    t.payeeBic = compact(stored(r.BIC.view()));
-    if (!t.payeeBic.isEmpty() && !isBic(t.payeeBic))
-        reasons << QStringLiteral("BIC des Empfängers „%1“ ungültig").arg(t.payeeBic);
+    t.payeeIban = payee.iban;
+    t.payeeBic = payee.bic;
 
     t.remittance = textFor(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
     if (pass == Pass::Transfer)

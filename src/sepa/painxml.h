@@ -14,12 +14,13 @@
 // are put into the character set of sepatext.h; names are cut to 70
 // characters, the remittance text to 140.
 //
-// A record goes into the file only when its currency is EUR, its amount is
-// a number above 0 (read with the decimal separator in force, as the
-// program reads every amount) and at most 999999999, and its payee name,
-// payee IBAN, originator name and originator IBAN are there, the IBANs
-// valid by the program's IBAN check (ibancheck.h), a BIC given in the
-// record of the form of a BIC. If any chosen record fails, no file is
+// A record goes into the file only when its currency is EUR, its payee and
+// amount pass the check the GiroCode shares (payeecheck.h: an amount above
+// 0 and at most 999.999.999,99, read with the decimal separator in force as
+// the program reads every amount; a payee name, a valid IBAN, a BIC of the
+// form of a BIC or none), and its originator name and IBAN are there, the
+// IBAN valid by the program's IBAN check (ibancheck.h), a BIC given of the
+// form of a BIC. If any chosen record fails, no file is
 // made and every failing record is named with all its faults.
 //
 // With `instant` every payment block asks for an instant transfer

@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(CreditTransferFile, RefusedRecord, testing::Values(
                 u"Betrag „-5“ ist nicht größer als 0"},
     RefusedCase{"amountEmpty", record("Meier", "AT611904300234573201", "", "", "", ""), u"kein Betrag"},
     RefusedCase{"amountTooLarge", record("Meier", "AT611904300234573201", "", "9999999999", "", ""),
-                u"Betrag „9999999999“ ist größer als 999999999"},
+                u"Betrag „9999999999“ ist größer als 999.999.999,99"},
     RefusedCase{"payeeNameEmpty", record("", "AT611904300234573201", "", "5", "", ""),
                 u"kein Name des Empfängers"},
     RefusedCase{"payeeNameOnlyBlanks", record("   ", "AT611904300234573201", "", "5", "", ""),
