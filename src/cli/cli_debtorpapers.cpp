@@ -60,36 +60,56 @@ int checkArguments(const CommandLine &c)
     return kOk;
 }
 
+// The direct debits of ROWS and the creditor that `paper` ("Das
+// Lastschriftmandat") is printed for, checked for it; `status` is not kOk
+// after a failure, already reported.
+struct PaperSource {
+    Folders folders;
+    SepaDebitList list;
+    std::vector<std::size_t> rows;
+    sepa::Creditor creditor = storedCreditor();
+    QChar separator = storedDecimalSeparator();
+    int status = kOk;
+
+    PaperSource(const CommandLine &c, bool prenotification, const QString &paper)
+        : folders(foldersOf(c, false)), list(folders.data)
+    {
+        if (list.unreadable()) {
+            status = list.unreadableFailure();
+            return;
+        }
+        const auto chosen = chosenRows(c, list, folders.data, status);
+        if (!chosen)
+            return;
+        rows = *chosen;
+        const print::PaperFaults faults =
+            print::paperFaults(creditor, list.contents.records, rows, prenotification, separator);
+        if (!faults.empty())
+            status = failure(print::paperRefusalMessage(paper, faults, 0));
+    }
+};
+
 } // namespace
 
 int mandateCommand(const CommandLine &c)
 {
     if (const int status = checkArguments(c); status != kOk)
         return status;
-    const Folders folders = foldersOf(c, false);
-    const SepaDebitList list(folders.data);
-    if (list.unreadable())
-        return list.unreadableFailure();
-    int status = kOk;
-    const auto rows = chosenRows(c, list, folders.data, status);
-    if (!rows)
-        return status;
-    const sepa::Creditor creditor = storedCreditor();
-    const print::PaperFaults faults =
-        print::paperFaults(creditor, list.contents.records, *rows, false, storedDecimalSeparator());
-    if (!faults.empty())
-        return failure(print::paperRefusalMessage(QStringLiteral("Das Lastschriftmandat"), faults, 0));
+    const PaperSource source(c, false, QStringLiteral("Das Lastschriftmandat"));
+    if (source.status != kOk)
+        return source.status;
+    const auto &rows = source.rows;
     const sepa::DebitKind kind = c.b2b ? sepa::DebitKind::B2B : sepa::DebitKind::Core;
-    status = printPages(
+    const int status = printPages(
         c, QStringLiteral("Lastschriftmandat"),
         [&](std::size_t i, const print::TextWidth &width) {
-            return print::mandatePage(creditor, kind, list.contents.records[(*rows)[i]], width);
+            return print::mandatePage(source.creditor, kind, source.list.contents.records[rows[i]], width);
         },
-        rows->size());
+        rows.size());
     if (status == kOk)
         out(QStringLiteral("%1: %2\n")
-                .arg(rows->size() == 1 ? QStringLiteral("1 Lastschriftmandat")
-                                       : QStringLiteral("%1 Lastschriftmandate").arg(rows->size()),
+                .arg(rows.size() == 1 ? QStringLiteral("1 Lastschriftmandat")
+                                      : QStringLiteral("%1 Lastschriftmandate").arg(rows.size()),
                      quoted(c.pdf)));
     return status;
 }
@@ -108,34 +128,25 @@ int prenotificationCommand(const CommandLine &c)
         if (const QString error = print::dueDateError(due, today, noticeDays); !error.isEmpty())
             return usageError(error);
     }
-    const Folders folders = foldersOf(c, false);
-    const SepaDebitList list(folders.data);
-    if (list.unreadable())
-        return list.unreadableFailure();
-    int status = kOk;
-    const auto rows = chosenRows(c, list, folders.data, status);
-    if (!rows)
-        return status;
-    const sepa::Creditor creditor = storedCreditor();
-    const QChar separator = storedDecimalSeparator();
-    const print::PaperFaults faults = print::paperFaults(creditor, list.contents.records, *rows, true, separator);
-    if (!faults.empty())
-        return failure(print::paperRefusalMessage(QStringLiteral("Die Vorabankündigung"), faults, 0));
+    const PaperSource source(c, true, QStringLiteral("Die Vorabankündigung"));
+    if (source.status != kOk)
+        return source.status;
+    const auto &rows = source.rows;
     print::PrenotificationOptions options;
     options.letterDate = today;
     options.dueDate = due;
-    options.decimalSeparator = separator;
+    options.decimalSeparator = source.separator;
     options.kind = c.b2b ? sepa::DebitKind::B2B : sepa::DebitKind::Core;
-    status = printPages(
+    const int status = printPages(
         c, QStringLiteral("Vorabankündigung"),
         [&](std::size_t i, const print::TextWidth &width) {
-            return print::prenotificationPage(creditor, list.contents.records[(*rows)[i]], options, width);
+            return print::prenotificationPage(source.creditor, source.list.contents.records[rows[i]], options, width);
         },
-        rows->size());
+        rows.size());
     if (status == kOk)
         out(QStringLiteral("%1, fällig am %2: %3\n")
-                .arg(rows->size() == 1 ? QStringLiteral("1 Vorabankündigung")
-                                       : QStringLiteral("%1 Vorabankündigungen").arg(rows->size()),
+                .arg(rows.size() == 1 ? QStringLiteral("1 Vorabankündigung")
+                                      : QStringLiteral("%1 Vorabankündigungen").arg(rows.size()),
                      due.toString(QStringLiteral("dd.MM.yyyy")), quoted(c.pdf)));
     return status;
 }

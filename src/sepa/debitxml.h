@@ -92,22 +92,15 @@ struct DirectDebitFile {
     bool ok() const { return creditorFaults.isEmpty() && refused.empty() && transactions > 0; }
 };
 
-// Checks the creditor and the records `rows` (places in `list`, from 0,
-// each at most once, all inside the list) and plans their file in the
-// order given: all of DirectDebitFile but the xml. An empty `rows` plans no
-// file. The message id is not used.
+// As planCreditTransfer, writeCreditTransfer and buildCreditTransfer
+// (painxml.h) for direct debits: the plan checks the creditor too and needs
+// the creation time (no date of signature may lie after its day), not the
+// message id; the file is written as it goes, whole or not at all.
 DirectDebitFile planDirectDebit(std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
                                 const DirectDebitOptions &options);
-
-// Writes the file that `file` plans (planDirectDebit of the same list, rows
-// and options, and file.ok()) as `path`, whole or not at all, as it goes:
-// memory holds one debit at a time, not the document. A failure is told as
-// "Die Datei „x.xml“ konnte nicht geschrieben werden: " and the reason.
 files::WriteResult writeDirectDebit(const QString &path, std::span<const records::TSepaDebitRecord> list,
                                     std::span<const std::size_t> rows, const DirectDebitFile &file,
                                     const DirectDebitOptions &options);
-
-// planDirectDebit, and the file in `xml` when it is ok().
 DirectDebitFile buildDirectDebit(std::span<const records::TSepaDebitRecord> list, std::span<const std::size_t> rows,
                                  const DirectDebitOptions &options);
 
