@@ -5,6 +5,7 @@
 #include "messageboxes.h"
 #include "standardicon.h"
 #include "tbitbtnxp.h"
+#include "tdebitxmlform.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -27,15 +28,7 @@ TDebitPaperForm::TDebitPaperForm(Paper paper, QDate today, const QString &scope,
     ScopeLabel->setObjectName(QStringLiteral("ScopeLabel"));
     ScopeLabel->setTextFormat(Qt::PlainText);
 
-    auto *kindBox = new QGroupBox(QStringLiteral("Art der Lastschrift"), this);
-    CoreRadio = new QRadioButton(sepa::debitKindCaption(sepa::DebitKind::Core), kindBox);
-    CoreRadio->setObjectName(QStringLiteral("CoreRadio"));
-    CoreRadio->setChecked(true);
-    B2BRadio = new QRadioButton(sepa::debitKindCaption(sepa::DebitKind::B2B), kindBox);
-    B2BRadio->setObjectName(QStringLiteral("B2BRadio"));
-    auto *kinds = new QVBoxLayout(kindBox);
-    kinds->addWidget(CoreRadio);
-    kinds->addWidget(B2BRadio);
+    QWidget *kindBox = makeDebitKindBox(this, CoreRadio, B2BRadio);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ScopeLabel);

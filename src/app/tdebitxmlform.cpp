@@ -16,6 +16,20 @@
 
 namespace app {
 
+QWidget *makeDebitKindBox(QWidget *parent, QRadioButton *&core, QRadioButton *&b2b)
+{
+    auto *box = new QGroupBox(QStringLiteral("Art der Lastschrift"), parent);
+    core = new QRadioButton(sepa::debitKindCaption(sepa::DebitKind::Core), box);
+    core->setObjectName(QStringLiteral("CoreRadio"));
+    core->setChecked(true);
+    b2b = new QRadioButton(sepa::debitKindCaption(sepa::DebitKind::B2B), box);
+    b2b->setObjectName(QStringLiteral("B2BRadio"));
+    auto *kinds = new QVBoxLayout(box);
+    kinds->addWidget(core);
+    kinds->addWidget(b2b);
+    return box;
+}
+
 TDebitXmlForm::TDebitXmlForm(QDate proposed, QDate today, const QString &scope, QWidget *parent)
     : QDialog(parent), m_today(today)
 {
@@ -25,15 +39,7 @@ TDebitXmlForm::TDebitXmlForm(QDate proposed, QDate today, const QString &scope, 
     ScopeLabel->setObjectName(QStringLiteral("ScopeLabel"));
     ScopeLabel->setTextFormat(Qt::PlainText);
 
-    auto *kindBox = new QGroupBox(QStringLiteral("Art der Lastschrift"), this);
-    CoreRadio = new QRadioButton(sepa::debitKindCaption(sepa::DebitKind::Core), kindBox);
-    CoreRadio->setObjectName(QStringLiteral("CoreRadio"));
-    CoreRadio->setChecked(true);
-    B2BRadio = new QRadioButton(sepa::debitKindCaption(sepa::DebitKind::B2B), kindBox);
-    B2BRadio->setObjectName(QStringLiteral("B2BRadio"));
-    auto *kinds = new QVBoxLayout(kindBox);
-    kinds->addWidget(CoreRadio);
-    kinds->addWidget(B2BRadio);
+    QWidget *kindBox = makeDebitKindBox(this, CoreRadio, B2BRadio);
 
     DateLabel = new QLabel(QStringLiteral("Fälligkeitsdatum (Einzug):"), this);
     DateLabel->setObjectName(QStringLiteral("DateLabel"));

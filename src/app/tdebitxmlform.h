@@ -24,6 +24,10 @@ class TBitBtnXP;
 
 namespace app {
 
+// The group "Art der Lastschrift" with its two radio buttons (object names
+// CoreRadio, B2BRadio), CORE checked; of this dialog and TDebitPaperForm.
+QWidget *makeDebitKindBox(QWidget *parent, QRadioButton *&core, QRadioButton *&b2b);
+
 class TDebitXmlForm : public QDialog {
     Q_OBJECT
 public:

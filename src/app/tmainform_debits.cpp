@@ -36,15 +36,6 @@
 namespace app {
 namespace {
 
-// "1.234,56 EUR".
-QString euroText(std::int64_t cents)
-{
-    QString whole = QString::number(cents / 100);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char('.'));
-    return QStringLiteral("%1,%2 EUR").arg(whole).arg(int(cents % 100), 2, 10, QLatin1Char('0'));
-}
-
 // "Es werden 3 Lastschriften über 1.245,06 EUR geschrieben, alle der Liste."
 QString debitScopeText(int debits, std::int64_t cents, bool selection)
 {
@@ -52,7 +43,7 @@ QString debitScopeText(int debits, std::int64_t cents, bool selection)
         .arg(debits == 1 ? QStringLiteral("wird") : QStringLiteral("werden"))
         .arg(debits)
         .arg(debits == 1 ? QStringLiteral("Lastschrift") : QStringLiteral("Lastschriften"),
-             euroText(cents),
+             print::euroText(cents),
              selection ? (debits == 1 ? QStringLiteral("die ausgewählte Zeile") : QStringLiteral("die ausgewählten Zeilen"))
                        : (debits == 1 ? QStringLiteral("die eine der Liste") : QStringLiteral("alle der Liste")));
 }

@@ -31,15 +31,6 @@ QString ibanInGroups(const QString &iban)
     return grouped;
 }
 
-// "1.234,56 EUR".
-QString euroText(std::int64_t cents)
-{
-    QString whole = QString::number(cents / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char('.'));
-    return QStringLiteral("%1,%2 EUR").arg(whole).arg(int(cents % 100), 2, 10, QLatin1Char('0'));
-}
-
 std::optional<std::int64_t> centsOf(const records::TSepaDebitRecord &debit, QChar separator)
 {
     const auto value = records::readAmount(stored(debit.Preis.view()), separator);
@@ -123,6 +114,14 @@ QString mandateReference(const records::TSepaDebitRecord &debit)
 }
 
 } // namespace
+
+QString euroText(std::int64_t cents)
+{
+    QString whole = QString::number(cents / 100);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    return QStringLiteral("%1,%2 EUR").arg(whole).arg(int(cents % 100), 2, 10, QLatin1Char('0'));
+}
 
 const PaperText *PaperPage::find(const QString &text) const
 {

@@ -59,6 +59,9 @@ struct PaperPage {
 // How wide `text` is in a font of `size` mm em height, in millimetres.
 using TextWidth = std::function<double(double size, QStringView text)>;
 
+// An amount in cents as the papers and the window show it: "1.234,56 EUR".
+QString euroText(std::int64_t cents);
+
 // The standard German mandate texts of `kind` for the creditor `creditorName`:
 // the authorisation, then the note on refunds (CORE) or on their absence
 // (B2B).
