@@ -157,7 +157,7 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     DataFolderNotice->hide();
     layout->addWidget(DataFolderNotice);
     layout->addWidget(PageControl1, 1);
-    layout->addWidget(buildBottomBar());
+    buildStatusLine(); // the window's foot, with the bottom bar at its right
     setCentralWidget(central);
 
     connect(ConfigDataPathBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::ConfigDataPathBtnClick));

@@ -19,6 +19,7 @@
 #include "girocode.h"
 #include "printjournal.h"
 #include "qrmatrix.h"
+#include "listhistory.h"
 #include "listops.h"
 #include "printjob.h"
 #include "folderlock.h"
@@ -55,6 +56,10 @@ class TBitBtnXP;
 
 namespace records {
 class RecordListModel;
+}
+
+namespace csv {
+struct ImportResult;
 }
 
 namespace ui {
@@ -305,6 +310,9 @@ private:
     // names the file and the file is left as it was.
     void ExportToFile(const QString &fileName);
     void ExportToFilealt(const QString &fileName);
+    // After an import into the list of `kind` that had `before` records:
+    // the new records as one change, or the word that there were none.
+    void importDone(FormKind kind, const QString &file, std::size_t before, const csv::ImportResult &result);
 
     // ---- SEPA-XML for the bank (tmainform_sepaxml.cpp) ----
     // The selected SEPA records (all when none is selected) as one credit
@@ -667,6 +675,37 @@ private:
     void takeOverInPart(FormKind kind);
     void search(FormKind kind, const QString &text);
     void sortByColumn(FormKind kind, int column);
+
+    // ---- Undo and the status line (tmainform_undo.cpp) ----
+    // The menu "Bearbeiten" after "Datei": "Rückgängig" (Ctrl+Z) and
+    // "Wiederholen" (Ctrl+Y) over the changes of every record list, one
+    // history for all lists in the order the changes were made. Each
+    // entry is enabled while there is something to take back or do again
+    // and the lists may be changed.
+    void buildEditMenu();
+    // The status line at the window's foot; the bottom bar (home page,
+    // info, exit) at its right end.
+    void buildStatusLine();
+    void RueckgaengigClick();
+    void WiederholenClick();
+    // A change made to the record array of `kind`'s list, as `change`
+    // describes it: noted in the history, the list rebuilt and its file
+    // saved, `caption` in the status line with the way back.
+    template <class Record>
+    void noteListChange(FormKind kind, const QString &caption, std::vector<Record> &list,
+                        records::ListChange<Record> change); // tmainform_records.h
+    void listChanged(FormKind kind, const QString &caption);
+    void historyStepDone(const records::ListHistory::Outcome &outcome, bool undone);
+    // The history of `kind`'s list dropped: its file was read anew.
+    void forgetListHistory(FormKind kind);
+    void refreshEditEntries();
+    // `text` in the status line until the next message.
+    void say(const QString &text);
+    records::ListHistory m_listHistory;
+    QMenu *BearbeitenMenu = nullptr;  // "Bearbeiten"
+    QAction *Rueckgaengig1 = nullptr; // "Rückgängig"
+    QAction *Wiederholen1 = nullptr;  // "Wiederholen"
+    QLabel *StatusLabel = nullptr;    // the message in the status line
 
     // ---- Print jobs (tmainform_print.cpp) ----
     // "Zu druckende Felder...": shows TToPrintForm.

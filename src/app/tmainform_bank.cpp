@@ -21,6 +21,7 @@
 #include "mandatedate.h"
 #include "messageboxes.h"
 #include "textfield.h"
+#include "tmainform_records.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -217,9 +218,17 @@ void TMainForm::joinOriginatorIban()
 
 void TMainForm::CreateIBANBtnClick()
 {
-    if (!payeeToSepaScreen(false))
+    if (!payeeToSepaScreen(false)) {
         ui::ask(this, QMessageBox::Critical, QString::fromUtf16(records::kNotANumberCaption),
                 records::amountNotANumberMessage(m_entry.PreisED->text()), QMessageBox::Ok);
+        return;
+    }
+    const QString iban = m_entry.Edit3->text();
+    say(iban.isEmpty() ? QStringLiteral("„%1“ in die EU Überweisung übernommen; aus Konto und Bankleitzahl "
+                                        "ergibt sich keine IBAN.")
+                             .arg(m_entry.Edit2->text())
+                       : QStringLiteral("„%1“ mit der IBAN %2 in die EU Überweisung übernommen.")
+                             .arg(m_entry.Edit2->text(), iban));
 }
 
 // Edit3 gets the IBAN also when it is empty (an account or bank code that
@@ -265,7 +274,7 @@ void TMainForm::AlteKontodatenumwandeln1Click()
         return;
     const int count = ListView1->model()->rowCount();
     QStringList refused;
-    bool appended = false;
+    const std::size_t before = SepaRecords.records.size();
     m_batchAppend = true;
     for (int row = 0; row < count; ++row) {
         ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
@@ -278,11 +287,18 @@ void TMainForm::AlteKontodatenumwandeln1Click()
             continue;
         }
         BitBtnXP6Click();
-        appended = true;
     }
     m_batchAppend = false;
-    if (appended)
-        UpdateList2();
+    auto &list = SepaRecords.records;
+    const std::size_t converted = list.size() - before;
+    if (converted > 0)
+        noteListChange(FormKind::Sepa,
+                       converted == 1 ? QStringLiteral("1 alte Überweisung in eine EU Überweisung umgewandelt")
+                                      : QStringLiteral("%1 alte Überweisungen in EU Überweisungen umgewandelt")
+                                            .arg(converted),
+                       list, records::appendedSince(list, before));
+    else
+        say(QStringLiteral("Keine alte Überweisung umgewandelt."));
     if (refused.isEmpty())
         return;
     constexpr qsizetype kShown = 10;

@@ -3,7 +3,9 @@
 // shows, and import that shows what it will append and then appends the
 // records of a file. The
 // dialect and the file handling are the csv library's; the handlers here
-// choose the file, ask through the preview and report failures.
+// choose the file, ask through the preview and report failures. The
+// status line says what was written or appended; an import can be taken
+// back.
 #include "tmainform.h"
 
 #include "cp1252.h"
@@ -12,7 +14,9 @@
 #include "pathnames.h"
 #include "recordlistmodel.h"
 #include "timportpreviewform.h"
+#include "tmainform_records.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace app {
@@ -61,24 +65,31 @@ ImportPreview previewOf(const QString &path, const csv::ImportPlan<Record> &plan
 }
 
 // Reads and plans `path` for `into`, shows the preview and appends what the
-// user chose. True if records were appended.
+// user chose. What was appended; nothing when the user cancelled or the
+// file could not be read (then an error box said why).
 template <class Record, class Plan>
-bool importWithPreview(QWidget *parent, const QString &path, std::vector<Record> &into, Plan planFile)
+std::optional<csv::ImportResult> importWithPreview(QWidget *parent, const QString &path, std::vector<Record> &into,
+                                                   Plan planFile)
 {
     const csv::FilePlan<Record> read = planFile(path, into);
     if (!read.ok) {
         ui::showError(parent, read.message);
-        return false;
+        return std::nullopt;
     }
     TImportPreviewForm preview(previewOf(path, read.plan), parent);
     if (ui::exec(preview) != QDialog::Accepted)
-        return false;
+        return std::nullopt;
     const csv::ImportResult result = csv::appendFilePlan(path, read.plan, into, preview.skipDuplicates());
     if (!result.ok) {
         ui::showError(parent, result.message);
-        return false;
+        return std::nullopt;
     }
-    return result.appended > 0;
+    return result;
+}
+
+QString writtenMessage(std::size_t count, const QString &path)
+{
+    return QStringLiteral("%1 nach „%2“ geschrieben.").arg(records::recordsCount(count), files::shownName(QFileInfo(path).fileName()));
 }
 
 } // namespace
@@ -99,8 +110,9 @@ void TMainForm::CSVImportEuroberweisung1Click()
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;
-    if (importWithPreview(this, file, SepaRecords.records, &csv::planSepaFile))
-        UpdateList2();
+    const std::size_t before = SepaRecords.records.size();
+    if (const auto result = importWithPreview(this, file, SepaRecords.records, &csv::planSepaFile))
+        importDone(FormKind::Sepa, file, before, *result);
 }
 
 // "CSV Export alte Überweisungen..."
@@ -119,8 +131,26 @@ void TMainForm::CSVImportalteberweisungen1Click()
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;
-    if (importWithPreview(this, file, DomesticRecords.records, &csv::planDomesticFile))
-        UpdateList();
+    const std::size_t before = DomesticRecords.records.size();
+    if (const auto result = importWithPreview(this, file, DomesticRecords.records, &csv::planDomesticFile))
+        importDone(FormKind::Domestic, file, before, *result);
+}
+
+// The records from row `before` on came from `file`: one change of the list.
+void TMainForm::importDone(FormKind kind, const QString &file, std::size_t before, const csv::ImportResult &result)
+{
+    const QString name = files::shownName(QFileInfo(file).fileName());
+    const QString skipped =
+        result.skipped > 0 ? QStringLiteral(", %1 gleiche übersprungen").arg(result.skipped) : QString();
+    withRecords(kind, [&](auto &list) {
+        if (list.size() <= before) {
+            updateList(kind);
+            return say(QStringLiteral("Aus „%1“ wurde nichts angefügt%2.").arg(name, skipped));
+        }
+        const QString caption =
+            QStringLiteral("%1 aus „%2“ angefügt%3").arg(records::recordsCount(list.size() - before), name, skipped);
+        noteListChange(kind, caption, list, records::appendedSince(list, before));
+    });
 }
 
 // "CSV Export SEPA-Lastschriften..."
@@ -154,7 +184,8 @@ void TMainForm::CSVTabellenkalkulationEU1Click()
         return;
     const files::WriteResult result = csv::writeExport(file, csv::spreadsheetExport(SepaRecords.records));
     if (!result.ok())
-        ui::showError(this, result.message);
+        return ui::showError(this, result.message);
+    say(writtenMessage(SepaRecords.records.size(), file));
 }
 
 // "CSV Export für Tabellenkalkulation..." after "CSV Export alte Überweisungen..."
@@ -165,7 +196,8 @@ void TMainForm::CSVTabellenkalkulationalt1Click()
         return;
     const files::WriteResult result = csv::writeExport(file, csv::spreadsheetExport(DomesticRecords.records));
     if (!result.ok())
-        ui::showError(this, result.message);
+        return ui::showError(this, result.message);
+    say(writtenMessage(DomesticRecords.records.size(), file));
 }
 
 // Row i of a list shows record i, so the array order is the displayed order,
@@ -174,14 +206,16 @@ void TMainForm::ExportToFile(const QString &fileName)
 {
     const files::WriteResult result = csv::writeExport(fileName, csv::ExportToFile(SepaRecords.records));
     if (!result.ok())
-        ui::showError(this, result.message);
+        return ui::showError(this, result.message);
+    say(writtenMessage(SepaRecords.records.size(), fileName));
 }
 
 void TMainForm::ExportToFilealt(const QString &fileName)
 {
     const files::WriteResult result = csv::writeExport(fileName, csv::ExportToFilealt(DomesticRecords.records));
     if (!result.ok())
-        ui::showError(this, result.message);
+        return ui::showError(this, result.message);
+    say(writtenMessage(DomesticRecords.records.size(), fileName));
 }
 
 } // namespace app

@@ -4,7 +4,9 @@
 //
 // Row i of a list is record i of its array at all times: every command
 // changes the array, then rebuilds the list (which leaves no row selected)
-// and saves the list's file.
+// and saves the list's file. Every change goes into the undo history
+// (tmainform_undo.cpp), and every command says in the status line what it
+// did.
 #include "tmainform.h"
 #include "guarded.h"
 
@@ -136,6 +138,13 @@ Record recordFromScreen(const TMainForm &form, FormKind kind)
         records::setField(record, i, text::toCp1252Lossy(text)); // the fields hold Windows-1252 only
     }
     return record;
+}
+
+// The record's name as the list shows it.
+template <class Record>
+QString nameOf(const Record &record)
+{
+    return text::fromCp1252(records::field(record, 0));
 }
 
 } // namespace
@@ -290,12 +299,14 @@ void TMainForm::appendFromScreen(FormKind kind)
 {
     if (!mayChange(kind))
         return;
-    withRecords(kind, [&](auto &records) {
-        using Record = typename std::decay_t<decltype(records)>::value_type;
-        records.push_back(recordFromScreen<Record>(*this, kind));
+    withRecords(kind, [&](auto &list) {
+        using Record = typename std::decay_t<decltype(list)>::value_type;
+        const Record record = recordFromScreen<Record>(*this, kind);
+        if (m_batchAppend)
+            return list.push_back(record);
+        noteListChange(kind, records::entryName(nameOf(record)) + QStringLiteral(" angefügt"), list,
+                       records::appendRecords(list, {record}));
     });
-    if (!m_batchAppend)
-        updateList(kind);
 }
 
 void TMainForm::deleteSelected(FormKind kind)
@@ -308,8 +319,12 @@ void TMainForm::deleteSelected(FormKind kind)
                 QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    withRecords(kind, [&](auto &records) { records::removeRows(records, rows); });
-    updateList(kind);
+    withRecords(kind, [&](auto &list) {
+        const QString caption = rows.size() == 1 && std::size_t(rows.front()) < list.size()
+                                    ? records::entryName(nameOf(list[std::size_t(rows.front())]))
+                                    : records::entriesCount(rows.size());
+        noteListChange(kind, caption + QStringLiteral(" gelöscht"), list, records::removeRecords(list, rows));
+    });
 }
 
 void TMainForm::AktuellBtnClick() { updateSelected(FormKind::Sepa); }
@@ -325,11 +340,13 @@ void TMainForm::updateSelected(FormKind kind)
     }
     if (!mayChange(kind))
         return;
-    withRecords(kind, [&](auto &records) {
-        using Record = typename std::decay_t<decltype(records)>::value_type;
-        records[static_cast<std::size_t>(row)] = recordFromScreen<Record>(*this, kind);
+    withRecords(kind, [&](auto &list) {
+        using Record = typename std::decay_t<decltype(list)>::value_type;
+        const QString caption =
+            records::entryName(nameOf(list[std::size_t(row)])) + QStringLiteral(" überschrieben");
+        noteListChange(kind, caption, list,
+                       records::overwriteRecord(list, std::size_t(row), recordFromScreen<Record>(*this, kind)));
     });
-    updateList(kind);
 }
 
 // ---- Search ----
@@ -353,16 +370,24 @@ void TMainForm::ListView2KeyDown(int key)
 
 void TMainForm::search(FormKind kind, const QString &text)
 {
+    if (text.isEmpty()) {
+        say(QStringLiteral("Bitte zuerst einen Suchtext eingeben."));
+        return;
+    }
     QTreeView *list = recordList(kind);
     const int start = firstSelectedRow(list);
     const std::optional<int> found =
         withRecords(kind, [&](const auto &records) { return records::findNext(records, text, start); });
-    if (!found)
+    if (!found) {
+        list->selectionModel()->clearSelection(); // the previous hit is no hit of this text
+        say(QStringLiteral("„%1“ nicht gefunden.").arg(text));
         return;
+    }
     list->selectionModel()->setCurrentIndex(list->model()->index(*found, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list->setFocus();
     BringSelectedToTop(list);
+    say(QStringLiteral("„%1“ gefunden: Eintrag %2.").arg(text).arg(*found + 1));
 }
 
 void TMainForm::BringSelectedToTop(QTreeView *list)
@@ -387,12 +412,23 @@ void TMainForm::ListView4ColumnClick(int column) { sortByColumn(FormKind::SepaDe
 void TMainForm::sortByColumn(FormKind kind, int column)
 {
     m_listSort.columnClicked(column);
-    withRecords(kind, [&](auto &records) {
-        if (!records.empty())
-            records::sortRecords(records, m_listSort.SortColumn, m_listSort.SortDescending,
-                                 formats::shortDateFormat());
+    const QString caption =
+        QStringLiteral("Liste nach „%1“ %2 sortiert")
+            .arg(recordList(kind)->model()->headerData(column, Qt::Horizontal).toString(),
+                 m_listSort.SortDescending ? QStringLiteral("absteigend") : QStringLiteral("aufsteigend"));
+    withRecords(kind, [&](auto &list) {
+        auto change = records::reorderRecords(list, [&](auto &records) {
+            if (!records.empty())
+                records::sortRecords(records, m_listSort.SortColumn, m_listSort.SortDescending,
+                                     formats::shortDateFormat());
+        });
+        if (change && !change->empty())
+            return noteListChange(kind, caption, list, std::move(*change));
+        if (!change)
+            forgetListHistory(kind); // cannot happen with a sort: the order alone changes
+        updateList(kind); // saves the file also when the list is empty
+        say(caption + u'.');
     });
-    updateList(kind); // shows the new order and saves the file, also when the list is empty
 }
 
 void TMainForm::noteScreenOutput(FormKind kind, int output, const QString &target)

@@ -16,6 +16,7 @@ void TMainForm::LoadPersons()
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
     readSettingsInto(DomesticRecords); // a shorter file keeps what the fields show
+    forgetListHistory(FormKind::Domestic);
     const records::LoadResult result = m_files->domestic.load(DomesticRecords);
     loaded(DomesticList, result, m_files->domestic);
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
@@ -33,6 +34,7 @@ void TMainForm::LoadPersons2()
     if (!m_files)
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
+    forgetListHistory(FormKind::Sepa);
     const records::LoadResult result = m_files->sepa.load(SepaRecords);
     loaded(SepaList, result, m_files->sepa);
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
@@ -46,6 +48,7 @@ void TMainForm::LoadPersons3()
     if (!m_files)
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
+    forgetListHistory(FormKind::Debit);
     const records::LoadResult result = m_files->debit.loadDebit(DebitRecords);
     loaded(DebitList, result, m_files->debit);
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
@@ -106,6 +109,7 @@ void TMainForm::LoadSepaDebits()
     if (!m_files)
         return;
     SepaDebitRecords.columnWidths = columnWidths(ListView4);
+    forgetListHistory(FormKind::SepaDebit);
     const records::LoadResult result = m_files->sepaDebit.load(SepaDebitRecords);
     loaded(SepaDebitList, result, m_files->sepaDebit);
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)

@@ -90,7 +90,8 @@ void TMainForm::buildMenus()
     Beenden1 = addEntry(DateiMenu, "Beenden1", QStringLiteral("Beenden"));
     Beenden1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(Beenden1, &QAction::triggered, this, guarded(this, &TMainForm::EndeBtnClick));
-    buildFieldCorrection(); // "Felderkorrektur EU", after "Datei"
+    buildEditMenu();        // "Bearbeiten", after "Datei"
+    buildFieldCorrection(); // "Felderkorrektur EU", after "Bearbeiten"
 }
 
 } // namespace app

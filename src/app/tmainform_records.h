@@ -30,6 +30,16 @@ decltype(auto) TMainForm::withRecords(FormKind kind, Visit &&visit)
     return visit(DebitRecords.records);
 }
 
+// Notes a change of a list's records in the undo history, then rebuilds
+// and saves the list and says what was done.
+template <class Record>
+void TMainForm::noteListChange(FormKind kind, const QString &caption, std::vector<Record> &list,
+                               records::ListChange<Record> change)
+{
+    m_listHistory.noteChange(int(kind), caption, list, std::move(change));
+    listChanged(kind, caption);
+}
+
 // The selected rows of `list`, ascending, each once.
 inline std::vector<int> selectedRows(const QTreeView *list)
 {

@@ -83,6 +83,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     std::vector<journal::Entry> written;
     for (const std::size_t row : rows)
         written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
+    say(sepa::writtenText(file.transactions, file.totalCents));
     if (const auto error = journal::noteOutputs(DataPath, written, fileName))
         ui::showError(this, *error);
     refreshPrintedMarks();

@@ -232,12 +232,24 @@ QString refusalMessage(std::span<const Refusal> refused, int firstRowNumber)
     return text;
 }
 
-QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows)
+QString euroSumText(std::int64_t cents)
 {
     QString whole = QString::number(cents / 100);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
         whole.insert(at, QLatin1Char('.'));
-    const QString sum = QStringLiteral("%1,%2 EUR").arg(whole).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1,%2 EUR").arg(whole).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString writtenText(int transfers, std::int64_t cents)
+{
+    return QStringLiteral("SEPA-XML mit %1 %2 über %3 geschrieben.")
+        .arg(transfers)
+        .arg(transfers == 1 ? QStringLiteral("Überweisung") : QStringLiteral("Überweisungen"), euroSumText(cents));
+}
+
+QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows)
+{
+    const QString sum = euroSumText(cents);
     return QStringLiteral("Es %1 %2 %3 über %4 geschrieben, %5.")
         .arg(transfers == 1 ? QStringLiteral("wird") : QStringLiteral("werden"))
         .arg(transfers)

@@ -126,6 +126,11 @@ QString noTransfersMessage();
 // 3.870,76 EUR geschrieben, die ausgewählten Zeilen." (or "..., alle Zeilen
 // der Liste."); `cents` the sum, thousands grouped with ".".
 QString exportScopeText(int transfers, std::int64_t cents, bool selectedRows);
+// What the window says once the file is written: "SEPA-XML mit 4
+// Überweisungen über 3.870,76 EUR geschrieben."
+QString writtenText(int transfers, std::int64_t cents);
+// A sum as those texts give it: "3.870,76 EUR".
+QString euroSumText(std::int64_t cents);
 
 // What the basic character set changed, one line per text after a first
 // line: "Zeile N: „vorher“ → „nachher“"; empty when nothing changed. Rows

@@ -607,17 +607,18 @@ void FieldCorrection::domesticEditorAfterSepaEditor()
     COMPARE_TABLES(p.domestic(), expected);
 }
 
-// "Felderkorrektur EU" follows "Datei": five radio entries of one group,
+// "Felderkorrektur EU" follows "Datei" and "Bearbeiten": five radio entries of one group,
 // the first checked, a separator, the rename and the field correction.
 void FieldCorrection::bankFormMenu()
 {
     Program p;
     QVERIFY(p.start());
     const QList<QAction *> bar = p.form()->menuBar()->actions();
-    QVERIFY(bar.size() >= 2);
+    QVERIFY(bar.size() >= 3);
     QCOMPARE(bar[0]->text(), u"Datei"_qs);
-    QCOMPARE(bar[1]->text(), u"Felderkorrektur EU"_qs);
-    QMenu *menu = bar[1]->menu();
+    QCOMPARE(bar[1]->text(), u"Bearbeiten"_qs);
+    QCOMPARE(bar[2]->text(), u"Felderkorrektur EU"_qs);
+    QMenu *menu = bar[2]->menu();
     QVERIFY(menu);
 
     struct Entry {

@@ -3,6 +3,7 @@
 #include "listtestsupport.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <map>
@@ -20,8 +21,8 @@ private slots:
     void searchWrapsAround_data();
     void searchWrapsAround();
     void searchFindsOnlyMatchAgain();
-    void searchWithoutMatchChangesNothing_data();
-    void searchWithoutMatchChangesNothing();
+    void searchWithoutMatchSaysSo_data();
+    void searchWithoutMatchSaysSo();
     void searchUpperCasesAsciiOnly_data();
     void searchUpperCasesAsciiOnly();
     void matchNearTheEndStaysLower();
@@ -141,21 +142,31 @@ void TestListSearch::searchFindsOnlyMatchAgain()
     QCOMPARE(firstVisibleRow(list), 20);
 }
 
-void TestListSearch::searchWithoutMatchChangesNothing_data()
+// A search without a hit says so in the status line and leaves no row
+// marked: the previous hit is no hit of the new text. An empty box
+// searches nothing and changes nothing.
+void TestListSearch::searchWithoutMatchSaysSo_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("selected");
-    QTest::newRow("empty box") << Kind::Sepa << QString() << QList<int>{3, 6};
-    QTest::newRow("no row holds the text") << Kind::Debit << u"Nirgends"_qs << QList<int>{3};
-    QTest::newRow("nothing selected, no match") << Kind::Domestic << u"Nirgends"_qs << QList<int>{};
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("empty box") << Kind::Sepa << QString() << QList<int>{3, 6} << QList<int>{3, 6}
+                               << u"Bitte zuerst einen Suchtext eingeben."_qs;
+    QTest::newRow("no row holds the text") << Kind::Debit << u"Nirgends"_qs << QList<int>{3} << QList<int>{}
+                                           << u"„Nirgends“ nicht gefunden."_qs;
+    QTest::newRow("nothing selected, no match") << Kind::Domestic << u"zzz"_qs << QList<int>{} << QList<int>{}
+                                                << u"„zzz“ nicht gefunden."_qs;
 }
 
-void TestListSearch::searchWithoutMatchChangesNothing()
+void TestListSearch::searchWithoutMatchSaysSo()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, text);
     QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, after);
+    QFETCH(QString, status);
     Program &p = start(kind, rowsWith({}));
     QTreeView *list = p.list(kind);
     selectRows(list, selected);
@@ -163,8 +174,9 @@ void TestListSearch::searchWithoutMatchChangesNothing()
 
     p.click(controls(kind).searchButton);
 
-    QCOMPARE(selectedRows(list), selected);
+    QCOMPARE(selectedRows(list), after);
     QCOMPARE(firstVisibleRow(list), 0);
+    QCOMPARE(p.control<QLabel>("StatusLabel")->text(), status);
 }
 
 void TestListSearch::searchUpperCasesAsciiOnly_data()

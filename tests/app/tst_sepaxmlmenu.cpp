@@ -114,17 +114,21 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList_data()
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("sum");
     QTest::addColumn<QString>("scope"); // what the date dialog says
+    QTest::addColumn<QString>("written"); // what the status line says after
     QTest::newRow("none selected: every row")
         << QList<int>{} << QStringList{u"Müller"_qs, u"Berg"_qs, u"Societe"_qs}
         << QStringList{u"1234.56"_qs, u"7.00"_qs, u"0.99"_qs} << u"1242.55"_qs
-        << u"Es werden 3 Überweisungen über 1.242,55 EUR geschrieben, alle Zeilen der Liste."_qs;
+        << u"Es werden 3 Überweisungen über 1.242,55 EUR geschrieben, alle Zeilen der Liste."_qs
+        << u"SEPA-XML mit 3 Überweisungen über 1.242,55 EUR geschrieben."_qs;
     QTest::newRow("first and last selected") << QList<int>{2, 0} << QStringList{u"Müller"_qs, u"Societe"_qs}
                                              << QStringList{u"1234.56"_qs, u"0.99"_qs} << u"1235.55"_qs
                                              << u"Es werden 2 Überweisungen über 1.235,55 EUR geschrieben, die "
-                                                u"ausgewählten Zeilen."_qs;
+                                                u"ausgewählten Zeilen."_qs
+                                             << u"SEPA-XML mit 2 Überweisungen über 1.235,55 EUR geschrieben."_qs;
     QTest::newRow("one selected") << QList<int>{1} << QStringList{u"Berg"_qs} << QStringList{u"7.00"_qs}
                                   << u"7.00"_qs
-                                  << u"Es wird 1 Überweisung über 7,00 EUR geschrieben, die ausgewählte Zeile."_qs;
+                                  << u"Es wird 1 Überweisung über 7,00 EUR geschrieben, die ausgewählte Zeile."_qs
+                                  << u"SEPA-XML mit 1 Überweisung über 7,00 EUR geschrieben."_qs;
 }
 
 // The date dialog with the next bank working day, the save dialog for an
@@ -136,6 +140,7 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList()
     QFETCH(QStringList, amounts);
     QFETCH(QString, sum);
     QFETCH(QString, scope);
+    QFETCH(QString, written);
     start({transfer("M\xfcller", "AT611904300234573201", "1.234,56", "Rechnung 1"),
            transfer("Berg", "NL91ABNA0417164300", "7", "Miete"),
            transfer("Soci\xe9t\xe9", "FR1420041010050500013M02606", "0,99", "Abo")});
@@ -178,6 +183,7 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList()
     QCOMPARE(testxml::textsAt(xml, u"ReqdExctnDt/Dt"_qs), QStringList{suggested.toString(Qt::ISODate)});
     QCOMPARE(testxml::textsAt(xml, u"DbtrAcct/Id/IBAN"_qs), QStringList{u"DE89370400440532013000"_qs});
     QCOMPARE(testxml::textsAt(xml, u"DbtrAgt/FinInstnId/BICFI"_qs), QStringList{u"COBADEFFXXX"_qs});
+    QCOMPARE(m_program->form().findChild<QLabel *>(u"StatusLabel"_qs)->text(), written);
     // The selection is left as it was.
     QCOMPARE(listtest::selectedRows(m_program->list(Kind::Sepa)), [&] {
         QList<int> rows = selected;

@@ -641,3 +641,13 @@ TEST(CreditTransferFile, WrittenAsItGoesWholeOrNotAtAll)
 }
 
 } // namespace
+
+// What the window says before and after writing the file.
+TEST(CreditTransferTexts, CountAndSumWithThousandsGrouped)
+{
+    EXPECT_EQ(sepa::writtenText(4, 387076), QStringLiteral("SEPA-XML mit 4 Überweisungen über 3.870,76 EUR geschrieben."));
+    EXPECT_EQ(sepa::writtenText(1, 5), QStringLiteral("SEPA-XML mit 1 Überweisung über 0,05 EUR geschrieben."));
+    EXPECT_EQ(sepa::euroSumText(123456789), QStringLiteral("1.234.567,89 EUR"));
+    EXPECT_EQ(sepa::exportScopeText(4, 387076, true),
+              QStringLiteral("Es werden 4 Überweisungen über 3.870,76 EUR geschrieben, die ausgewählten Zeilen."));
+}
