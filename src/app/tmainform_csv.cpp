@@ -161,7 +161,8 @@ void TMainForm::CSVExportLastschriften1Click()
         return;
     const files::WriteResult result = csv::writeExport(file, csv::exportSepaDebits(SepaDebitRecords.records));
     if (!result.ok())
-        ui::showError(this, result.message);
+        return ui::showError(this, result.message);
+    say(writtenMessage(SepaDebitRecords.records.size(), file));
 }
 
 // "CSV Import SEPA-Lastschriften..."
@@ -172,8 +173,9 @@ void TMainForm::CSVImportLastschriften1Click()
     const QString file = askImportFile(this);
     if (file.isEmpty())
         return;
-    if (importWithPreview(this, file, SepaDebitRecords.records, &csv::planSepaDebitFile))
-        UpdateSepaDebitList();
+    const std::size_t before = SepaDebitRecords.records.size();
+    if (const auto result = importWithPreview(this, file, SepaDebitRecords.records, &csv::planSepaDebitFile))
+        importDone(FormKind::SepaDebit, file, before, *result);
 }
 
 // "CSV Export für Tabellenkalkulation..." after "CSV Export EU Überweisungen..."

@@ -38,6 +38,8 @@ std::vector<std::string> record(Kind kind, const std::string &name)
 {
     if (kind == Kind::Sepa)
         return {name, "DE89370400440532013000", "COBADEFFXXX", "", "EUR", "1,00"};
+    if (kind == Kind::SepaDebit)
+        return {name, "DE89370400440532013000", "COBADEFFXXX", "1,00"};
     return {name, "0532013000", "37040044", "", "EUR", "1,00"};
 }
 
@@ -83,7 +85,7 @@ void TestListUndo::init()
 {
     QLocale::setDefault(QLocale::c());
     m_sandbox = std::make_unique<Sandbox>();
-    for (const Kind kind : {Kind::Domestic, Kind::Sepa, Kind::Debit})
+    for (const Kind kind : {Kind::Domestic, Kind::Sepa, Kind::Debit, Kind::SepaDebit})
         writeRecordFile(*m_sandbox, kind, startRecords(kind));
 }
 
@@ -129,6 +131,7 @@ void TestListUndo::undoAndRedoEachCommand_data()
     QTest::newRow("append domestic") << Command::Append << Kind::Domestic << appended << appendCaption;
     QTest::newRow("append SEPA") << Command::Append << Kind::Sepa << appended << appendCaption;
     QTest::newRow("append debit") << Command::Append << Kind::Debit << appended << appendCaption;
+    QTest::newRow("append SEPA debit") << Command::Append << Kind::SepaDebit << appended << appendCaption;
     QTest::newRow("delete one") << Command::DeleteOne << Kind::Debit
                                 << QStringList{u"Berta"_qs, u"Elektro Kühn e.K."_qs, u"Carl"_qs}
                                 << u"Eintrag „Anton“ gelöscht"_qs;
@@ -137,6 +140,13 @@ void TestListUndo::undoAndRedoEachCommand_data()
     QTest::newRow("update") << Command::Update << Kind::Sepa
                             << QStringList{u"Berta"_qs, u"Anton"_qs, u"Hausverwaltung Schäfer"_qs, u"Carl"_qs}
                             << u"Eintrag „Elektro Kühn e.K.“ überschrieben"_qs;
+    QTest::newRow("update SEPA debit")
+        << Command::Update << Kind::SepaDebit
+        << QStringList{u"Berta"_qs, u"Anton"_qs, u"Hausverwaltung Schäfer"_qs, u"Carl"_qs}
+        << u"Eintrag „Elektro Kühn e.K.“ überschrieben"_qs;
+    QTest::newRow("sort SEPA debit") << Command::Sort << Kind::SepaDebit
+                                     << QStringList{u"Elektro Kühn e.K."_qs, u"Carl"_qs, u"Berta"_qs, u"Anton"_qs}
+                                     << u"Liste nach „Zahlungspflichtiger“ absteigend sortiert"_qs;
     // The first click on the name column after the start sorts descending.
     QTest::newRow("sort") << Command::Sort << Kind::Domestic
                           << QStringList{u"Elektro Kühn e.K."_qs, u"Carl"_qs, u"Berta"_qs, u"Anton"_qs}
@@ -147,6 +157,9 @@ void TestListUndo::undoAndRedoEachCommand_data()
     QTest::newRow("CSV import domestic") << Command::Import << Kind::Domestic
                                          << kStartNames + QStringList{u"Fritz; Söhne"_qs, u"Gerda"_qs}
                                          << u"2 Datensätze aus „neu.csv“ angefügt"_qs;
+    QTest::newRow("CSV import SEPA debits") << Command::Import << Kind::SepaDebit
+                                            << kStartNames + QStringList{u"Fritz; Söhne"_qs, u"Gerda"_qs}
+                                            << u"2 Datensätze aus „neu.csv“ angefügt"_qs;
     QTest::newRow("convert old accounts") << Command::Convert << Kind::Sepa << kStartNames + kStartNames
                                           << u"4 alte Überweisungen in EU Überweisungen umgewandelt"_qs;
 }
@@ -169,8 +182,9 @@ void TestListUndo::undoAndRedoEachCommand()
     ScriptedUser user(QMessageBox::Yes);
     user.onDialog = [](QDialog &) { return int(QDialog::Accepted); }; // an import's preview, where there is one
     const QString csvFile = m_sandbox->path(u"neu.csv"_qs);
-    const std::string csvLine = kind == Kind::Sepa ? ";DE89370400440532013000;COBADEFFXXX;;EUR;2,00;;;;;;;;;;\r\n"
-                                                   : ";0532013000;37040044;;EUR;2,00;;;;;;;\r\n";
+    const std::string csvLine = kind == Kind::Sepa        ? ";DE89370400440532013000;COBADEFFXXX;;EUR;2,00;;;;;;;;;;\r\n"
+                                : kind == Kind::SepaDebit ? ";DE89370400440532013000;COBADEFFXXX;2,00;;;;;\r\n"
+                                                          : ";0532013000;37040044;;EUR;2,00;;;;;;;\r\n";
     m_sandbox->write(csvFile, "\"Fritz; S\xf6hne\"" + csvLine + "Gerda" + csvLine);
     FileAnswer file(csvFile);
     switch (command) {
@@ -189,13 +203,16 @@ void TestListUndo::undoAndRedoEachCommand()
     case Command::Update:
         selectRows(list, {2});
         p.setScreenText(kind, 0, u"Hausverwaltung Schäfer"_qs);
-        p.click("AktuellBtn");
+        p.click(kind == Kind::Sepa ? "AktuellBtn" : "SepaDebitUpdateBtn");
         break;
     case Command::Sort:
         clickColumn(list, 0);
         break;
     case Command::Import:
-        entry(kind == Kind::Sepa ? "CSVImportEuroberweisung1" : "CSVImportalteberweisungen1")->trigger();
+        entry(kind == Kind::Sepa        ? "CSVImportEuroberweisung1"
+              : kind == Kind::SepaDebit ? "CSVImportLastschriften1"
+                                        : "CSVImportalteberweisungen1")
+            ->trigger();
         break;
     case Command::Convert:
         entry("AlteKontodatenumwandeln1")->trigger();
