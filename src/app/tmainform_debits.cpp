@@ -91,8 +91,15 @@ bool TMainForm::appendSepaDebits(const std::vector<records::TSepaDebitRecord> &a
 {
     if (!mayChange(FormKind::SepaDebit))
         return false;
-    SepaDebitRecords.records.insert(SepaDebitRecords.records.end(), added.begin(), added.end());
-    updateList(FormKind::SepaDebit);
+    auto &list = SepaDebitRecords.records;
+    if (added.empty()) {
+        updateList(FormKind::SepaDebit);
+        return true;
+    }
+    const QString caption = added.size() == 1
+                                ? QStringLiteral("1 alte Lastschrift als SEPA-Lastschrift angefügt")
+                                : QStringLiteral("%1 alte Lastschriften als SEPA-Lastschriften angefügt").arg(added.size());
+    noteListChange(FormKind::SepaDebit, caption, list, records::appendRecords(list, added));
     return true;
 }
 

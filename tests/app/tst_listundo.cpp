@@ -15,7 +15,7 @@ using namespace listtest;
 
 namespace {
 
-enum class Command { Append, DeleteOne, DeleteTwo, Update, Sort, Import, Convert };
+enum class Command { Append, DeleteOne, DeleteTwo, Update, Sort, Import, Convert, ConvertDebits };
 
 // Every field of every record in the record file of `kind`.
 QList<QStringList> fileRecords(const Sandbox &sandbox, Kind kind)
@@ -162,6 +162,8 @@ void TestListUndo::undoAndRedoEachCommand_data()
                                             << u"2 Datensätze aus „neu.csv“ angefügt"_qs;
     QTest::newRow("convert old accounts") << Command::Convert << Kind::Sepa << kStartNames + kStartNames
                                           << u"4 alte Überweisungen in EU Überweisungen umgewandelt"_qs;
+    QTest::newRow("convert old debits") << Command::ConvertDebits << Kind::SepaDebit << kStartNames + kStartNames
+                                        << u"4 alte Lastschriften als SEPA-Lastschriften angefügt"_qs;
 }
 
 // After the command, after "Rückgängig" and after "Wiederholen", the file
@@ -216,6 +218,9 @@ void TestListUndo::undoAndRedoEachCommand()
         break;
     case Command::Convert:
         entry("AlteKontodatenumwandeln1")->trigger();
+        break;
+    case Command::ConvertDebits:
+        entry("AlteLastschriftenUmwandeln1")->trigger();
         break;
     }
     QCOMPARE(listColumn(list, 0), names);
