@@ -1,6 +1,7 @@
 #include "tsepaxmlform.h"
 #include "guarded.h"
 
+#include "datefield.h"
 #include "messageboxes.h"
 #include "painxml.h"
 #include "standardicon.h"
@@ -26,7 +27,8 @@ TSepaXmlForm::TSepaXmlForm(QDate suggested, QDate today, const QString &scope, Q
 
     Label1 = new QLabel(QStringLiteral("Ausführungsdatum:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DateEdit1 = new QDateEdit(suggested, this);
+    DateEdit1 = new ui::DateField(this); // takes a date typed whole, as the entry screens' fields
+    DateEdit1->setDate(suggested);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 
@@ -55,6 +56,7 @@ private slots:
     void exportsTheSelectionOrTheWholeList_data();
     void exportsTheSelectionOrTheWholeList();
     void pastDateIsRefusedAndTheDialogStaysOpen();
+    void typedExecutionDate();
     void instantTransfersInTheBasicCharacterSet();
     void refusedRecordsAreNamedBeforeAnythingIsAsked();
     void cancelledDialogsWriteNothing_data();
@@ -248,6 +250,28 @@ void TestSepaXmlMenu::pastDateIsRefusedAndTheDialogStaysOpen()
     QCOMPARE(user.questions[0].caption, u"Fehler: Falsche Eingabe"_qs);
     QCOMPARE(user.questions[0].text, QStringLiteral("Das Ausführungsdatum %1 liegt in der Vergangenheit.")
                                          .arg(yesterday.toString(u"dd.MM.yyyy"_qs)));
+    QCOMPARE(testxml::textsAt(readAll(target), u"ReqdExctnDt/Dt"_qs), QStringList{u"2099-01-02"_qs});
+}
+
+// An execution date typed over the field's text, not chosen in the
+// calendar, is the one written.
+void TestSepaXmlMenu::typedExecutionDate()
+{
+    start({transfer("Berg", "NL91ABNA0417164300", "7", "Miete")});
+    const QString target = m_sandbox->path(u"bank.xml"_qs);
+    ScriptedUser user(QMessageBox::Ok);
+    FileAnswer answer{target};
+    user.onDialog = [&](QDialog &dialog) {
+        auto *edit = dialog.findChild<QDateEdit *>(u"DateEdit1"_qs);
+        if (!edit)
+            return int(QDialog::Rejected);
+        edit->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(edit, u"2.1.2099"_qs);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return pressOk(dialog, QDate()) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    trigger();
+    QCOMPARE(user.questions.size(), std::size_t(0));
     QCOMPARE(testxml::textsAt(readAll(target), u"ReqdExctnDt/Dt"_qs), QStringList{u"2099-01-02"_qs});
 }
 
