@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSpinBox>
 
 using namespace apptest;
 using namespace listtest;
@@ -66,6 +67,7 @@ private slots:
     void tooEarlyDateKeepsTheDialogOpen();
     void refusedCreditorIsNamedBeforeAnythingIsAsked();
     void mandatePagesThroughThePreview();
+    void prenotificationDueDateAndPages();
     void oldDebitsConverted();
 
 private:
@@ -271,6 +273,70 @@ void TestDebitMenu::mandatePagesThroughThePreview()
         QVERIFY(pages[i].contains(u"DE98ZZZ09999999999"_qs));
         QVERIFY2(pages[i].contains(debtors[i]), qPrintable(pages[i]));
     }
+}
+
+// The dialog proposes the first bank working day 14 days on, proposes again
+// for a shorter period, refuses a day too early; the pages carry the due
+// date chosen.
+void TestDebitMenu::prenotificationDueDateAndPages()
+{
+    start();
+    const QString pdf = path(u"vorab.pdf"_qs);
+    ScriptedUser user(QMessageBox::Ok);
+    const QDate today = QDate::currentDate();
+    QDate proposed, proposedShorter;
+    int tooEarly = -1;
+    user.onDialog = [&](QDialog &dialog) {
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog)) {
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(pdf);
+            emit preview->paintRequested(preview->printer());
+            return int(QDialog::Rejected);
+        }
+        auto *due = dialog.findChild<QDateEdit *>(u"DueDateEdit"_qs);
+        auto *days = dialog.findChild<QSpinBox *>(u"NoticeDaysEdit"_qs);
+        auto *ok = dialog.findChild<QPushButton *>(u"OkBtn"_qs);
+        if (!due || !days || !ok)
+            return int(QDialog::Rejected);
+        proposed = due->date();
+        days->setValue(5);
+        proposedShorter = due->date();
+        due->setDate(today.addDays(2));
+        ok->click();
+        tooEarly = dialog.result();
+        due->setDate(QDate(2030, 6, 3)); // a Monday
+        ok->click();
+        return dialog.result();
+    };
+    m_program->form().findChild<QPushButton *>(u"VorabankuendigungBtn"_qs)->click();
+    // Counted here: 14 (5) days on, then on past a weekend or a fixed holiday.
+    const auto working = [](QDate d) {
+        const bool holiday = (d.month() == 1 && d.day() == 1) || (d.month() == 5 && d.day() == 1)
+                             || (d.month() == 12 && (d.day() == 25 || d.day() == 26));
+        return d.dayOfWeek() < 6 && !holiday;
+    };
+    for (const auto &[shown, days] : {std::pair{proposed, 14}, std::pair{proposedShorter, 5}}) {
+        QDate expected = today.addDays(days);
+        while (!working(expected))
+            expected = expected.addDays(1);
+        // Good Friday and Easter Monday may move it on by up to four days more.
+        QVERIFY2(shown >= expected && shown <= expected.addDays(4), qPrintable(shown.toString(Qt::ISODate)));
+    }
+    QCOMPARE(tooEarly, int(QDialog::Rejected));
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QCOMPARE(user.questions[0].caption, u"Fehler: Falsche Eingabe"_qs);
+    QVERIFY2(user.questions[0].text.startsWith(QStringLiteral("Das Fälligkeitsdatum %1 liegt weniger als 5 Tage")
+                                                   .arg(today.addDays(2).toString(u"dd.MM.yyyy"_qs))),
+             qPrintable(user.questions[0].text));
+    const QStringList pages = pdfText(pdf);
+    QCOMPARE(pages.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(pages[i].contains(u"Vorabankündigung Ihrer SEPA-Lastschrift"_qs), qPrintable(pages[i]));
+        QVERIFY(pages[i].contains(u"03.06.2030"_qs));
+    }
+    QVERIFY(pages[0].contains(u"1.234,56 EUR"_qs));
+    QVERIFY(pages[1].contains(u"10,00 EUR"_qs));
+    QVERIFY(pages[2].contains(u"0,50 EUR"_qs));
 }
 
 void TestDebitMenu::oldDebitsConverted()
