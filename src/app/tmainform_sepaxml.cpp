@@ -84,7 +84,7 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
     for (const std::size_t row : rows)
         written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
     say(sepa::writtenText(file.transactions, file.totalCents));
-    if (const auto error = journal::noteOutputs(DataPath, written, fileName))
+    if (const auto error = journal::noteOutputs(DataPath, std::move(written), fileName))
         ui::showError(this, *error);
     refreshPrintedMarks();
     if (const QString note = sepa::basicCharactersNote(file.changedTexts, 1); !note.isEmpty())
