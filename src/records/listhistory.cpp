@@ -40,38 +40,29 @@ int ListHistory::redoList() const
 
 ListHistory::Outcome ListHistory::undo()
 {
-    Outcome outcome;
-    if (!canUndo())
-        return outcome;
-    StepBase &step = *m_steps[m_done - 1];
-    outcome.list = step.list;
-    outcome.caption = step.caption;
-    if (!step.undo(outcome.rows)) {
-        outcome.status = Outcome::Status::ListChangedElsewhere;
-        outcome.rows.clear();
-        forget(outcome.list);
-        return outcome;
-    }
-    --m_done;
-    outcome.status = Outcome::Status::Done;
-    return outcome;
+    return take(true);
 }
 
 ListHistory::Outcome ListHistory::redo()
 {
+    return take(false);
+}
+
+ListHistory::Outcome ListHistory::take(bool back)
+{
     Outcome outcome;
-    if (!canRedo())
+    if (back ? !canUndo() : !canRedo())
         return outcome;
-    StepBase &step = *m_steps[m_done];
+    StepBase &step = *m_steps[back ? m_done - 1 : m_done];
     outcome.list = step.list;
     outcome.caption = step.caption;
-    if (!step.redo(outcome.rows)) {
+    if (!(back ? step.undo(outcome.rows) : step.redo(outcome.rows))) {
         outcome.status = Outcome::Status::ListChangedElsewhere;
         outcome.rows.clear();
         forget(outcome.list);
         return outcome;
     }
-    ++m_done;
+    m_done = back ? m_done - 1 : m_done + 1;
     outcome.status = Outcome::Status::Done;
     return outcome;
 }

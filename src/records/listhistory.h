@@ -116,14 +116,6 @@ void putIn(std::vector<Record> &records, const std::vector<typename ListChange<R
     }
 }
 
-template <class Record>
-bool sameRows(const ListChange<Record> &change)
-{
-    return change.removed.size() == change.inserted.size()
-           && std::equal(change.removed.begin(), change.removed.end(), change.inserted.begin(),
-                         [](const auto &a, const auto &b) { return a.first == b.first; });
-}
-
 } // namespace listchange
 
 // ---- Changes made and described in one go ----
@@ -225,6 +217,32 @@ std::optional<ListChange<Record>> reorderRecords(std::vector<Record> &records, R
 
 // ---- Taking back and doing again ----
 
+namespace listchange {
+
+// Turns `records` from the list `found` (the rows `gone` there) into the
+// list `made` (the rows `come` there), for either direction of a change
+// of content. False, and `records` unchanged, when `records` is not
+// `found`.
+template <class Record, class Rows>
+bool replaceRows(std::vector<Record> &records, const Rows &gone, const Rows &come, std::size_t madeSize)
+{
+    if (!holds(records, gone) || !rowsFit(come, madeSize))
+        return false;
+    const bool inPlace = gone.size() == come.size()
+                         && std::equal(gone.begin(), gone.end(), come.begin(),
+                                       [](const auto &a, const auto &b) { return a.first == b.first; });
+    if (inPlace) {
+        for (const auto &[row, record] : come)
+            records[row] = record;
+        return true;
+    }
+    takeOut(records, gone);
+    putIn(records, come);
+    return true;
+}
+
+} // namespace listchange
+
 // Takes `change` back on `records`. False, and `records` unchanged, when
 // `records` is no longer as the change left it.
 template <class Record>
@@ -232,22 +250,12 @@ bool takeBack(std::vector<Record> &records, const ListChange<Record> &change)
 {
     if (records.size() != change.sizeAfter())
         return false;
-    if (change.reorders()) {
-        std::vector<Record> before(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            before[change.order[i]] = records[i];
-        records.swap(before);
-        return true;
-    }
-    if (!listchange::holds(records, change.inserted) || !listchange::rowsFit(change.removed, change.sizeBefore))
-        return false;
-    if (listchange::sameRows(change)) {
-        for (const auto &[row, record] : change.removed)
-            records[row] = record;
-        return true;
-    }
-    listchange::takeOut(records, change.inserted);
-    listchange::putIn(records, change.removed);
+    if (!change.reorders())
+        return listchange::replaceRows(records, change.inserted, change.removed, change.sizeBefore);
+    std::vector<Record> before(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        before[change.order[i]] = records[i];
+    records.swap(before);
     return true;
 }
 
@@ -258,22 +266,12 @@ bool doAgain(std::vector<Record> &records, const ListChange<Record> &change)
 {
     if (records.size() != change.sizeBefore)
         return false;
-    if (change.reorders()) {
-        std::vector<Record> after(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            after[i] = records[change.order[i]];
-        records.swap(after);
-        return true;
-    }
-    if (!listchange::holds(records, change.removed) || !listchange::rowsFit(change.inserted, change.sizeAfter()))
-        return false;
-    if (listchange::sameRows(change)) {
-        for (const auto &[row, record] : change.inserted)
-            records[row] = record;
-        return true;
-    }
-    listchange::takeOut(records, change.removed);
-    listchange::putIn(records, change.inserted);
+    if (!change.reorders())
+        return listchange::replaceRows(records, change.removed, change.inserted, change.sizeAfter());
+    std::vector<Record> after(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        after[i] = records[change.order[i]];
+    records.swap(after);
     return true;
 }
 
@@ -362,6 +360,7 @@ private:
     };
 
     void push(std::unique_ptr<StepBase> step);
+    Outcome take(bool back); // undo or redo
 
     std::size_t m_depth;
     std::deque<std::unique_ptr<StepBase>> m_steps; // oldest first
