@@ -189,6 +189,10 @@ void TMainForm::SEPAXMLExportLastschriften1Click()
         ui::showError(this, written.message);
         return;
     }
+    say(QStringLiteral("SEPA-XML mit %1 über %2 geschrieben.")
+            .arg(file.transactions == 1 ? QStringLiteral("1 Lastschrift")
+                                        : QStringLiteral("%1 Lastschriften").arg(file.transactions),
+                 sepa::euroSumText(file.totalCents)));
     std::vector<journal::Entry> entries;
     for (const std::size_t row : chosen.rows)
         entries.push_back(

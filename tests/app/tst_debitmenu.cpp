@@ -176,6 +176,8 @@ void TestDebitMenu::exportWithTheKindAndDateChosen()
     QCOMPARE(testxml::textsAt(x, u"CdtrSchmeId/Id/PrvtId/Othr/Id"_qs).value(0), u"DE98ZZZ09999999999"_qs);
     const QString journal = QString::fromUtf8(readAll(m_sandbox->dataFolder() + u"druckprotokoll.txt"_qs));
     QCOMPARE(journal.count(u"\tsepa-xml-debit\t"_qs), 3);
+    QCOMPARE(m_program->form().findChild<QLabel *>(u"StatusLabel"_qs)->text(),
+             u"SEPA-XML mit 3 Lastschriften über 1.245,06 EUR geschrieben."_qs);
 }
 
 // Rows selected in the list: only those, in list order, and the dialog
@@ -200,6 +202,8 @@ void TestDebitMenu::exportOfTheSelectedRows()
     QCOMPARE(testxml::schemaErrors(target, kSchema), QString());
     QCOMPARE(testxml::textsAt(readAll(target), u"Dbtr/Nm"_qs), (QStringList{u"Jürgen Weiß"_qs, u"Eva Schulz"_qs}));
     QCOMPARE(testxml::textsAt(readAll(target), u"PmtTpInf/LclInstrm/Cd"_qs), QStringList{u"CORE"_qs});
+    QCOMPARE(m_program->form().findChild<QLabel *>(u"StatusLabel"_qs)->text(),
+             u"SEPA-XML mit 2 Lastschriften über 1.235,06 EUR geschrieben."_qs);
 }
 
 void TestDebitMenu::tooEarlyDateKeepsTheDialogOpen()
