@@ -133,6 +133,7 @@ void TMainForm::retryDataFolderLock()
 
 void TMainForm::showDataFolderNotice()
 {
+    refreshEditEntries(); // nothing is taken back while the lists are read-only
     QStringList lines;
     if (listsReadOnly())
         lines << QStringLiteral("Der Datenordner %1 wird von %2 benutzt. Die Datensätze sind nur zum Lesen "

@@ -5,6 +5,7 @@
 #include "listtestsupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,6 +69,7 @@ private slots:
     void moreThanFiftyChanges();
     void newChangeDropsWhatWasTakenBack();
     void readOnlyFolderOffersNoUndo();
+    void folderTakenLaterOffersNoUndo();
     void statusOfExportsAndTheIbanCommand();
 
 private:
@@ -322,6 +324,28 @@ void TestListUndo::readOnlyFolderOffersNoUndo()
     QVERIFY(!entry("Rueckgaengig1")->isEnabled());
     undo();
     QCOMPARE(fileColumn(*m_sandbox, Kind::Sepa, 0), kStartNames);
+}
+
+// Another program takes the folder while the window runs: the change
+// made before cannot be taken back until the window holds it again.
+void TestListUndo::folderTakenLaterOffersNoUndo()
+{
+    ScriptedUser user(QMessageBox::Ok);
+    Program &p = start();
+    p.setScreenText(Kind::Sepa, 0, u"Neu"_qs);
+    p.click(controls(Kind::Sepa).append);
+    QVERIFY(entry("Rueckgaengig1")->isEnabled());
+    const QString folder = m_sandbox->dataFolder();
+    QVERIFY(QFile::remove(folder + QLatin1String(records::kLockFileName)));
+    QVERIFY(QFile::remove(folder + QLatin1String(records::kHolderFileName)));
+    records::DataFolderLock other(folder, u"talonix-cli"_qs);
+    QCOMPARE(other.tryLock(), records::DataFolderLock::State::Held);
+
+    p.form().retryDataFolderLock();
+    QVERIFY(p.form().listsReadOnly());
+    QVERIFY(!entry("Rueckgaengig1")->isEnabled());
+    undo();
+    QCOMPARE(listColumn(p.list(Kind::Sepa), 0), kStartNames + QStringList{u"Neu"_qs});
 }
 
 void TestListUndo::statusOfExportsAndTheIbanCommand()
