@@ -183,6 +183,11 @@ const QString &SafeWrite::error() const
     return m->error;
 }
 
+int SafeWrite::descriptor() const
+{
+    return m->error.isEmpty() ? m->fd : -1;
+}
+
 bool SafeWrite::append(const char *data, qsizetype size)
 {
     if (!m->error.isEmpty() || m->done)

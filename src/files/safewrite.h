@@ -78,6 +78,13 @@ public:
     // Datenträger" for a full disk); empty while none.
     const QString &error() const;
 
+    // The open new file (or the target written directly), for a writer
+    // that takes a file name only, such as Qt's printer: it writes through
+    // "/proc/self/fd/<descriptor>", which reaches the file whatever its
+    // folder's name is, and commit() then puts it in place. Such a writer
+    // does not use append() besides. -1 after a failure.
+    int descriptor() const;
+
 private:
     struct State;
     std::unique_ptr<State> m;

@@ -4,13 +4,10 @@
 #include "qrpicture.h"
 #include "recordfiles.h"
 #include "safewrite.h"
-#include "wholefile.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,6 +18,7 @@
 #include <QFontDatabase>
 #include <QRawFont>
 #include <cmath>
+#include <utility>
 
 namespace print {
 namespace {
@@ -121,42 +119,18 @@ bool QtPrintDevice::beginDocument(const QString &title)
     printer.setFullPage(false);
     dropTemporaryPdf();
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // A name of its own in the target folder, so that the rename at the
-        // end stays on one file system. The printer writes into it through
-        // its descriptor, so that a folder name that is not UTF-8 reaches
-        // the same folder.
+        // The printer writes the new file beside the chosen one (or a device
+        // or a pipe directly) through its descriptor, so that a folder name
+        // that is not UTF-8 reaches the same folder.
         const QString target = printer.outputFileName();
-        struct stat existing {};
-        if (::stat(files::encodeName(target).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
-            && !S_ISDIR(existing.st_mode)) {
-            // A device or a pipe is written as it is, never replaced.
-            const int fd = files::openFile(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
-            if (fd < 0) {
-                m_error = files::writeFailed(target, records::reasonOf(errno, {}), pdfNotWritten).message;
-                return false;
-            }
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (flags != -1)
-                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-            m_pdfTarget = target;
-            m_pdfTemporaryFd = fd;
-            printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
-            return beginPainting();
-        }
-        files::removeStaleTemporaries(target);
-        QString temporary;
-        const int fd = files::createBeside(target, &temporary);
-        if (fd < 0) {
-            m_error = files::writeFailed(QFileInfo(target).absoluteFilePath(), records::reasonOf(errno, {}),
-                                         pdfNotWritten)
-                          .message;
+        auto pdf = std::make_unique<files::SafeWrite>(target);
+        if (pdf->descriptor() < 0) {
+            m_error = files::writeFailed(QFileInfo(target).absoluteFilePath(), pdf->error(), pdfNotWritten).message;
             return false;
         }
+        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(pdf->descriptor()));
         m_pdfTarget = target;
-        m_pdfTemporary = temporary;
-        m_pdfTemporaryFd = fd;
-        m_pdfPending = std::make_unique<files::PendingFile>(files::encodeName(temporary));
-        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        m_pdf = std::move(pdf);
     }
     return beginPainting();
 }
@@ -312,79 +286,46 @@ bool QtPrintDevice::endDocument()
         dropTemporaryPdf();
         return false;
     }
-    return m_pdfTarget.isEmpty() || putPdfInPlace();
+    return !m_pdf || putPdfInPlace();
 }
 
 // The printer does not report a failed write into its file; a complete
 // PDF file ends with its end-of-file marker, a cut one does not.
 bool QtPrintDevice::putPdfInPlace()
 {
-    const QString target = m_pdfTarget;
-    const int fd = m_pdfTemporaryFd;
-    if (m_pdfTemporary.isEmpty()) { // a device or a pipe, written directly
-        const bool closed = ::close(fd) == 0;
-        m_pdfTemporaryFd = -1;
-        m_printer->setOutputFileName(target);
-        m_pdfTarget.clear();
-        if (!closed) {
-            m_error = files::writeFailed(target, records::reasonOf(errno, {}), pdfNotWritten).message;
-            return false;
-        }
-        return true;
-    }
-    bool complete = false;
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0) {
-        char tail[33] = {};
-        const qint64 size = qint64(info.st_size);
-        const off_t from = off_t(std::max<qint64>(0, size - 32));
-        const ssize_t n = ::pread(fd, tail, 32, from);
-        complete = n > 0 && QByteArray(tail, int(n)).trimmed().endsWith("%%EOF");
-        // On the disk before it takes the place of the old file.
-        complete = complete && ::fsync(fd) == 0;
-        // A temporary file is the owner's alone; the PDF is readable as a
-        // file the printer makes.
-        ::fchmod(fd, 0644);
-    }
-    const QString shown = QFileInfo(target).absoluteFilePath();
-    if (!complete) {
-        struct statvfs space {};
-        const bool full = ::fstatvfs(fd, &space) == 0 && qint64(space.f_bavail) * qint64(space.f_frsize) < 64 * 1024;
-        const QString reason = full
-                                   ? records::reasonOf(ENOSPC, {})
-                                   : QStringLiteral("die Datei wurde nicht vollständig geschrieben");
-        m_error = files::writeFailed(shown, reason, pdfNotComplete).message;
-        dropTemporaryPdf();
-        return false;
-    }
-    errno = 0;
-    if (!files::renameFile(m_pdfTemporary, target)) {
-        m_error = files::writeFailed(shown, records::reasonOf(errno, {}), pdfNotWritten).message;
-        dropTemporaryPdf();
-        return false;
-    }
-    ::close(m_pdfTemporaryFd);
-    m_pdfTemporaryFd = -1;
-    m_pdfPending.reset();
+    const std::unique_ptr<files::SafeWrite> pdf = std::move(m_pdf);
+    const QString target = std::exchange(m_pdfTarget, QString());
     m_printer->setOutputFileName(target);
-    m_pdfTarget.clear();
-    m_pdfTemporary.clear();
+    const QString shown = QFileInfo(target).absoluteFilePath();
+    const int fd = pdf->descriptor();
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) { // not a device or a pipe
+        char tail[32] = {};
+        const off_t from = std::max<off_t>(0, info.st_size - off_t(sizeof tail));
+        const ssize_t n = ::pread(fd, tail, sizeof tail, from);
+        if (n <= 0 || !QByteArray(tail, int(n)).trimmed().endsWith("%%EOF")) {
+            struct statvfs space {};
+            const bool full =
+                ::fstatvfs(fd, &space) == 0 && qint64(space.f_bavail) * qint64(space.f_frsize) < 64 * 1024;
+            const QString reason = full ? records::reasonOf(ENOSPC, {})
+                                        : QStringLiteral("die Datei wurde nicht vollständig geschrieben");
+            m_error = files::writeFailed(shown, reason, pdfNotComplete).message;
+            return false; // the new file goes with `pdf`
+        }
+    }
+    if (!pdf->commit()) {
+        m_error = files::writeFailed(shown, pdf->error(), pdfNotWritten).message;
+        return false;
+    }
     return true;
 }
 
 void QtPrintDevice::dropTemporaryPdf()
 {
-    if (m_pdfTarget.isEmpty())
+    if (!m_pdf)
         return;
-    if (!m_pdfTemporary.isEmpty())
-        files::removeFile(m_pdfTemporary);
-    m_pdfPending.reset();
-    if (m_pdfTemporaryFd >= 0)
-        ::close(m_pdfTemporaryFd);
-    m_pdfTemporaryFd = -1;
-    m_printer->setOutputFileName(m_pdfTarget);
-    m_pdfTarget.clear();
-    m_pdfTemporary.clear();
+    m_pdf.reset();
+    m_printer->setOutputFileName(std::exchange(m_pdfTarget, QString()));
 }
 
 } // namespace print

@@ -8,16 +8,17 @@
 // corner in device pixels. The printer is used with fullPage(false), so the
 // painter's origin is the printable area's top left corner.
 //
-// Output into a PDF file is written whole or not at all: the printer writes
-// a temporary file beside the chosen one, and only a complete document is
+// Output into a PDF file is written whole or not at all, through
+// files::SafeWrite like every file the program writes: the printer writes
+// a new file beside the chosen one, and only a complete document is
 // renamed over it; a failed or cut write leaves an existing file of that
 // name untouched and is reported by endDocument().
 #pragma once
 
 #include "calibrationsheet.h"
 #include "printengine.h"
-#include "interruptcleanup.h"
 #include "qrmatrix.h"
+#include "safewrite.h"
 
 #include <QFont>
 #include <QImage>
@@ -93,11 +94,8 @@ private:
     int m_fontHeight = 0;
     bool m_fontSet = false; // the painter holds the print font for m_fontHeight
     QString m_error;
-    QString m_pdfTarget;    // the chosen PDF file while a temporary one is written
-    QString m_pdfTemporary; // the temporary file beside it
-    int m_pdfTemporaryFd = -1; // open on it: the printer writes through /proc/self/fd
-                               // (on the target itself when that is a device or a pipe)
-    std::unique_ptr<files::PendingFile> m_pdfPending; // removes the temporary file if the program is ended
+    QString m_pdfTarget; // the chosen PDF file while the printer writes into m_pdf
+    std::unique_ptr<files::SafeWrite> m_pdf;
 };
 
 } // namespace print

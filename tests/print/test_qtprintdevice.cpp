@@ -5,13 +5,20 @@
 #include "qtprintdevice.h"
 #include "slotfilling.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
 
 using namespace print;
 
@@ -185,6 +192,99 @@ TEST(QtPrintDevice, BatchGivesOnePdfWithAPageAForm)
             EXPECT_NEAR(it->yMin * 25.4 / 72, mm(c.physicalOffsetY, start.y[0]), 0.3) << text.toStdString();
         }
     }
+}
+
+namespace {
+
+// One page with one word into `printer`'s file; the device's error, empty
+// on success.
+std::string printOnePage(QPrinter &printer)
+{
+    QImage none;
+    QtPrintDevice device(printer, QFont(QStringLiteral("Arial")), none);
+    if (!device.beginDocument(QStringLiteral("Beleg")))
+        return device.errorString().toStdString();
+    device.drawText(100, 100, -40, u"Anna");
+    if (!device.endDocument())
+        return device.errorString().toStdString();
+    return {};
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The PDF file is written as every other file: through a link the linked
+// file is replaced and keeps its permissions, a killed writer's day-old
+// new file beside it is removed, and nothing else is left in the folder.
+TEST(QtPrintDevice, PdfReplacesTheFileALinkNamesAndClearsLeftovers)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("beleg.pdf"));
+    const QString link = dir.filePath(QStringLiteral("verweis.pdf"));
+    const QString leftover = dir.filePath(QStringLiteral(".beleg.pdf.AbC123"));
+    QFile old(real);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("der alte Beleg");
+    old.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("beleg.pdf"), link));
+    QFile stale(leftover);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    const utimbuf twoDaysAgo{::time(nullptr) - 2 * 24 * 3600, ::time(nullptr) - 2 * 24 * 3600};
+    ASSERT_EQ(::utime(QFile::encodeName(leftover).constData(), &twoDaysAgo), 0);
+
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, link);
+    ASSERT_EQ(printOnePage(printer), "");
+
+    EXPECT_EQ(printer.outputFileName(), link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QByteArray pdf = bytesOf(real);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("beleg.pdf"), QStringLiteral("verweis.pdf")}));
+}
+
+// A pipe is written directly and stays a pipe.
+TEST(QtPrintDevice, PdfIntoAPipeIsWrittenDirectly)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("rohr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The reading end is open before the device writes, as a reading
+    // program's would be.
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QByteArray read;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            read.append(buffer, n);
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, fifo);
+    const std::string error = printOnePage(printer);
+    reader.join();
+    ::close(fd);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(read.startsWith("%PDF"));
+    EXPECT_TRUE(read.trimmed().endsWith("%%EOF"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("rohr")});
 }
 
 int main(int argc, char **argv)
