@@ -417,15 +417,12 @@ void TMainForm::sortByColumn(FormKind kind, int column)
             .arg(recordList(kind)->model()->headerData(column, Qt::Horizontal).toString(),
                  m_listSort.SortDescending ? QStringLiteral("absteigend") : QStringLiteral("aufsteigend"));
     withRecords(kind, [&](auto &list) {
-        auto change = records::reorderRecords(list, [&](auto &records) {
-            if (!records.empty())
-                records::sortRecords(records, m_listSort.SortColumn, m_listSort.SortDescending,
-                                     formats::shortDateFormat());
-        });
-        if (change && !change->empty())
-            return noteListChange(kind, caption, list, std::move(*change));
-        if (!change)
-            forgetListHistory(kind); // cannot happen with a sort: the order alone changes
+        using Record = typename std::decay_t<decltype(list)>::value_type;
+        std::vector<std::uint32_t> order;
+        records::sortRecords(list, m_listSort.SortColumn, m_listSort.SortDescending, formats::shortDateFormat(),
+                             &order);
+        if (!order.empty())
+            return noteListChange(kind, caption, list, records::reorderedBy<Record>(std::move(order)));
         updateList(kind); // saves the file also when the list is empty
         say(caption + u'.');
     });

@@ -175,8 +175,20 @@ ListChange<Record> removeRecords(std::vector<Record> &records, std::span<const i
     return change;
 }
 
-// Runs `reorder` on `records`, which must only change their order (a sort),
-// and returns the new order. Records are told apart by their bytes; records
+// The change of a sort that knows the order it made: record i after it is
+// record `order[i]` before it (sortRecords tells it). 4 bytes a record.
+template <class Record>
+ListChange<Record> reorderedBy(std::vector<std::uint32_t> order)
+{
+    ListChange<Record> change;
+    change.sizeBefore = order.size();
+    change.order = std::move(order);
+    return change;
+}
+
+// Runs `reorder` on `records`, which must only change their order,
+// and returns the new order, for a reorder that does not tell its order
+// (reorderedBy costs far less). Records are told apart by their bytes; records
 // with the same bytes are interchangeable, so the order found always puts
 // back exactly what was there. Extra memory: 12 bytes a record while it
 // runs, 4 bytes a record kept. When `reorder` changed more than the order,

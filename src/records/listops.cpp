@@ -241,11 +241,14 @@ void prefetchRecord(const Record *record)
 
 template <class Record>
 void sortImpl(std::vector<Record> &records, int column, bool descending, const QString &dateFormat,
-              int dateColumn = kDateColumn)
+              std::vector<std::uint32_t> *order, int dateColumn = kDateColumn)
 {
     const std::size_t n = records.size();
-    if (n < 2)
+    if (n < 2) {
+        if (order)
+            order->assign(n, 0);
         return;
+    }
 
     SortKeys keys(n);
     if (column == dateColumn) {
@@ -280,6 +283,12 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
         quickSort<true>(keys, rows.data(), 0, std::ptrdiff_t(n) - 1);
     else
         quickSort<false>(keys, rows.data(), 0, std::ptrdiff_t(n) - 1);
+
+    if (order) {
+        order->resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            (*order)[i] = rows[i].record;
+    }
 
     // Put each record where its row ended up, cycle by cycle, in place: a
     // second array of the records' size would cost more in fresh memory
@@ -391,20 +400,21 @@ std::string sortKey(std::string_view columnText, int column, const QString &date
 }
 
 void sortRecords(std::vector<TTransferRecord> &records, int column, bool descending,
-                 const QString &dateFormat)
+                 const QString &dateFormat, std::vector<std::uint32_t> *order)
 {
-    sortImpl(records, column, descending, dateFormat);
+    sortImpl(records, column, descending, dateFormat, order);
 }
 
 void sortRecords(std::vector<TSepaRecord> &records, int column, bool descending,
-                 const QString &dateFormat)
+                 const QString &dateFormat, std::vector<std::uint32_t> *order)
 {
-    sortImpl(records, column, descending, dateFormat);
+    sortImpl(records, column, descending, dateFormat, order);
 }
 
-void sortRecords(std::vector<TSepaDebitRecord> &records, int column, bool descending, const QString &)
+void sortRecords(std::vector<TSepaDebitRecord> &records, int column, bool descending, const QString &,
+                 std::vector<std::uint32_t> *order)
 {
-    sortImpl(records, column, descending, QStringLiteral("dd.MM.yyyy"), kMandateDateColumn);
+    sortImpl(records, column, descending, QStringLiteral("dd.MM.yyyy"), order, kMandateDateColumn);
 }
 
 std::optional<int> findNext(const std::vector<TSepaDebitRecord> &records, std::string_view needle,

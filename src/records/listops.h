@@ -16,6 +16,7 @@
 #include "records.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,14 +66,16 @@ std::string sortKey(std::string_view columnText, int column, const QString &date
 // produced (a quicksort with the middle element as pivot), which is neither
 // stable nor arbitrary; for example two equal records are swapped.
 // Time O(n log n) for the usual inputs, extra memory one key per record.
+// With `order`, it receives the order made: record i after the sort is
+// record (*order)[i] before it (one entry per record, each row once).
 void sortRecords(std::vector<TTransferRecord> &records, int column, bool descending,
-                 const QString &dateFormat);
+                 const QString &dateFormat, std::vector<std::uint32_t> *order = nullptr);
 void sortRecords(std::vector<TSepaRecord> &records, int column, bool descending,
-                 const QString &dateFormat);
+                 const QString &dateFormat, std::vector<std::uint32_t> *order = nullptr);
 // The SEPA direct debits: the date of signature (kMandateDateColumn) sorts
 // as a date in the form TT.MM.JJJJ whatever `dateFormat` says.
 void sortRecords(std::vector<TSepaDebitRecord> &records, int column, bool descending,
-                 const QString &dateFormat);
+                 const QString &dateFormat, std::vector<std::uint32_t> *order = nullptr);
 
 // Search, a find-next with wrap-around. `start` is the first selected row,
 // or -1 when no row is selected. `needle` is the search box's text as

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace records;
@@ -108,29 +109,60 @@ INSTANTIATE_TEST_SUITE_P(
                    {}, {0, 1, 2, 3, 4}, {}},
         ChangeCase{"sortDescending",
                    [](auto &l) {
-                       return *reorderRecords(l, [](auto &r) { sortRecords(r, 0, true, u"dd.MM.yyyy"_qs); });
+                       std::vector<std::uint32_t> order;
+                       sortRecords(l, 0, true, u"dd.MM.yyyy"_qs, &order);
+                       return reorderedBy<TSepaRecord>(std::move(order));
                    },
-                   {"Emil", "Dora", "Cora", "Bert", "Anna"}, {}, {}}),
+                   {"Emil", "Dora", "Cora", "Bert", "Anna"}, {}, {}},
+        ChangeCase{"reorderFoundByBytes",
+                   [](auto &l) {
+                       return *reorderRecords(l, [](auto &r) { std::swap(r[0], r[3]); });
+                   },
+                   {"Dora", "Bert", "Cora", "Anna", "Emil"}, {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- The sort's order ----
 
-// Records with equal names but other amounts, and records equal in every
+// Records with equal keys but other amounts, and records equal in every
 // byte: the sort reorders them among each other, and taking it back puts
-// every record where it was.
-TEST(ListSortTakenBack, RestoresEqualKeysAndTwins)
+// every record where it was. The order the sort tells does not change what
+// it makes. By date, "bald" and "ab 2026" are texts the date reader reads the
+// slow way, once for all records that carry them.
+struct SortCase {
+    const char *name;
+    int column;
+    bool descending;
+    std::vector<std::string> sortedNames;
+};
+
+class ListSortTakenBack : public testing::TestWithParam<SortCase> {};
+
+TEST_P(ListSortTakenBack, RestoresEqualKeysAndTwins)
 {
+    const SortCase &c = GetParam();
     std::vector<TTransferRecord> list;
-    for (const auto &[name, amount] : std::vector<std::pair<std::string, std::string>>{
-             {"Meier", "1,00"}, {"Abel", "2,00"}, {"Meier", "3,00"}, {"Meier", "1,00"}, {"Abel", "2,00"},
-             {"Zach", "4,00"}, {"Meier", "5,00"}})
-        list.push_back(testrecords::transfer({name, "", "", "", "EUR", amount}));
+    for (const auto &[name, amount, date] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"Meier", "1,00", "bald"},
+             {"Abel", "2,00", "03.01.2027"},
+             {"Meier", "3,00", "ab 2026"},
+             {"Meier", "1,00", "bald"},
+             {"Abel", "2,00", "03.01.2027"},
+             {"Zach", "4,00", "01.01.2026"},
+             {"Meier", "5,00", "bald"}})
+        list.push_back(testrecords::transfer(
+            {name, "", "", "", "EUR", amount, "", "", "", "", "", "", date}));
     const std::vector<TTransferRecord> before = list;
+    std::vector<TTransferRecord> sortedPlain = list;
+    sortRecords(sortedPlain, c.column, c.descending, u"dd.MM.yyyy"_qs);
+
+    std::vector<std::uint32_t> order;
+    sortRecords(list, c.column, c.descending, u"dd.MM.yyyy"_qs, &order);
+    ASSERT_EQ(order.size(), list.size());
+    EXPECT_TRUE(list == sortedPlain);
+    ASSERT_EQ(names(list), c.sortedNames);
+
     ListHistory history;
-    auto change = reorderRecords(list, [](auto &r) { sortRecords(r, 0, false, u"dd.MM.yyyy"_qs); });
-    ASSERT_TRUE(change);
-    history.noteChange(0, QStringLiteral("Sortiert"), list, std::move(*change));
-    ASSERT_EQ(names(list), (std::vector<std::string>{"Abel", "Abel", "Meier", "Meier", "Meier", "Meier", "Zach"}));
+    history.noteChange(0, QStringLiteral("Sortiert"), list, reorderedBy<TTransferRecord>(std::move(order)));
     const std::vector<TTransferRecord> sorted = list;
     ASSERT_EQ(history.undo().status, ListHistory::Outcome::Status::Done);
     EXPECT_TRUE(list == before);
@@ -138,7 +170,29 @@ TEST(ListSortTakenBack, RestoresEqualKeysAndTwins)
     EXPECT_TRUE(list == sorted);
 }
 
-TEST(ListSortTakenBack, RefusesAChangeOfContent)
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ListSortTakenBack,
+    testing::Values(
+        SortCase{"nameAscending", 0, false, {"Abel", "Abel", "Meier", "Meier", "Meier", "Meier", "Zach"}},
+        SortCase{"nameDescending", 0, true, {"Zach", "Meier", "Meier", "Meier", "Meier", "Abel", "Abel"}},
+        // "2026.01.01" < "2027.01.03" < "AB 2026" < "BALD"
+        SortCase{"dateAscending", kDateColumn, false, {"Zach", "Abel", "Abel", "Meier", "Meier", "Meier", "Meier"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A list of one record and an empty one: the order still has one row per
+// record.
+TEST(ListSortOrder, ShortLists)
+{
+    std::vector<TSepaDebitRecord> one{testrecords::sepaDebit({"A"})};
+    std::vector<std::uint32_t> order{7, 7};
+    sortRecords(one, 0, false, u"dd.MM.yyyy"_qs, &order);
+    EXPECT_EQ(order, std::vector<std::uint32_t>{0});
+    std::vector<TSepaDebitRecord> none;
+    sortRecords(none, 0, false, u"dd.MM.yyyy"_qs, &order);
+    EXPECT_TRUE(order.empty());
+}
+
+TEST(ListReorderFoundByBytes, RefusesAChangeOfContent)
 {
     std::vector<TTransferRecord> list{testrecords::transfer({"A"}), testrecords::transfer({"B"})};
     EXPECT_FALSE(reorderRecords(list, [](auto &r) { setField(r[0], 0, "X"); }));
@@ -237,8 +291,9 @@ TEST(ListHistorySteps, ShorterListIsLeftAlone)
 {
     std::vector<TSepaRecord> list = sepaList({"Anna", "Bert", "Cora"});
     ListHistory history;
-    auto change = reorderRecords(list, [](auto &r) { sortRecords(r, 0, true, u"dd.MM.yyyy"_qs); });
-    history.noteChange(1, u"sort"_qs, list, std::move(*change));
+    std::vector<std::uint32_t> order;
+    sortRecords(list, 0, true, u"dd.MM.yyyy"_qs, &order);
+    history.noteChange(1, u"sort"_qs, list, reorderedBy<TSepaRecord>(std::move(order)));
     list.pop_back();
     EXPECT_EQ(history.undo().status, ListHistory::Outcome::Status::ListChangedElsewhere);
     EXPECT_EQ(names(list), (std::vector<std::string>{"Cora", "Bert"}));
