@@ -266,6 +266,10 @@ TEST(QtPrintDevice, PdfIntoAPipeIsWrittenDirectly)
     const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A writing end of its own keeps the reader from seeing the end before
+    // the device has begun.
+    const int held = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
     QByteArray read;
     std::thread reader([&] {
         char buffer[4096];
@@ -275,6 +279,7 @@ TEST(QtPrintDevice, PdfIntoAPipeIsWrittenDirectly)
     QPrinter printer(QPrinter::HighResolution);
     pdfPrinter(printer, fifo);
     const std::string error = printOnePage(printer);
+    ::close(held);
     reader.join();
     ::close(fd);
     EXPECT_EQ(error, "");
