@@ -231,6 +231,43 @@ QList<QPair<QString, QString>> FormStorage::valuesToSave()
     return values;
 }
 
+settings::StoredOptions FormStorage::storedOptions() const
+{
+    settings::StoredOptions options;
+    if (!m_file.isEmpty())
+        settings::readOptions(m_layout, settings::readSection(m_file, QLatin1String(m_layout.section)), options);
+    return options;
+}
+
+bool FormStorage::storeOption(const char *control, const settings::StoredOptions &options)
+{
+    const auto property = std::find_if(m_layout.properties.begin(), m_layout.properties.end(),
+                                       [control](const settings::StoredProperty &p) { return qstrcmp(p.control, control) == 0; });
+    const settings::OptionRow *row =
+        property == m_layout.properties.end() ? nullptr : settings::optionRow(m_layout, *property);
+    if (!row || m_file.isEmpty())
+        return false;
+    settings::StoredOptions copy = options;
+    const QString name = settings::valueName(*property);
+    const QString text = settings::optionText(row->field(copy));
+    const QString section = QLatin1String(m_layout.section);
+    QList<QPair<QString, QString>> values = settings::readSection(m_file, section).values();
+    if (values.isEmpty())
+        values.append({QString::fromUtf16(settings::kFormVersionName), QStringLiteral("0")});
+    const auto kept = std::find_if(values.begin(), values.end(), [&](const auto &v) {
+        return v.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (kept != values.end())
+        kept->second = text;
+    else
+        values.append({name, text});
+    if (const auto error = settings::writeSection(m_file, section, values)) {
+        showWriteError(*error);
+        return false;
+    }
+    return true;
+}
+
 void FormStorage::showWriteError(const settings::WriteError &error) const
 {
     QString message =

@@ -65,6 +65,17 @@ public:
     // not, the place kept in the file stays as it is.
     void setKeepsPlacement(bool keeps) { m_keepsPlacement = keeps; }
 
+    // The options of the layout as its section of the file holds them (the
+    // defaults where nothing is stored or it is not restored): for an option
+    // whose control belongs to a dialog the window opens, which is gone when
+    // the window saves.
+    settings::StoredOptions storedOptions() const;
+    // Writes such an option (the property of `control`, as `options` holds
+    // it) into the section at once, leaving the section's other values as
+    // they are in the file; the window's save carries it over. Shows the
+    // standard error box when the file cannot be written and returns false.
+    bool storeOption(const char *control, const settings::StoredOptions &options);
+
     bool pending() const { return m_pending; }
     const QString &file() const { return m_file; }
 

@@ -19,7 +19,7 @@
 
 namespace app {
 
-TDebitPaperForm::TDebitPaperForm(Paper paper, QDate today, const QString &scope, QWidget *parent)
+TDebitPaperForm::TDebitPaperForm(Paper paper, QDate today, const QString &scope, int noticeDays, QWidget *parent)
     : QDialog(parent), m_paper(paper), m_today(today)
 {
     setWindowTitle(paper == Paper::Mandate ? QStringLiteral("Lastschriftmandat drucken")
@@ -38,10 +38,10 @@ TDebitPaperForm::TDebitPaperForm(Paper paper, QDate today, const QString &scope,
     if (paper == Paper::Prenotification) {
         NoticeDaysEdit = new QSpinBox(this);
         NoticeDaysEdit->setObjectName(QStringLiteral("NoticeDaysEdit"));
-        NoticeDaysEdit->setRange(1, 365);
-        NoticeDaysEdit->setValue(print::kDefaultNoticeDays);
+        NoticeDaysEdit->setRange(1, print::kMaxNoticeDays);
+        NoticeDaysEdit->setValue(print::noticeDaysOf(noticeDays));
         NoticeDaysEdit->setSuffix(QStringLiteral(" Tage"));
-        DueDateEdit = new QDateEdit(print::proposedDueDate(today, print::kDefaultNoticeDays), this);
+        DueDateEdit = new QDateEdit(print::proposedDueDate(today, NoticeDaysEdit->value()), this);
         DueDateEdit->setObjectName(QStringLiteral("DueDateEdit"));
         DueDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         DueDateEdit->setCalendarPopup(true);

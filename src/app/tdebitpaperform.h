@@ -2,8 +2,8 @@
 // drucken...": says for how many direct debits the pages are printed and
 // asks for the kind of direct debit ("Basislastschrift (CORE)" or
 // "Firmenlastschrift (B2B)"), which decides the mandate's text. For the
-// pre-notification it also asks for the notice period in days (14 unless
-// a shorter one was agreed) and the due date, proposed as the first bank
+// pre-notification it also asks for the notice period in days (starting
+// from `noticeDays`, the stored one: 14 unless a shorter one was agreed) and the due date, proposed as the first bank
 // working day that far after today and proposed again when the period
 // changes.
 //
@@ -14,6 +14,7 @@
 #pragma once
 
 #include "debitxml.h"
+#include "debtorpapers.h"
 
 #include <QDate>
 #include <QDialog>
@@ -30,7 +31,8 @@ class TDebitPaperForm : public QDialog {
     Q_OBJECT
 public:
     enum class Paper { Mandate, Prenotification };
-    TDebitPaperForm(Paper paper, QDate today, const QString &scope, QWidget *parent = nullptr);
+    TDebitPaperForm(Paper paper, QDate today, const QString &scope, int noticeDays = print::kDefaultNoticeDays,
+                    QWidget *parent = nullptr);
 
     sepa::DebitKind kind() const;
     // Pre-notification only.

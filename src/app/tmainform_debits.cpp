@@ -13,6 +13,7 @@
 #include "bankdays.h"
 #include "debitconversion.h"
 #include "debtorpapers.h"
+#include "formstorage.h"
 #include "messageboxes.h"
 #include "messageid.h"
 #include "numberformats.h"
@@ -229,10 +230,17 @@ void TMainForm::printDebtorPapers(bool prenotification)
         return;
     }
     const QDate today = QDate::currentDate();
+    // The notice period is kept for the next time when confirmed changed.
+    settings::StoredOptions stored = m_storages.mainForm ? m_storages.mainForm->storedOptions() : settings::StoredOptions{};
+    const int noticeDays = print::noticeDaysOf(stored.main.noticeDays);
     TDebitPaperForm dialog(prenotification ? TDebitPaperForm::Paper::Prenotification : TDebitPaperForm::Paper::Mandate,
-                           today, pagesScopeText(chosen.rows.size(), chosen.selection), this);
+                           today, pagesScopeText(chosen.rows.size(), chosen.selection), noticeDays, this);
     if (ui::exec(dialog) != QDialog::Accepted)
         return;
+    if (prenotification && dialog.noticeDays() != noticeDays && m_storages.mainForm) {
+        stored.main.noticeDays = dialog.noticeDays();
+        m_storages.mainForm->storeOption("NoticeDaysEdit", stored);
+    }
 
     print::PrenotificationOptions options;
     options.letterDate = today;

@@ -119,7 +119,7 @@ int prenotificationCommand(const CommandLine &c)
     if (const int status = checkArguments(c); status != kOk)
         return status;
     const QDate today = QDate::currentDate();
-    const int noticeDays = int(storedNumber(print::kNoticeDaysControl, print::kDefaultNoticeDays));
+    const int noticeDays = print::noticeDaysOf(storedOptions().main.noticeDays);
     QDate due = print::proposedDueDate(today, noticeDays);
     if (!c.due.isEmpty()) {
         due = QDate::fromString(c.due, QStringLiteral("yyyy-MM-dd"));

@@ -239,28 +239,6 @@ const settings::StoredOptions &storedOptions()
     return options;
 }
 
-namespace {
-
-// The main window's section of the settings, as stored.
-const settings::Section &storedMainSection()
-{
-    static const settings::Section main = [] {
-        const settings::Section section = settings::readSection(
-            settings::filePathFor(settings::mainFormLayout(), records::userConfigHome(),
-                                  QString::fromUtf16(settings::kDefaultBaseName)),
-            QLatin1String(settings::mainFormLayout().section));
-        return settings::formVersion(section) < 0 ? settings::Section() : section;
-    }();
-    return main;
-}
-
-} // namespace
-
-double storedNumber(const char *control, double byDefault)
-{
-    return storedMainSection().number(QLatin1String(control) + QLatin1String("_Value")).value_or(byDefault);
-}
-
 QChar storedDecimalSeparator()
 {
     useStoredFormats();

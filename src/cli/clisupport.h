@@ -166,10 +166,6 @@ struct SepaDebitList : RecordList<records::SepaDebitFile> {
 // The options the window has stored (read once; the defaults where
 // nothing is stored).
 const settings::StoredOptions &storedOptions();
-// A number the main window stores that the typed options do not hold (the
-// settings of the print journal and of several forms a sheet, whose
-// controls the window does not keep yet): its `_Value`, or `byDefault`.
-double storedNumber(const char *control, double byDefault);
 // The German date and number formats when the stored option says so, as
 // the window applies them at start.
 void useStoredFormats();

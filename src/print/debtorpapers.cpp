@@ -240,6 +240,13 @@ QDate proposedDueDate(QDate letterDate, int noticeDays)
     return sepa::isBankWorkingDay(day) ? day : sepa::nextBankWorkingDay(day);
 }
 
+int noticeDaysOf(double stored)
+{
+    if (!(stored >= 1)) // NaN included
+        return 1;
+    return stored >= kMaxNoticeDays ? kMaxNoticeDays : int(std::lround(stored));
+}
+
 QString dueDateError(QDate due, QDate letterDate, int noticeDays)
 {
     const QString format = QStringLiteral("dd.MM.yyyy");

@@ -38,8 +38,11 @@ inline constexpr const char16_t *kPrenotificationTitle = u"Vorabankündigung Ihr
 // The days between the letter and the due date unless the creditor agreed
 // a shorter period with the debtor.
 inline constexpr int kDefaultNoticeDays = 14;
-// The object name of the stored period's control, days.
-inline constexpr const char *kNoticeDaysControl = "NoticeDaysEdit";
+// The longest period that can be set, days.
+inline constexpr int kMaxNoticeDays = 365;
+// A stored period as days from 1 to kMaxNoticeDays (rounded, a value
+// out of range brought to the nearest end).
+int noticeDaysOf(double stored);
 
 struct PaperText {
     double x = 0, y = 0; // the top left corner of its first line, mm

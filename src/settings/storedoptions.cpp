@@ -77,6 +77,7 @@ const OptionRow kRows[] = {
     {mainFormLayout, {"CreditorIbanEdit", "Text"}, creditorField<&CreditorOptions::iban>},
     {mainFormLayout, {"CreditorBicEdit", "Text"}, creditorField<&CreditorOptions::bic>},
     {mainFormLayout, {"CreditorIdEdit", "Text"}, creditorField<&CreditorOptions::id>},
+    {mainFormLayout, {"NoticeDaysEdit", "Value"}, field<&O::main, &M::noticeDays>},
     {toPrintFormLayout, {"CheckBox1", "Checked"}, element<&O::toPrint, &ToPrintOptions::boxes, 1>},
     {toPrintFormLayout, {"CheckBox10", "Checked"}, element<&O::toPrint, &ToPrintOptions::boxes, 10>},
     {toPrintFormLayout, {"CheckBox11", "Checked"}, element<&O::toPrint, &ToPrintOptions::boxes, 11>},

@@ -66,6 +66,7 @@ struct MainOptions {
     std::array<double, 3> formsPerSheet{1, 1, 1};   // FormsPerSheetEdit1 ... 3: domestic, SEPA, debit
     std::array<double, 3> formDistance{99, 99, 99}; // FormDistanceEdit1 ... 3, mm from one form's top to the next
     CreditorOptions creditor;                 // Creditor...Edit
+    double noticeDays = 14;                   // NoticeDaysEdit of the pre-notification dialog, days
 
     // The stored form paper: true for the bought forms with a receipt.
     bool receipt() const;

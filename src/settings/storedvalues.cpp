@@ -168,6 +168,7 @@ constexpr StoredProperty kMainForm[] = {
     {"CreditorIbanEdit", "Text"},
     {"CreditorBicEdit", "Text"},
     {"CreditorIdEdit", "Text"},
+    {"NoticeDaysEdit", "Value"},
 };
 
 constexpr StoredProperty kToPrintForm[] = {

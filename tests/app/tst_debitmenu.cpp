@@ -68,6 +68,7 @@ private slots:
     void refusedCreditorIsNamedBeforeAnythingIsAsked();
     void mandatePagesThroughThePreview();
     void prenotificationDueDateAndPages();
+    void noticePeriodKeptForTheNextTime();
     void oldDebitsConverted();
 
 private:
@@ -341,6 +342,49 @@ void TestDebitMenu::prenotificationDueDateAndPages()
     QVERIFY(pages[0].contains(u"1.234,56 EUR"_qs));
     QVERIFY(pages[1].contains(u"10,00 EUR"_qs));
     QVERIFY(pages[2].contains(u"0,50 EUR"_qs));
+}
+
+// The pre-notification dialog starts from the stored notice period: 14 days
+// at first; a period changed and cancelled is not kept, one confirmed is
+// written into the main window's settings at once (beside the values
+// there) and is where the dialog starts the next time, in a later run too.
+void TestDebitMenu::noticePeriodKeptForTheNextTime()
+{
+    start();
+    // Opens the dialog, notes the period it starts from and sets `days`.
+    const auto open = [&](int days, bool confirm) {
+        int shown = -1;
+        ScriptedUser user(QMessageBox::Ok);
+        user.onDialog = [&](QDialog &dialog) {
+            auto *spin = dialog.findChild<QSpinBox *>(u"NoticeDaysEdit"_qs);
+            if (!spin)
+                return int(QDialog::Rejected);
+            shown = spin->value();
+            spin->setValue(days);
+            if (!confirm)
+                return int(QDialog::Rejected);
+            dialog.findChild<QDateEdit *>(u"DueDateEdit"_qs)->setDate(QDate(2030, 6, 3)); // a Monday
+            dialog.findChild<QPushButton *>(u"OkBtn"_qs)->click();
+            return dialog.result();
+        };
+        m_program->form().findChild<QPushButton *>(u"VorabankuendigungBtn"_qs)->click();
+        return shown;
+    };
+    const QString conf = m_sandbox->configHome() + u"/talonix/talonix.conf"_qs;
+    const auto stored = [&] {
+        QFile f(conf);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QCOMPARE(open(30, false), 14);
+    QVERIFY(!stored().contains(u"NoticeDaysEdit"_qs));
+    QCOMPARE(open(21, true), 14);
+    QVERIFY2(stored().contains(u"\nNoticeDaysEdit_Value=21\n"_qs), qPrintable(stored()));
+    QVERIFY(stored().contains(u"CreditorIdEdit_Text=DE98ZZZ09999999999"_qs));
+    QCOMPARE(open(21, true), 21);
+
+    m_program.reset();
+    m_program = std::make_unique<Program>(*m_sandbox);
+    QCOMPARE(open(7, false), 21);
 }
 
 void TestDebitMenu::oldDebitsConverted()

@@ -266,6 +266,13 @@ void TestSettings::firstStartShowsDefaults()
         // its own (the creditor's).
         if (std::holds_alternative<settings::FontValues *>(field) || (!c && std::holds_alternative<QString *>(field)))
             continue;
+        // The pre-notification dialog's notice period: 14 days, the dialog's
+        // start from it is checked with the dialog (tst_debitmenu).
+        if (qstrcmp(name, "NoticeDaysEdit") == 0) {
+            QVERIFY(!c);
+            QCOMPARE(*std::get<double *>(field), 14.0);
+            continue;
+        }
         QVERIFY2(c, name);
         if (const auto *checked = std::get_if<bool *>(&field))
             QVERIFY2(c->property("checked").toBool() == **checked, name);

@@ -55,6 +55,15 @@ const Word *find(const std::vector<Word> &words, const QString &text, int page)
 
 int pages(const std::vector<Word> &words) { return words.empty() ? 0 : words.back().page + 1; }
 
+// The main window's settings: German formats and the creditor.
+const char *const kSettings = "[TMainForm]\nGermanFormatCheck_Checked=True\n"
+                              "CreditorNameEdit_Text=Turnverein Kestrel\n"
+                              "CreditorStreetEdit_Text=Am Sportplatz 7\n"
+                              "CreditorPostcodeEdit_Text=50667\n"
+                              "CreditorTownEdit_Text=K\xc3\xb6ln\n"
+                              "CreditorIbanEdit_Text=DE89370400440532013000\n"
+                              "CreditorIdEdit_Text=DE98ZZZ09999999999\n";
+
 constexpr double kPointsPerMillimetre = 72 / 25.4;
 
 const std::vector<records::TSepaDebitRecord> kList{
@@ -104,13 +113,7 @@ void TestCliDebtorPapers::init()
 {
     m_box = std::make_unique<testcli::Sandbox>();
     QVERIFY(m_box->isValid());
-    QVERIFY(m_box->writeSettings("[TMainForm]\nGermanFormatCheck_Checked=True\n"
-                                 "CreditorNameEdit_Text=Turnverein Kestrel\n"
-                                 "CreditorStreetEdit_Text=Am Sportplatz 7\n"
-                                 "CreditorPostcodeEdit_Text=50667\n"
-                                 "CreditorTownEdit_Text=K\xc3\xb6ln\n"
-                                 "CreditorIbanEdit_Text=DE89370400440532013000\n"
-                                 "CreditorIdEdit_Text=DE98ZZZ09999999999\n"));
+    QVERIFY(m_box->writeSettings(kSettings));
     QVERIFY(m_box->write(QStringLiteral("daten/personen24neu.dat"), testrecords::sepaDebitFile(kList)));
 }
 
@@ -188,6 +191,7 @@ void TestCliDebtorPapers::refusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("stored"); // more of the main window's settings
     const QString pdf = QStringLiteral("x.pdf");
     QTest::newRow("no reference to announce")
         << QStringList{QStringLiteral("prenotification"), QStringLiteral("0,1"), QStringLiteral("--pdf"), pdf,
@@ -195,22 +199,33 @@ void TestCliDebtorPapers::refusals_data()
         << 1
         << QStringLiteral("talonix-cli: Die Vorabankündigung wurde nicht gedruckt.\n"
                           "Diese Lastschriften können so nicht angekündigt werden:\n"
-                          "Zeile 1 (Hans Meier): keine Mandatsreferenz\n");
+                          "Zeile 1 (Hans Meier): keine Mandatsreferenz\n")
+        << QByteArray();
     QTest::newRow("due on a Sunday")
         << QStringList{QStringLiteral("prenotification"), QStringLiteral("0"), QStringLiteral("--pdf"), pdf,
                        QStringLiteral("--due"), QStringLiteral("2030-06-02")}
         << 2
         << QStringLiteral("talonix-cli: Der 02.06.2030 ist kein Bankarbeitstag (TARGET2); der nächste ist der "
-                          "03.06.2030.\n");
+                          "03.06.2030.\n")
+        << QByteArray();
     QTest::newRow("due too soon")
         << QStringList{QStringLiteral("prenotification"), QStringLiteral("0"), QStringLiteral("--pdf"), pdf,
                        QStringLiteral("--due"), QDate::currentDate().addDays(3).toString(Qt::ISODate)}
-        << 2 << QStringLiteral("talonix-cli: Das Fälligkeitsdatum ");
+        << 2 << QStringLiteral("talonix-cli: Das Fälligkeitsdatum ") << QByteArray();
+    // The period the window's dialog keeps for the next time.
+    QTest::newRow("due within the stored notice period")
+        << QStringList{QStringLiteral("prenotification"), QStringLiteral("0"), QStringLiteral("--pdf"), pdf,
+                       QStringLiteral("--due"), QDate::currentDate().addDays(20).toString(Qt::ISODate)}
+        << 2
+        << QStringLiteral("talonix-cli: Das Fälligkeitsdatum %1 liegt weniger als 30 Tage nach dem Datum des "
+                          "Schreibens")
+               .arg(QDate::currentDate().addDays(20).toString(QStringLiteral("dd.MM.yyyy")))
+        << QByteArray("NoticeDaysEdit_Value=30\n");
     QTest::newRow("no pdf") << QStringList{QStringLiteral("mandate"), QStringLiteral("0")} << 2
-                            << QStringLiteral("talonix-cli: „mandate“ braucht --pdf DATEI.");
+                            << QStringLiteral("talonix-cli: „mandate“ braucht --pdf DATEI.") << QByteArray();
     QTest::newRow("row beyond the list")
         << QStringList{QStringLiteral("mandate"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf} << 1
-        << QStringLiteral("talonix-cli: ");
+        << QStringLiteral("talonix-cli: ") << QByteArray();
 }
 
 void TestCliDebtorPapers::refusals()
@@ -218,6 +233,9 @@ void TestCliDebtorPapers::refusals()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(QByteArray, stored);
+    if (!stored.isEmpty())
+        QVERIFY(m_box->writeSettings(kSettings + stored));
     const qsizetype pdf = arguments.indexOf(QStringLiteral("x.pdf"));
     if (pdf >= 0)
         arguments[pdf] = path(arguments[pdf]);

@@ -204,7 +204,7 @@ TEST(SectionLayouts, ValueNamesInListOrder)
                            u"FormsPerSheetEdit3_Value"_qs, u"FormDistanceEdit3_Value"_qs,
                            u"CreditorNameEdit_Text"_qs, u"CreditorStreetEdit_Text"_qs, u"CreditorPostcodeEdit_Text"_qs,
                            u"CreditorTownEdit_Text"_qs, u"CreditorCountryEdit_Text"_qs, u"CreditorIbanEdit_Text"_qs,
-                           u"CreditorBicEdit_Text"_qs, u"CreditorIdEdit_Text"_qs}));
+                           u"CreditorBicEdit_Text"_qs, u"CreditorIdEdit_Text"_qs, u"NoticeDaysEdit_Value"_qs}));
     EXPECT_EQ(valueNames(toPrintFormLayout()),
               (QStringList{u"CheckBox1_Checked"_qs, u"CheckBox10_Checked"_qs, u"CheckBox11_Checked"_qs,
                            u"CheckBox12_Checked"_qs, u"CheckBox13_Checked"_qs, u"CheckBox14_Checked"_qs,
