@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "deferredicons.h"
 #include "tdatapathform.h"
 #include "tfeldkform.h"
 #include "tovertakeform.h"
@@ -47,6 +48,7 @@ void setUpApplication(QApplication &application)
     if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    installDeferredIconStyle();
 }
 
 std::unique_ptr<Windows> createWindows(StartupOptions options)
