@@ -133,6 +133,8 @@ struct SortCase {
     int column;
     bool descending;
     std::vector<std::string> sortedNames;
+
+    friend void PrintTo(const SortCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ListSortTakenBack : public testing::TestWithParam<SortCase> {};
