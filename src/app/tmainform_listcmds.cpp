@@ -421,6 +421,15 @@ void TMainForm::sortByColumn(FormKind kind, int column)
         std::vector<std::uint32_t> order;
         records::sortRecords(list, m_listSort.SortColumn, m_listSort.SortDescending, formats::shortDateFormat(),
                              &order);
+        bool moved = false;
+        for (std::size_t i = 0; i < order.size() && !moved; ++i)
+            moved = order[i] != i;
+        if (moved && m_files) // the save need not look whether the bytes are new
+            (kind == FormKind::Domestic ? m_files->domestic
+             : kind == FormKind::Sepa   ? m_files->sepa
+             : kind == FormKind::Debit  ? m_files->debit
+                                        : m_files->sepaDebit)
+                .expectChange();
         if (!order.empty())
             return noteListChange(kind, caption, list, records::reorderedBy<Record>(std::move(order)));
         updateList(kind); // saves the file also when the list is empty

@@ -15,6 +15,7 @@
 #include <sys/vfs.h>
 #include <type_traits>
 #include <unistd.h>
+#include <utility>
 
 namespace records {
 namespace {
@@ -877,7 +878,8 @@ QString notHeldMessage(const DataFolderLock &lock)
 
 } // namespace
 
-SaveResult RecordFile::saveImage(const DiskState &state, const std::function<void(files::SafeWrite &)> &write)
+SaveResult RecordFile::saveImage(const std::optional<DiskState> &known,
+                                 const std::function<DiskState(files::SafeWrite &)> &write)
 {
     if (m_unreadable)
         return {false,
@@ -890,7 +892,7 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<voi
     if (!outside.ok)
         return outside;
     // A file that already holds exactly these bytes is left as it is.
-    if (!m_keepAside && m_onDisk == state && files::sizeOf(m_path) == state.size)
+    if (known && !m_keepAside && m_onDisk == *known && files::sizeOf(m_path) == known->size)
         return {true, {}, outside.outsideCopy};
     // Right before the new file takes the name: the folder is still held,
     // the name is still a regular file's, and what another program may have
@@ -911,7 +913,7 @@ SaveResult RecordFile::saveImage(const DiskState &state, const std::function<voi
         return keepDamagedAside();
     };
     files::SafeWrite out(m_path);
-    write(out);
+    const DiskState state = write(out);
     if (!out.commit(beforeReplace))
         return {false, out.error(), outsideCopy};
     // A failed write leaves the file as it was.
@@ -941,15 +943,49 @@ RecordFile::DiskState RecordFile::DiskState::of(const std::pair<std::uint64_t, s
     return {Kind::Bytes, qsizetype(hashAndSize.second), std::size_t(hashAndSize.first)};
 }
 
+// Writes the items to a new file as FileWriter does and hashes them on the
+// way, the records a piece at a time, so that each piece is still in the
+// cache when it is written after being hashed.
+class HashingFileWriter : public Encoder<HashingFileWriter> {
+public:
+    explicit HashingFileWriter(files::SafeWrite &out) : m_out(out) {}
+    void bytes(const void *p, std::size_t n)
+    {
+        constexpr std::size_t kPiece = std::size_t(1) << 20;
+        const auto *at = static_cast<const char *>(p);
+        for (std::size_t done = 0; done < n;) {
+            const std::size_t piece = std::min(n - done, kPiece);
+            m_hash.add(at + done, piece);
+            m_out.append(at + done, qsizetype(piece));
+            done += piece;
+        }
+        m_size += n;
+    }
+    std::pair<std::uint64_t, std::size_t> hashAndSize() const { return {m_hash.value(), m_size}; }
+
+private:
+    files::SafeWrite &m_out;
+    FileHasher m_hash;
+    std::size_t m_size = 0;
+};
+
 // A save without a load before it reads the file on disk with the same
 // limit as a load. The records go to the new file straight from the list.
 template <class File>
 SaveResult RecordFile::saveWith(const File &file)
 {
     m_limit = limitOf<File>();
-    return saveImage(DiskState::of(hashOf(file)), [&file](files::SafeWrite &to) {
+    if (std::exchange(m_changeExpected, false))
+        return saveImage(std::nullopt, [&file](files::SafeWrite &to) {
+            HashingFileWriter out(to);
+            writeItems(out, file);
+            return DiskState::of(out.hashAndSize());
+        });
+    const DiskState state = DiskState::of(hashOf(file));
+    return saveImage(state, [&file, &state](files::SafeWrite &to) {
         FileWriter out(to);
         writeItems(out, file);
+        return state;
     });
 }
 

@@ -185,6 +185,12 @@ public:
     SaveResult save(const SepaFile &file);
     SaveResult saveDebit(const DebitFile &file);
     SaveResult save(const SepaDebitFile &file);
+    // The next save writes without first learning whether the bytes are
+    // the ones on disk already, hashing them as they go out: one pass over
+    // the records instead of two, for a change that surely alters the bytes
+    // (a sort that moved records). Such a save writes even bytes that turn
+    // out the same; everything else about it is as with any save.
+    void expectChange() { m_changeExpected = true; }
 
     // Path under which a foreign or damaged file is kept before the first
     // save replaces it ("<name>.defekt", numbered if that exists already).
@@ -200,14 +206,17 @@ private:
     template <class File>
     SaveResult saveWith(const File &file);
     struct DiskState;
-    // Saves a file whose bytes have the state `state`; `write` writes them
-    // to the new file when they must be written.
-    SaveResult saveImage(const DiskState &state, const std::function<void(files::SafeWrite &)> &write);
+    // Saves a file whose bytes have the state `known` (left alone when the
+    // file on disk holds them), or when that is not known writes them
+    // anyway; `write` writes them to the new file and tells their state.
+    SaveResult saveImage(const std::optional<DiskState> &known,
+                         const std::function<DiskState(files::SafeWrite &)> &write);
 
     QString m_path;
     DataFolderLock *m_lock = nullptr;
     bool m_keepAside = false;
     bool m_unreadable = false;
+    bool m_changeExpected = false;
     QString m_keptAside;
     qint64 m_limit = 0; // bytes the file may hold, set by the load
     // What the file holds as far as this run knows: nothing known, no file,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -717,6 +718,52 @@ TEST_F(RecordFileOnDisk, UnchangedContentIsNotWrittenAgain)
     QFile::remove(path(kSepaFileName));
     ASSERT_TRUE(file.save(s).ok);
     EXPECT_EQ(get(path(kSepaFileName)).size(), 848u + 2 * 281) << "a file removed meanwhile is written again";
+}
+
+// A save told to expect a change (a sort) writes without looking first and
+// hashes what it writes: more than a megabyte of records, hashed piece by
+// piece. It must remember exactly those bytes, or the next save would write
+// unchanged bytes again or take its own file, once touched, for another
+// program's. The hint holds for one save only.
+TEST_F(RecordFileOnDisk, SaveExpectingAChangeRemembersWhatItWrote)
+{
+    const auto inode = [this] {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path(kSepaFileName)).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    RecordFile file(path(kSepaFileName));
+    SepaFile s = sepaFixture();
+    s.columnWidths.resize(16);
+    s.records.assign(5000, sepaRecord());
+    for (std::size_t i = 0; i < s.records.size(); ++i)
+        s.records[i].Preis.chars[0] = char('0' + i % 10);
+    ASSERT_TRUE(file.save(s).ok);
+    const ino_t first = inode();
+
+    std::reverse(s.records.begin(), s.records.end());
+    file.expectChange();
+    ASSERT_TRUE(file.save(s).ok);
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(s)));
+    EXPECT_EQ(get(path(kSepaFileName)).size(), 848u + 5000 * 281);
+    const ino_t sorted = inode();
+    EXPECT_NE(sorted, first);
+
+    ASSERT_TRUE(file.save(s).ok);
+    EXPECT_EQ(inode(), sorted) << "same bytes as the sorted save wrote: left alone";
+
+    file.expectChange();
+    ASSERT_TRUE(file.save(s).ok);
+    const ino_t again = inode();
+    EXPECT_NE(again, sorted) << "told to expect a change, the save writes even the same bytes";
+    ASSERT_TRUE(file.save(s).ok);
+    EXPECT_EQ(inode(), again) << "the hint is gone after one save";
+
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path(kSepaFileName)).constData(), nullptr, 0), 0);
+    s.records.pop_back();
+    const SaveResult saved = file.save(s);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_TRUE(saved.outsideCopy.isEmpty()) << "a touched file of the program's own bytes is no outside change";
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kSepaFileName)});
 }
 
 // A record file that is there but cannot be read (here a folder of that
