@@ -93,6 +93,7 @@ void FormStorage::restore()
     if (!m_window)
         return;
     m_pending = true;
+    m_known.clear();
     const settings::Section section = settings::readSection(m_file, QLatin1String(m_layout.section));
     if (settings::formVersion(section) < 0)
         return;
@@ -108,6 +109,20 @@ void FormStorage::restore()
         } catch (...) {
             // A value that fails to apply is skipped; the restore goes on.
         }
+    }
+    rememberCurrentTexts();
+}
+
+void FormStorage::rememberCurrentTexts()
+{
+    m_known.clear();
+    for (const settings::StoredProperty &property : m_layout.properties) {
+        if (is(property, "Font"))
+            continue;
+        bool found = false;
+        const QString text = currentText(property, found);
+        if (found)
+            m_known.insert(settings::valueName(property), text);
     }
 }
 
@@ -223,9 +238,16 @@ QList<QPair<QString, QString>> FormStorage::valuesToSave()
         const QString name = settings::valueName(property);
         bool found = false;
         const QString text = currentText(property, found);
+        const auto old = stored.text(name);
         if (found)
+            m_saving.insert(name, text);
+        // A value the user left as it was is written as the file holds it
+        // now: another program may have stored it meanwhile.
+        const auto known = m_known.constFind(name);
+        const bool unchanged = found && known != m_known.constEnd() && *known == text;
+        if (found && !(unchanged && old))
             values.append({name, text});
-        else if (const auto old = stored.text(name))
+        else if (old)
             values.append({name, *old});
     }
     return values;
@@ -297,8 +319,11 @@ bool FormStorage::saveTogether(const QList<FormStorage *> &storages)
         const auto failed = std::find_if(errors.begin(), errors.end(), [storage](const settings::WriteError &e) {
             return e.path == storage->m_file;
         });
-        if (failed == errors.end())
+        if (failed == errors.end()) {
             storage->m_pending = false;
+            storage->m_known.insert(storage->m_saving);
+        }
+        storage->m_saving.clear();
     }
     // One message for each file that could not be written, from the first
     // window that keeps values in it.

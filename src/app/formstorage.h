@@ -13,6 +13,11 @@
 // State: not restored, restored (a save is pending), saved. saveIfPending()
 // at program end writes only a storage restored and not saved since, so a
 // window never restored in a run leaves its stored values alone.
+//
+// A save writes the values the user changed in this window since it was
+// restored or last saved; a value left as it was is written as the file
+// holds it at the time of the save, so what another program (talonix-cli,
+// a second window on the same settings) stored meanwhile is kept.
 #pragma once
 
 #include "printfont.h"
@@ -21,6 +26,7 @@
 #include "storedvalues.h"
 
 #include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -96,6 +102,12 @@ private:
     std::function<QFont()> m_getFont;
     std::function<void(const QFont &)> m_setFont;
     settings::FontValues m_font; // the attributes a QFont does not carry live on here
+    // Each stored value's text as the window held it right after its
+    // restore or its last save, by value name; and as valuesToSave found
+    // them, taken over when that save succeeds.
+    QHash<QString, QString> m_known;
+    QHash<QString, QString> m_saving;
+    void rememberCurrentTexts();
     bool m_pending = false;
     bool m_placementKnown = false; // shown once, or a stored placement applied
     bool m_keepsPlacement = true;

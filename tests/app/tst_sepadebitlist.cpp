@@ -5,6 +5,7 @@
 #include "formats.h"
 #include "hintlabel.h"
 #include "listtestsupport.h"
+#include "storedcreditor.h"
 #include "storedoptions.h"
 
 #include <QCheckBox>
@@ -69,6 +70,7 @@ private slots:
     void damagedFileKeptAside();
     void mandateReferenceTakesTheBanksCharacters();
     void creditorStoredAcrossRuns();
+    void creditorStoredMeanwhileIsKept();
 
 private:
     Program &start();
@@ -330,6 +332,37 @@ void TestSepaDebitList::creditorStoredAcrossRuns()
         QCOMPARE(again.control<QLineEdit>(names[i])->text(), typed[i]);
     QCOMPARE(again.control<ui::HintLabel>("CreditorIdEditHint")->text(),
              u"Gläubiger-Identifikationsnummer gültig"_qs);
+}
+
+// talonix-cli creditor while the window is open: at the window's end, what
+// the user left as it was is written as the file holds it then, what the
+// user changed in the window is written as typed.
+void TestSepaDebitList::creditorStoredMeanwhileIsKept()
+{
+    {
+        Program &p = start();
+        p.control<QLineEdit>("CreditorNameEdit")->setText(u"Sportverein Nord e.V."_qs);
+        p.control<QLineEdit>("CreditorTownEdit")->setText(u"Hamburg"_qs);
+        p.form().saveStoredValuesAtEnd();
+    }
+    m_program.reset();
+
+    Program &p = start();
+    p.control<QLineEdit>("CreditorTownEdit")->setText(u"Kiel"_qs);
+    sepa::Creditor meanwhile;
+    meanwhile.name = u"Turnverein Süd e.V."_qs;
+    meanwhile.town = u"Lübeck"_qs;
+    meanwhile.iban = u"DE89370400440532013000"_qs;
+    meanwhile.id = u"DE98ZZZ09999999999"_qs;
+    QVERIFY(!sepa::storeCreditor(m_sandbox->configHome(), u"talonix"_qs, meanwhile));
+    p.form().saveStoredValuesAtEnd();
+    m_program.reset();
+
+    const settings::CreditorOptions stored = settings::readStoredOptions(m_sandbox->configHome(), u"talonix"_qs).main.creditor;
+    QCOMPARE(stored.name, u"Turnverein Süd e.V."_qs);
+    QCOMPARE(stored.iban, u"DE89370400440532013000"_qs);
+    QCOMPARE(stored.id, u"DE98ZZZ09999999999"_qs);
+    QCOMPARE(stored.town, u"Kiel"_qs);
 }
 
 QTEST_MAIN(TestSepaDebitList)
