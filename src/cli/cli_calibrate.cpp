@@ -100,6 +100,8 @@ int calibrationSheetCommand(const CommandLine &c)
         sheet.offsets = debit.contents.offsets;
         break;
     }
+    case Kind::SepaDebit: // has no paper form; listArgument refuses it
+        return kUsage;
     }
     sheet.samples = print::calibrationSamples(sheet.kind, fieldsToPrint(storedOptions().toPrint), options,
                                               QDate::currentDate(), records::formats::shortDateFormat(),
