@@ -31,6 +31,7 @@ QWidget *TMainForm::buildCreditorBox(QWidget *parent)
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setVerticalSpacing(1);
+    grid->setHorizontalSpacing(3);
     for (const auto [column, stretch] : {std::pair{1, 4}, std::pair{3, 1}, std::pair{5, 3}, std::pair{7, 1}})
         grid->setColumnStretch(column, stretch);
     const auto field = [&](ui::TextField *&edit, const char *name, const QString &caption, int limit, int row,
@@ -64,6 +65,8 @@ QWidget *TMainForm::buildCreditorBox(QWidget *parent)
     CreditorPostcodeEdit->setMinimumWidth(CreditorPostcodeEdit->fontMetrics().horizontalAdvance(u"0000000"_qs));
     CreditorCountryEdit->setMinimumWidth(CreditorCountryEdit->fontMetrics().horizontalAdvance(u"WWW"_qs));
     CreditorBicEdit->setMinimumWidth(CreditorBicEdit->fontMetrics().horizontalAdvance(u"COBADEFFXXXX"_qs));
+    // A German creditor identifier shown whole, not scrolled.
+    CreditorIdEdit->setMinimumWidth(CreditorIdEdit->fontMetrics().horizontalAdvance(u"DE98ZZZ09999999999"_qs) + 12);
     CreditorStreetEdit->setToolTip(QStringLiteral("Straße und Hausnummer"));
     CreditorIdEdit->setToolTip(QStringLiteral("Gläubiger-Identifikationsnummer, z. B. DE98ZZZ09999999999"));
     CreditorBicEdit->setToolTip(QStringLiteral("Freiwillig; bei deutscher IBAN aus dem Bankleitzahlenverzeichnis"));
