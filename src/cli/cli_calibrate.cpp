@@ -116,11 +116,7 @@ int calibrationSheetCommand(const CommandLine &c)
                                     .value_or(print::PageCorrection{});
     sheet.printerName = print::shownPrinterName(printer);
     // Where each slot lies on the sheets of this form kind.
-    const std::size_t kindIndex = sheet.kind == print::PrintJobKind::Domestic ? 0
-                                  : sheet.kind == print::PrintJobKind::Sepa   ? 1
-                                                                              : 2;
-    sheet.layout.formsPerSheet = int(m.formsPerSheet[kindIndex]);
-    sheet.layout.formDistance = m.formDistance[kindIndex];
+    sheet.layout = storedSheetLayout(m, sheet.kind);
     const QImage noBackground;
     print::QtPrintDevice device(printer, font, noBackground);
     if (const auto error = print::printCalibrationSheet(device, print::templatePath(folders.program), sheet))

@@ -43,6 +43,15 @@ print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored)
     return fields;
 }
 
+print::SheetLayout storedSheetLayout(const settings::MainOptions &m, print::PrintJobKind kind)
+{
+    const std::size_t index = kind == print::PrintJobKind::Domestic ? 0 : kind == print::PrintJobKind::Sepa ? 1 : 2;
+    print::SheetLayout layout;
+    layout.formsPerSheet = int(m.formsPerSheet[index]);
+    layout.formDistance = m.formDistance[index];
+    return layout;
+}
+
 print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
                                    const QFont &font)
 {
@@ -340,12 +349,9 @@ int printCommand(const CommandLine &c)
         return failure(job.printedRecently.join(u'\n')
                        + QStringLiteral("\nEs wurde nichts gedruckt; mit --again wird noch einmal gedruckt."));
 
-    print::SheetLayout sheets;
-    const std::size_t kindIndex = job.kind == print::PrintJobKind::Domestic ? 0
-                                  : job.kind == print::PrintJobKind::Sepa   ? 1
-                                                                            : 2;
-    sheets.formsPerSheet = c.perSheet > 0 ? c.perSheet : int(m.formsPerSheet[kindIndex]);
-    sheets.formDistance = m.formDistance[kindIndex];
+    print::SheetLayout sheets = storedSheetLayout(m, job.kind);
+    if (c.perSheet > 0)
+        sheets.formsPerSheet = c.perSheet;
     sheets.firstSlot = c.firstSlot;
     if (const auto wrong = print::sheetLayoutError(sheets))
         return usageError(*wrong);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli.h"
+#include "batchprint.h"
 #include "printengine.h"
 #include "recordfiles.h"
 #include "slotfilling.h"
@@ -25,6 +26,10 @@ print::FieldsToPrint fieldsToPrint(const settings::ToPrintOptions &stored);
 // list's file, the size of `font`.
 print::PrintSettings printSettings(const settings::MainOptions &m, const records::DomesticFile &domestic,
                                    const QFont &font);
+
+// The stored sheet layout of a form kind: forms per sheet and the distance
+// of their top edges ("Mehrere Formulare je Blatt").
+print::SheetLayout storedSheetLayout(const settings::MainOptions &m, print::PrintJobKind kind);
 
 // The rows of ROWS (print, mandate, prenotification) in a list of `count`
 // records: one row with the messages of a single row, else a list or a
