@@ -1,6 +1,6 @@
 #include "bic.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 namespace bank {
 namespace {
@@ -39,8 +39,20 @@ QString compactBic(const QString &typed)
 
 bool isBic(const QString &compact)
 {
-    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
-    return form.match(compact).hasMatch();
+    // ^[A-Z0-9]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$ letter by letter; like
+    // that pattern's "$" it lets one line break end the text.
+    QStringView s(compact);
+    if (s.endsWith(u'\n'))
+        s.chop(1);
+    if (s.size() != 8 && s.size() != 11)
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        const bool letter = c >= u'A' && c <= u'Z';
+        if (!letter && (i == 4 || i == 5 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 CheckResult checkBicForIban(const QString &bicText, const QString &ibanText)

@@ -64,12 +64,8 @@ struct XmlSource {
     {
         if (!written.ok())
             return failure(written.message);
-        std::vector<journal::Entry> entries;
-        entries.reserve(rows.size());
-        for (const std::size_t row : rows)
-            entries.push_back(journal::entryOf(list.contents.records[row], output, separator));
-        if (const auto error =
-                journal::noteOutputs(folders.data, std::move(entries), QFileInfo(file).absoluteFilePath()))
+        if (const auto error = journal::noteRecords(folders.data, list.contents.records, rows, output, separator,
+                                                    QFileInfo(file).absoluteFilePath()))
             err(QStringLiteral("talonix-cli: Hinweis: %1\n").arg(*error));
         return kOk;
     }

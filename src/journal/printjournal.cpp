@@ -7,6 +7,9 @@
 #include "wholefile.h"
 
 #include <QList>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <QSysInfo>
 #include <cerrno>
 #include <chrono>
@@ -198,10 +201,15 @@ std::optional<Entry> parseLine(QByteArrayView line)
 
 QString journalPath(const QString &dataFolder) { return dataFolder + QLatin1StringView(kJournalFileName); }
 
-std::optional<QString> appendEntries(const QString &dataFolder, const std::vector<Entry> &entries)
+namespace {
+
+// Appends to the journal of `dataFolder` the lines that `fill(piece)` adds
+// to `piece`, one piece after the other while it returns true, all under
+// one lock, creating the file with its header line first. A line left
+// unfinished by an earlier failed write is closed before them. On a failure
+// the file is cut back to what it held before.
+std::optional<QString> appendPieces(const QString &dataFolder, const std::function<bool(QByteArray &)> &fill)
 {
-    if (entries.empty())
-        return std::nullopt;
     const QString path = journalPath(dataFolder);
     const QString shown = files::shownName(path);
     auto failed = [&](int error) {
@@ -245,18 +253,151 @@ std::optional<QString> appendEntries(const QString &dataFolder, const std::vecto
         if (::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
             bytes = "\n";
     }
-    for (const Entry &e : entries)
-        bytes += formatLine(e);
     const off_t before = info.st_size;
-    if (!writeAll(fd, bytes)) {
-        const int error = errno;
-        // Cut back what a full disk let through, so that no half line stays.
-        (void)::ftruncate(fd, before);
-        return failed(error);
+    for (bool more = true; more; bytes.clear()) {
+        more = fill(bytes);
+        if (!writeAll(fd, bytes)) {
+            const int error = errno;
+            // Cut back what a full disk let through, so that no half line stays.
+            (void)::ftruncate(fd, before);
+            return failed(error);
+        }
     }
     if (::fdatasync(fd) != 0)
         return failed(errno);
     return std::nullopt;
+}
+
+// Bytes of lines gathered before they are written.
+constexpr qsizetype kPiece = qsizetype(1) << 20;
+
+// A stored Windows-1252 byte as cleanField makes it, in UTF-8.
+struct CleanByte {
+    char utf8[4];
+    int size;
+};
+
+const std::array<CleanByte, 256> &cleanBytes()
+{
+    static const std::array<CleanByte, 256> table = [] {
+        std::array<CleanByte, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QByteArray utf8 = cleanField(text::fromCp1252(std::string_view(&c, 1)));
+            t[std::size_t(b)].size = int(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), t[std::size_t(b)].utf8);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// What the lines of one output share: the time, the keyword and, after
+// the record's fields, the target, this computer and this user.
+struct SharedFields {
+    QByteArray head; // "time\tkeyword\t"
+    QByteArray tail; // "\ttarget\tcomputer\tuser\n"
+    QChar separator;
+};
+
+SharedFields sharedFields(Output what, QChar decimalSeparator, const QString &target)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    SharedFields f;
+    f.head = now.toString(QLatin1StringView(kTimeFormat)).toLatin1() + '\t' + keyword(what) + '\t';
+    f.tail = '\t' + cleanField(target) + '\t' + cleanField(thisComputer()) + '\t' + cleanField(thisUser()) + '\n';
+    f.separator = decimalSeparator;
+    return f;
+}
+
+// Stored bytes as formatLine writes their field.
+void appendClean(QByteArray &out, std::string_view bytes)
+{
+    const auto &table = cleanBytes();
+    for (const char c : bytes) {
+        const CleanByte &b = table[static_cast<unsigned char>(c)];
+        out.append(b.utf8, b.size);
+    }
+}
+
+// The fields of a line from the payee to both purposes, TAB between them;
+// `bankCode` and `currency` as stored bytes.
+void appendRecordFields(QByteArray &out, const SharedFields &f, std::string_view payee, std::string_view account,
+                        std::string_view bankCode, std::string_view amount, std::string_view currency,
+                        std::string_view purpose1, std::string_view purpose2)
+{
+    out += f.head;
+    appendClean(out, payee);
+    out += '\t';
+    appendClean(out, account);
+    out += '\t';
+    appendClean(out, bankCode);
+    out += '\t';
+    out += cleanField(journalAmount(textOf(amount), f.separator));
+    out += '\t';
+    appendClean(out, currency);
+    out += '\t';
+    appendClean(out, purpose1);
+    out += '\t';
+    appendClean(out, purpose2);
+    out += f.tail;
+}
+
+void appendLine(QByteArray &out, const records::TSepaRecord &r, const SharedFields &f)
+{
+    // No bank code beside an IBAN.
+    appendRecordFields(out, f, r.Empf.view(), r.IBAN.view(), {}, r.Preis.view(), r.Waehr.view(), r.Zweck1.view(),
+                       r.Zweck2.view());
+}
+
+void appendLine(QByteArray &out, const records::TSepaDebitRecord &r, const SharedFields &f)
+{
+    appendRecordFields(out, f, r.Empf.view(), r.IBAN.view(), {}, r.Preis.view(), "EUR", r.Zweck1.view(),
+                       r.Zweck2.view());
+}
+
+template <class Record>
+std::optional<QString> noteRecordsOf(const QString &dataFolder, std::span<const Record> list,
+                                     std::span<const std::size_t> rows, Output what, QChar decimalSeparator,
+                                     const QString &target)
+{
+    if (rows.empty())
+        return std::nullopt;
+    const SharedFields shared = sharedFields(what, decimalSeparator, target);
+    std::size_t next = 0;
+    return appendPieces(dataFolder, [&](QByteArray &piece) {
+        piece.reserve(kPiece + 4096);
+        while (next < rows.size() && piece.size() < kPiece)
+            appendLine(piece, list[rows[next++]], shared);
+        return next < rows.size();
+    });
+}
+
+} // namespace
+
+std::optional<QString> appendEntries(const QString &dataFolder, const std::vector<Entry> &entries)
+{
+    if (entries.empty())
+        return std::nullopt;
+    return appendPieces(dataFolder, [&](QByteArray &bytes) {
+        for (const Entry &e : entries)
+            bytes += formatLine(e);
+        return false;
+    });
+}
+
+std::optional<QString> noteRecords(const QString &dataFolder, std::span<const records::TSepaRecord> list,
+                                   std::span<const std::size_t> rows, Output what, QChar decimalSeparator,
+                                   const QString &target)
+{
+    return noteRecordsOf(dataFolder, list, rows, what, decimalSeparator, target);
+}
+
+std::optional<QString> noteRecords(const QString &dataFolder, std::span<const records::TSepaDebitRecord> list,
+                                   std::span<const std::size_t> rows, Output what, QChar decimalSeparator,
+                                   const QString &target)
+{
+    return noteRecordsOf(dataFolder, list, rows, what, decimalSeparator, target);
 }
 
 std::optional<QString> noteOutputs(const QString &dataFolder, std::vector<Entry> entries, const QString &target)

@@ -25,6 +25,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace journal {
@@ -110,6 +111,18 @@ std::optional<QString> appendEntries(const QString &dataFolder, const std::vecto
 // stamped with the time now, `target`, this computer and this user, then
 // appended as appendEntries does.
 std::optional<QString> noteOutputs(const QString &dataFolder, std::vector<Entry> entries, const QString &target);
+
+// noteOutputs for the records `rows` (places in `list`, from 0) put out
+// together as `what` into `target`: the same lines, made straight from the
+// records' bytes, and written piece by piece under the one lock, so that
+// memory holds a piece of the lines, not all of them. On a failure nothing
+// of them stays in the file.
+std::optional<QString> noteRecords(const QString &dataFolder, std::span<const records::TSepaRecord> list,
+                                   std::span<const std::size_t> rows, Output what, QChar decimalSeparator,
+                                   const QString &target);
+std::optional<QString> noteRecords(const QString &dataFolder, std::span<const records::TSepaDebitRecord> list,
+                                   std::span<const std::size_t> rows, Output what, QChar decimalSeparator,
+                                   const QString &target);
 
 struct JournalContents {
     std::vector<Entry> entries; // in file order, oldest first

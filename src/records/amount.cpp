@@ -2,6 +2,7 @@
 
 #include "decimalnumber.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,16 @@ long double clampAmount(long double value)
 
 std::int64_t toCents(long double value)
 {
+    // A value within a hundredth of a cent of whole cents is those cents:
+    // the 18 digits below differ from it by far less than the half cent
+    // that would change the rounding. 100 × value in long double is off by
+    // at most 2^-14 for values up to 10^13.
+    if (value >= 0 && value <= 1e13L) {
+        const long double hundredths = value * 100.0L;
+        const long double whole = std::round(hundredths);
+        if (std::fabs(hundredths - whole) < 0.01L)
+            return std::int64_t(whole);
+    }
     // 18 significant digits: d.ddddddddddddddddde±x
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", value);

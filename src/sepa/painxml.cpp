@@ -33,35 +33,84 @@ struct Transfer {
 };
 
 // What a pass over the records does: check them and plan the file, or
-// write a checked record as the head of its block (with the originator)
-// or as a transfer (the payee's side alone).
-enum class Pass { Check, BlockHead, Transfer };
+// write a checked record as the head of its block (with the originator).
+enum class Pass { Check, BlockHead };
 
-// The check of the last originator IBAN, kept: a list's transfers mostly
-// come from a few accounts.
-struct OriginatorCheck {
-    QString iban;
+// The originator's side of a record: as the file writes it, and its faults.
+struct Originator {
+    QString name, iban, bic;
     QStringList reasons;
+    std::vector<TextChange> changes;
 };
 
+// The originator of the last record checked, kept by the bytes it was made
+// from: a list's transfers mostly come from a few accounts.
+struct OriginatorCache {
+    std::string key;
+    Originator originator;
+};
+
+// The bytes the originator's side is made of.
+std::string originatorKey(const records::TSepaRecord &r)
+{
+    std::string key;
+    for (const std::string_view part : {r.Auftrag.view(), r.Laendercode.view(), r.Pruefziffer.view(), r.BLZ2.view(),
+                                        r.Konto2.view(), r.BIC2.view()}) {
+        key += part;
+        key += '\0';
+    }
+    return key;
+}
+
+// A text as the file takes it; in the basic set if asked for, noting what
+// that changed in `changes` when checking.
+QString textFor(const QString &text, qsizetype length, const TransferFileOptions &options, bool check,
+                std::vector<TextChange> &changes)
+{
+    const QString usual = fileText(text, length);
+    if (!options.basicCharacters)
+        return usual;
+    const QString basic = toBasicText(usual).left(length).trimmed();
+    if (check && basic != usual)
+        changes.push_back({0, text, basic});
+    return basic;
+}
+
+Originator originatorOf(const records::TSepaRecord &r, const TransferFileOptions &options,
+                        const bank::BankDirectory &banks, bool check)
+{
+    Originator o;
+    o.name = textFor(stored(r.Auftrag.view()), kNameLength, options, check, o.changes);
+    if (o.name.isEmpty())
+        o.reasons << QStringLiteral("kein Name des Auftraggebers");
+    const bank::IbanParts parts{text::fromCp1252(r.Laendercode.view()), text::fromCp1252(r.Pruefziffer.view()),
+                                text::fromCp1252(r.BLZ2.view()), text::fromCp1252(r.Konto2.view())};
+    o.iban = compact(bank::joinIban(parts));
+    if (check)
+        checkIbanOf(o.iban, QStringLiteral("des Auftraggebers"), banks, o.reasons);
+    o.bic = compact(stored(r.BIC2.view()));
+    if (!o.bic.isEmpty() && !isBic(o.bic)) {
+        o.reasons << QStringLiteral("BIC des Auftraggebers „%1“ ungültig").arg(o.bic);
+    } else if (o.bic.isEmpty() && o.iban.startsWith(QLatin1String("DE")) && o.iban.size() == 22) {
+        // The bank's BIC from the directory, where it has a usable one.
+        if (const auto bic = banks.bicFor(text::toCp1252Lossy(o.iban.mid(4, 8)))) {
+            const QString found = compact(text::fromCp1252(*bic));
+            if (isBic(found))
+                o.bic = found;
+        }
+    }
+    return o;
+}
+
 // The record as a transfer of the file, or its faults in `reasons` (only
-// when checking).
+// when checking). The writer makes the payee's side itself
+// (writeTransaction); the remittance text is made here only for what the
+// basic set changes.
 Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &options,
                     const bank::BankDirectory &banks, QStringList &reasons, std::vector<TextChange> &changes,
-                    Pass pass = Pass::Check, OriginatorCheck *originatorCheck = nullptr)
+                    Pass pass = Pass::Check, OriginatorCache *cache = nullptr)
 {
     const bool check = pass == Pass::Check;
-    // A text as the file takes it; in the basic set if asked for, noting
-    // what that changed.
-    const auto textFor = [&](const QString &text, qsizetype length) {
-        const QString usual = fileText(text, length);
-        if (!options.basicCharacters)
-            return usual;
-        const QString basic = toBasicText(usual).left(length).trimmed();
-        if (check && basic != usual)
-            changes.push_back({0, text, basic});
-        return basic;
-    };
     Transfer t;
     const QString currency = stored(r.Waehr.view());
     if (currency.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
@@ -73,65 +122,57 @@ Transfer transferOf(const records::TSepaRecord &r, const TransferFileOptions &op
                                           {options.decimalSeparator, &banks, check});
     reasons << payee.reasons();
     t.cents = payee.cents;
-    t.payeeName = textFor(stored(r.Empf.view()), kNameLength);
+    // Outside the basic set the payee's name is the one checked.
+    t.payeeName = options.basicCharacters ? textFor(stored(r.Empf.view()), kNameLength, options, check, changes)
+                                          : payee.name;
     if (t.payeeName.isEmpty() && !payee.name.isEmpty()) // nothing left in the basic set
         reasons << QStringLiteral("kein Name des Empfängers");
     t.payeeIban = payee.iban;
     t.payeeBic = payee.bic;
+    if (check && options.basicCharacters)
+        t.remittance = textFor(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength,
+                               options, check, changes);
 
-    t.remittance = textFor(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
-    if (pass == Pass::Transfer)
-        return t;
-
-    t.originatorName = textFor(stored(r.Auftrag.view()), kNameLength);
-    if (t.originatorName.isEmpty())
-        reasons << QStringLiteral("kein Name des Auftraggebers");
-    const bank::IbanParts parts{text::fromCp1252(r.Laendercode.view()), text::fromCp1252(r.Pruefziffer.view()),
-                                text::fromCp1252(r.BLZ2.view()), text::fromCp1252(r.Konto2.view())};
-    t.originatorIban = compact(bank::joinIban(parts));
-    if (check && originatorCheck && originatorCheck->iban == t.originatorIban && !t.originatorIban.isEmpty()) {
-        reasons << originatorCheck->reasons;
-    } else if (check) {
-        QStringList found;
-        checkIbanOf(t.originatorIban, QStringLiteral("des Auftraggebers"), banks, found);
-        reasons << found;
-        if (originatorCheck)
-            *originatorCheck = {t.originatorIban, found};
+    Originator originator;
+    if (cache && check) {
+        std::string key = originatorKey(r);
+        if (key != cache->key)
+            *cache = {std::move(key), originatorOf(r, options, banks, check)};
+        originator = cache->originator;
+    } else {
+        originator = originatorOf(r, options, banks, check);
     }
-    t.originatorBic = compact(stored(r.BIC2.view()));
-    if (!t.originatorBic.isEmpty() && !isBic(t.originatorBic)) {
-        reasons << QStringLiteral("BIC des Auftraggebers „%1“ ungültig").arg(t.originatorBic);
-    } else if (t.originatorBic.isEmpty() && t.originatorIban.startsWith(QLatin1String("DE"))
-               && t.originatorIban.size() == 22) {
-        // The bank's BIC from the directory, where it has a usable one.
-        if (const auto bic = banks.bicFor(text::toCp1252Lossy(t.originatorIban.mid(4, 8)))) {
-            const QString found = compact(text::fromCp1252(*bic));
-            if (isBic(found))
-                t.originatorBic = found;
-        }
-    }
+    reasons << originator.reasons;
+    changes.insert(changes.end(), originator.changes.begin(), originator.changes.end());
+    t.originatorName = std::move(originator.name);
+    t.originatorIban = std::move(originator.iban);
+    t.originatorBic = std::move(originator.bic);
     return t;
 }
 
-void writeTransaction(Document &d, const Transfer &t)
+// A checked record as a transfer of the file, made straight from its bytes:
+// the payee's side as transferOf makes it.
+void writeTransaction(Document &d, const records::TSepaRecord &r, const TransferFileOptions &options)
 {
     d.start("CdtTrfTxInf");
     d.start("PmtId");
     d.text("EndToEndId", QStringView(kNotProvided));
     d.end();
     d.start("Amt");
-    d.amount("InstdAmt", "Ccy", "EUR", t.cents);
+    d.amount("InstdAmt", "Ccy", "EUR", checkedCents(StoredText::stored(r.Preis.view()).view(), options.decimalSeparator));
     d.end();
-    if (!t.payeeBic.isEmpty()) {
+    if (const StoredText bic = StoredText::compact(r.BIC.view()); !bic.isEmpty()) {
         d.start("CdtrAgt");
         d.start("FinInstnId");
-        d.text("BICFI", t.payeeBic);
+        d.text("BICFI", bic.view());
         d.end();
         d.end();
     }
-    writeName(d, "Cdtr", t.payeeName);
-    writeAccount(d, "CdtrAcct", t.payeeIban);
-    writeRemittance(d, t.remittance);
+    writeName(d, "Cdtr", StoredText::fileText(r.Empf.view(), kNameLength, options.basicCharacters).view());
+    writeAccount(d, "CdtrAcct", StoredText::compact(r.IBAN.view()).view());
+    writeRemittance(d, StoredText::purpose(r.Zweck1.view(), r.Zweck2.view(), kRemittanceLength,
+                                           options.basicCharacters)
+                           .view());
     d.end();
 }
 
@@ -162,7 +203,7 @@ void writeTransfers(Document &d, std::span<const records::TSepaRecord> list, std
             writeAgent(d, "DbtrAgt", t.originatorBic);
             d.text("ChrgBr", u"SLEV");
         },
-        [&](std::size_t place) { writeTransaction(d, transfer(place, Pass::Transfer)); });
+        [&](std::size_t place) { writeTransaction(d, list[rows[place]], options); });
 }
 
 } // namespace
@@ -179,12 +220,12 @@ TransferFile planCreditTransfer(std::span<const records::TSepaRecord> list, std:
 {
     TransferFile file;
     const bank::BankDirectory &banks = directoryOr(options.banks);
-    OriginatorCheck originatorCheck;
+    OriginatorCache originatorCache;
     for (const std::size_t row : rows) {
         const records::TSepaRecord &record = list[row];
         QStringList reasons;
         std::vector<TextChange> changes;
-        const Transfer t = transferOf(record, options, banks, reasons, changes, Pass::Check, &originatorCheck);
+        const Transfer t = transferOf(record, options, banks, reasons, changes, Pass::Check, &originatorCache);
         for (TextChange &c : changes) {
             c.row = row;
             file.changedTexts.push_back(std::move(c));

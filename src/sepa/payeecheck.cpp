@@ -14,7 +14,7 @@ constexpr std::int64_t kMaxCents = 99999999999; // 999.999.999,99
 
 using Kind = PayeeFault::Kind;
 
-void checkAmount(const QString &amount, QChar separator, CheckedPayee &p)
+void checkAmount(QStringView amount, QChar separator, CheckedPayee &p)
 {
     const auto value = records::readAmount(amount, separator);
     if (!value) {
@@ -45,6 +45,13 @@ void checkAmount(const QString &amount, QChar separator, CheckedPayee &p)
 }
 
 } // namespace
+
+std::int64_t checkedCents(QStringView amount, QChar decimalSeparator)
+{
+    CheckedPayee p;
+    checkAmount(amount.trimmed(), decimalSeparator, p);
+    return p.cents;
+}
 
 QStringList CheckedPayee::reasons() const
 {

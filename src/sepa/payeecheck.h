@@ -18,6 +18,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -73,5 +74,9 @@ struct PayeeRules {
 };
 
 CheckedPayee checkPayee(const Payee &payee, const PayeeRules &rules);
+
+// The cents of an amount as checkPayee reads it, for an amount it found no
+// fault with (0 for any other).
+std::int64_t checkedCents(QStringView amount, QChar decimalSeparator);
 
 } // namespace sepa

@@ -3,11 +3,12 @@
 #include "amount.h"
 #include "decimalnumber.h"
 #include "bankdirectory.h"
+#include "bic.h"
 #include "ibancheck.h"
 #include "cp1252.h"
 #include "sepatext.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 namespace sepa::xml {
@@ -75,15 +76,36 @@ void Document::end()
 
 void Document::escaped(QStringView text)
 {
-    // UTF-8 never holds these four bytes inside a character.
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '&': m_out += "&amp;"; break;
-        case '<': m_out += "&lt;"; break;
-        case '>': m_out += "&gt;"; break;
-        case '"': m_out += "&quot;"; break;
-        default: m_out += c; break;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': m_out += "&amp;"; break;
+            case u'<': m_out += "&lt;"; break;
+            case u'>': m_out += "&gt;"; break;
+            case u'"': m_out += "&quot;"; break;
+            default: m_out += char(c); break;
+            }
+        } else if (c < 0x800) {
+            const char two[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            m_out.append(two, 2);
+        } else if (!QChar::isSurrogate(c)) {
+            const char three[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            m_out.append(three, 3);
+        } else {
+            // Pairs and lone halves as Qt's UTF-8 makes them; UTF-8 never
+            // holds the four escaped bytes inside a character.
+            const QByteArray utf8 = text.sliced(i).toUtf8();
+            for (const char b : utf8) {
+                switch (b) {
+                case '&': m_out += "&amp;"; break;
+                case '<': m_out += "&lt;"; break;
+                case '>': m_out += "&gt;"; break;
+                case '"': m_out += "&quot;"; break;
+                default: m_out += b; break;
+                }
+            }
+            return;
         }
     }
 }
@@ -171,6 +193,156 @@ QString stored(std::string_view bytes)
     return text::fromCp1252(bytes).trimmed();
 }
 
+namespace {
+
+// What a stored byte is: its character, whether that is a blank as
+// trimmed() drops it, the character in capitals, and the characters of the
+// SEPA set that stand for it.
+struct ByteText {
+    char16_t character = 0;
+    char16_t upper = 0;
+    bool space = false;
+    int size = 0;
+    char16_t sepa[3] = {};
+};
+
+const std::array<ByteText, 256> &byteTexts()
+{
+    static const std::array<ByteText, 256> table = [] {
+        std::array<ByteText, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString one = text::fromCp1252(std::string_view(&c, 1));
+            const QString sepa = toSepaText(one);
+            ByteText &e = t[std::size_t(b)];
+            e.character = one.front().unicode();
+            e.upper = one.front().toUpper().unicode();
+            e.space = one.front().isSpace();
+            e.size = int(std::min<qsizetype>(sepa.size(), 3));
+            for (int i = 0; i < e.size; ++i)
+                e.sepa[i] = sepa[i].unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The characters of the basic set for one of the SEPA set (all below 256).
+struct BasicText {
+    int size = 0;
+    char16_t chars[2] = {};
+};
+
+const std::array<BasicText, 256> &basicTexts()
+{
+    static const std::array<BasicText, 256> table = [] {
+        std::array<BasicText, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const QString basic = toBasicText(QString(QChar(char16_t(c))));
+            BasicText &e = t[std::size_t(c)];
+            e.size = int(std::min<qsizetype>(basic.size(), 2));
+            for (int i = 0; i < e.size; ++i)
+                e.chars[i] = basic[i].unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// `bytes` without the blanks trimmed() drops at either end.
+std::string_view trimmedBytes(std::string_view bytes)
+{
+    const auto &table = byteTexts();
+    while (!bytes.empty() && table[static_cast<unsigned char>(bytes.front())].space)
+        bytes.remove_prefix(1);
+    while (!bytes.empty() && table[static_cast<unsigned char>(bytes.back())].space)
+        bytes.remove_suffix(1);
+    return bytes;
+}
+
+// [from, to) of `chars` without the ' ' at either end.
+void trimBlanks(const char16_t *chars, qsizetype &from, qsizetype &to)
+{
+    while (from < to && chars[from] == u' ')
+        ++from;
+    while (to > from && chars[to - 1] == u' ')
+        --to;
+}
+
+} // namespace
+
+StoredText StoredText::fileText(std::string_view bytes, qsizetype length, bool basic)
+{
+    // The SEPA set holds no blank but ' ', and every character that
+    // trimmed() drops becomes one: trimming the bytes first, as stored()
+    // does, changes nothing.
+    StoredText t;
+    const auto &table = byteTexts();
+    const std::size_t room = t.m_chars.size() / 2;
+    qsizetype n = 0;
+    for (const char c : bytes.substr(0, room / 3)) {
+        const ByteText &e = table[static_cast<unsigned char>(c)];
+        for (int i = 0; i < e.size; ++i)
+            t.m_chars[std::size_t(n++)] = e.sepa[i];
+    }
+    qsizetype from = 0, to = n;
+    trimBlanks(t.m_chars.data(), from, to);
+    to = std::min(to, from + length);
+    trimBlanks(t.m_chars.data(), from, to);
+    if (!basic) {
+        std::copy(t.m_chars.begin() + from, t.m_chars.begin() + to, t.m_chars.begin());
+        t.m_size = to - from;
+        return t;
+    }
+    // The basic set's characters behind the SEPA ones, then moved to the front.
+    const auto &basicTable = basicTexts();
+    const qsizetype start = qsizetype(room);
+    qsizetype m = start;
+    for (qsizetype i = from; i < to; ++i) {
+        const BasicText &b = basicTable[t.m_chars[std::size_t(i)] & 0xFF];
+        for (int k = 0; k < b.size; ++k)
+            t.m_chars[std::size_t(m++)] = b.chars[k];
+    }
+    qsizetype bFrom = start, bTo = std::min(m, start + length);
+    trimBlanks(t.m_chars.data(), bFrom, bTo);
+    std::copy(t.m_chars.begin() + bFrom, t.m_chars.begin() + bTo, t.m_chars.begin());
+    t.m_size = bTo - bFrom;
+    return t;
+}
+
+StoredText StoredText::compact(std::string_view bytes)
+{
+    StoredText t;
+    const auto &table = byteTexts();
+    for (const char c : bytes.substr(0, t.m_chars.size())) {
+        const ByteText &e = table[static_cast<unsigned char>(c)];
+        if (!e.space)
+            t.m_chars[std::size_t(t.m_size++)] = e.upper;
+    }
+    return t;
+}
+
+StoredText StoredText::stored(std::string_view bytes)
+{
+    StoredText t;
+    const auto &table = byteTexts();
+    for (const char c : trimmedBytes(bytes.substr(0, t.m_chars.size())))
+        t.m_chars[std::size_t(t.m_size++)] = table[static_cast<unsigned char>(c)].character;
+    return t;
+}
+
+StoredText StoredText::purpose(std::string_view line1, std::string_view line2, qsizetype length, bool basic)
+{
+    const std::string_view first = trimmedBytes(line1.substr(0, 255));
+    const std::string_view second = trimmedBytes(line2.substr(0, 255));
+    char joined[512];
+    std::size_t n = first.copy(joined, first.size());
+    if (!first.empty() && !second.empty())
+        joined[n++] = ' ';
+    n += second.copy(joined + n, second.size());
+    return fileText(std::string_view(joined, n), length, basic);
+}
+
 // A text for the file: in the SEPA set, without blanks at either end, cut.
 QString fileText(const QString &text, qsizetype length)
 {
@@ -187,12 +359,7 @@ QString compact(const QString &text)
     return s;
 }
 
-bool isBic(const QString &bic)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^[A-Z0-9]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
-    return form.match(bic).hasMatch();
-}
+bool isBic(const QString &bic) { return bank::isBic(bic); }
 
 // The amount in cents, or a reason.
 std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList &reasons)
@@ -220,7 +387,7 @@ std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList 
     return cents;
 }
 
-void writeAgent(Document &d, const char *element, const QString &bic)
+void writeAgent(Document &d, const char *element, QStringView bic)
 {
     d.start(element);
     d.start("FinInstnId");
@@ -235,7 +402,7 @@ void writeAgent(Document &d, const char *element, const QString &bic)
     d.end();
 }
 
-void writeAccount(Document &d, const char *element, const QString &iban)
+void writeAccount(Document &d, const char *element, QStringView iban)
 {
     d.start(element);
     d.start("Id");
@@ -244,7 +411,7 @@ void writeAccount(Document &d, const char *element, const QString &iban)
     d.end();
 }
 
-void writeName(Document &d, const char *element, const QString &name)
+void writeName(Document &d, const char *element, QStringView name)
 {
     d.start(element);
     d.text("Nm", name);
@@ -272,7 +439,7 @@ QString notWritten(const QString &shownFile, const QString &reason)
     return QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2.").arg(shownFile, reason);
 }
 
-void writeRemittance(Document &d, const QString &text)
+void writeRemittance(Document &d, QStringView text)
 {
     if (text.isEmpty())
         return;

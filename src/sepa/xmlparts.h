@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -196,6 +198,29 @@ QString fileText(const QString &text, qsizetype length);
 // An IBAN or BIC as typed, without blanks, in capitals.
 QString compact(const QString &text);
 
+// Stored Windows-1252 bytes made into a text for the file without a
+// string of their own, for the many records of a file: the characters of
+// fileText(stored(bytes), length), in the basic set (toBasicText, cut to
+// `length`, without blanks at either end) when `basic` is set; or of
+// compact(stored(bytes)).
+class StoredText {
+public:
+    static StoredText fileText(std::string_view bytes, qsizetype length, bool basic = false);
+    static StoredText compact(std::string_view bytes);
+    // stored(bytes)
+    static StoredText stored(std::string_view bytes);
+    // fileText(joinedPurpose(stored(line1), stored(line2)), length)
+    static StoredText purpose(std::string_view line1, std::string_view line2, qsizetype length, bool basic = false);
+
+    QStringView view() const { return QStringView(m_chars.data(), m_size); }
+    bool isEmpty() const { return m_size == 0; }
+
+private:
+    // Three characters a byte at most ("€" is "EUR"), twice for the basic set.
+    std::array<char16_t, 6 * 512 + 8> m_chars;
+    qsizetype m_size = 0;
+};
+
 // True for the 8 or 11 characters of a BIC.
 bool isBic(const QString &bic);
 
@@ -214,15 +239,15 @@ void checkIbanOf(const QString &iban, const QString &whose, const bank::BankDire
 
 // <element><FinInstnId><BICFI>bic</BICFI></FinInstnId></element>, or
 // Othr/Id NOTPROVIDED for an empty BIC.
-void writeAgent(Document &d, const char *element, const QString &bic);
+void writeAgent(Document &d, const char *element, QStringView bic);
 // <element><Id><IBAN>iban</IBAN></Id></element>
-void writeAccount(Document &d, const char *element, const QString &iban);
+void writeAccount(Document &d, const char *element, QStringView iban);
 // <element><Nm>name</Nm></element>
-void writeName(Document &d, const char *element, const QString &name);
+void writeName(Document &d, const char *element, QStringView name);
 // <PmtTpInf>: service level SEPA, the local instrument and the sequence
 // type where given.
 void writePaymentType(Document &d, QStringView instrument, QStringView sequence = {});
 // <RmtInf><Ustrd>text</Ustrd></RmtInf>, nothing for an empty text
-void writeRemittance(Document &d, const QString &text);
+void writeRemittance(Document &d, QStringView text);
 
 } // namespace sepa::xml

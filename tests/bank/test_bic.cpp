@@ -50,4 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Bics, BicForIban, testing::Values(
     BicCase{"malformedBicWithoutIban", "COBA", "", Verdict::Invalid, "8 oder 11 Zeichen"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The form of a compact BIC: four letters or digits for the bank, two
+// letters for the country, two letters or digits for the place, and three
+// letters or digits for a branch or none.
+TEST(BicForm, EightOrElevenOfTheRightKinds)
+{
+    const struct {
+        const char *bic;
+        bool ok;
+    } cases[] = {
+        {"COBADEFF", true},     {"COBADEFFXXX", true},   {"1234DE56789", true},  {"", false},
+        {"COBADEF", false},     {"COBADEFFX", false},    {"COBADEFFXX", false},  {"COBADEFFXXXX", false},
+        {"COBAD1FF", false},    {"COBA1EFF", false},     {"cobadeff", false},    {"COBA DEFF", false},
+        {"COB-DEFF", false},    {"COBADEFF\u00c4XX", false}, {"\u00c4OBADEFF", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bank::isBic(QString::fromUtf8(c.bic)), c.ok) << c.bic;
+}
+
 } // namespace

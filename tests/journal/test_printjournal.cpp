@@ -203,6 +203,73 @@ TEST_F(Journal, ReportsWhatCannotBeWritten)
     EXPECT_FALSE(readJournal(folder()).error.isEmpty());
 }
 
+// The lines of records put out together: each record's fields as stored,
+// TAB and the other control characters as blanks, the amount in cents;
+// the time, the target, this computer and this user the same on every
+// line; the rows in the order given.
+TEST_F(Journal, RecordsNotedTogetherAreLinesInTheirOrder)
+{
+    std::vector<records::TSepaRecord> list{
+        sepaRecord("M\xfcller\tGmbH", "DE02120300000000202051", " 7,5 ", "Rechnung\x01 4711"),
+        sepaRecord("\x80-Konto \x81", "de89 3704", "12a", ""),
+        sepaRecord("Anna", "AT611904300234573201", "1.234,56", "Miete"),
+    };
+    records::setField(list[2], 7, "Januar");
+    const std::vector<std::size_t> rows{2, 0, 1};
+    ASSERT_FALSE(noteRecords(folder(), list, rows, Output::SepaXml, u',', QStringLiteral("/tmp/a\tb.xml")));
+    std::vector<records::TSepaDebitRecord> debits(1);
+    records::setField(debits[0], 0, "Eva \xd6z");
+    records::setField(debits[0], 1, "DE89370400440532013000");
+    records::setField(debits[0], 3, "10");
+    records::setField(debits[0], 4, "Beitrag");
+    ASSERT_FALSE(noteRecords(folder(), debits, std::vector<std::size_t>{0}, Output::SepaDebitXml, u',',
+                             QStringLiteral("/tmp/l.xml")));
+
+    const QList<QByteArray> lines = fileBytes(file()).split('\n');
+    ASSERT_EQ(lines.size(), 6); // the header, four lines, nothing after the last line break
+    EXPECT_EQ(lines[0] + '\n', QByteArray(kHeader));
+    const QByteArray here = '\t' + thisComputer().toUtf8() + '\t' + thisUser().toUtf8();
+    const QByteArray expected[] = {
+        "sepa-xml\tAnna\tAT611904300234573201\t\t1234,56\tEUR\tMiete\tJanuar\t/tmp/a b.xml" + here,
+        "sepa-xml\tM\xc3\xbcller GmbH\tDE02120300000000202051\t\t7,50\tEUR\tRechnung  4711\t\t/tmp/a b.xml" + here,
+        "sepa-xml\t\xe2\x82\xac-Konto  \tde89 3704\t\t12a\tEUR\t\t\t/tmp/a b.xml" + here,
+        "sepa-xml-debit\tEva \xc3\x96z\tDE89370400440532013000\t\t10,00\tEUR\tBeitrag\t\t/tmp/l.xml" + here,
+    };
+    const QByteArray time = lines[1].left(20);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(time.chopped(1)), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    .isValid())
+        << time.toStdString();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[i + 1].left(20), i < 3 ? time : lines[4].left(20));
+        EXPECT_EQ(lines[i + 1].mid(20), expected[i]) << i;
+    }
+    EXPECT_EQ(readJournal(folder()).entries.size(), 4u);
+}
+
+// Many lines go out in pieces under one lock: every line whole, in order,
+// after what the journal held.
+TEST_F(Journal, ManyRecordsNotedTogetherArriveWhole)
+{
+    ASSERT_FALSE(appendEntries(folder(), {mueller()}));
+    std::vector<records::TSepaRecord> list;
+    std::vector<std::size_t> rows;
+    for (int i = 0; i < 12000; ++i) {
+        list.push_back(sepaRecord(("Empf\xe4nger " + std::to_string(i)).c_str(), "DE02120300000000202051",
+                                  "1,00", "Rechnung mit einem l\xe4ngeren Text"));
+        rows.push_back(std::size_t(i));
+    }
+    ASSERT_FALSE(noteRecords(folder(), list, rows, Output::SepaXml, u',', QStringLiteral("/tmp/a.xml")));
+    ASSERT_GT(fileBytes(file()).size(), (1 << 20) + 4096); // more than one piece
+    const JournalContents read = readJournal(folder());
+    EXPECT_EQ(read.unreadLines, 0);
+    ASSERT_EQ(read.entries.size(), 12001u);
+    EXPECT_EQ(read.entries[0], mueller());
+    for (int i = 0; i < 12000; ++i)
+        ASSERT_EQ(read.entries[std::size_t(i) + 1].payee, QStringLiteral("Empfänger %1").arg(i)) << i;
+    EXPECT_TRUE(noteRecords(folder() + QStringLiteral("fehlt/"), list, rows, Output::SepaXml, u',',
+                            QStringLiteral("/tmp/a.xml")));
+}
+
 TEST_F(Journal, MissingIsEmpty)
 {
     const JournalContents back = readJournal(folder());

@@ -125,6 +125,24 @@ TEST(FormatAmount, Values)
     EXPECT_EQ(formatAmount(1e-30L, kComma), QStringLiteral("0,00"));
 }
 
+// Hundredths rounded half away from zero on the value written with 18
+// digits: a value shown as a half cent rounds up, whatever binary value
+// lies below it.
+TEST(ToCents, RoundsAsTheValueIsShown)
+{
+    const struct {
+        long double value;
+        std::int64_t cents;
+    } cases[] = {
+        {0.0L, 0},          {0.004999L, 0},      {0.005L, 1},           {0.125L, 13},
+        {1.005L, 101},      {2.675L, 268},       {12.0315L, 1203},      {0.1L + 0.2L, 30},
+        {1234.5L, 123450},  {0.996L, 100},       {999999999.99L, 99999999999}, {123456788.995L, 12345678900},
+        {1e13L, 1000000000000000}, {1.0049999999L, 100}, {97.0L * 100.0L / 100.0L, 9700}, {1e-30L, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toCents(c.value), c.cents) << double(c.value);
+}
+
 TEST(ClampAmount, Range)
 {
     EXPECT_EQ(clampAmount(-5.0L), 0.0L);
