@@ -26,7 +26,8 @@ void TMainForm::LoadPersons()
     Form2YEd->setValue(DomesticRecords.form2Y);
     LeftMarginED->setValue(DomesticRecords.leftMargin);
     TopMarginED->setValue(DomesticRecords.topMargin);
-    UpdateList();
+    m_domesticModel->rebuild();
+    SavePersons();
 }
 
 void TMainForm::LoadPersons2()
@@ -40,7 +41,8 @@ void TMainForm::LoadPersons2()
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
         return;
     applyColumnWidths(ListView2, SepaRecords.columnWidths);
-    UpdateList2();
+    m_sepaModel->rebuild();
+    SavePersons2();
 }
 
 void TMainForm::LoadPersons3()
@@ -54,18 +56,22 @@ void TMainForm::LoadPersons3()
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
         return;
     applyColumnWidths(ListView3, DebitRecords.columnWidths);
-    UpdateList3();
+    m_debitModel->rebuild();
+    SavePersons3();
 }
 
 // A list whose file could not be read is never saved over it; while
-// another program holds the data folder nothing is saved.
+// another program holds the data folder nothing is saved. A file that holds
+// what the list held when it was last loaded or saved is left alone: a
+// change of the records is told to the file in the list's update (below),
+// a change of anything else the save finds itself.
 void TMainForm::SavePersons()
 {
     if (!m_files || !m_unreadableFile[DomesticList].isEmpty() || !maySave())
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
     readSettingsInto(DomesticRecords);
-    saved(DomesticList, m_files->domestic.save(DomesticRecords), m_files->domestic);
+    saved(DomesticList, m_files->domestic.save(DomesticRecords, records::SaveWhen::Changed), m_files->domestic);
 }
 
 void TMainForm::SavePersons2()
@@ -73,7 +79,7 @@ void TMainForm::SavePersons2()
     if (!m_files || !m_unreadableFile[SepaList].isEmpty() || !maySave())
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
-    saved(SepaList, m_files->sepa.save(SepaRecords), m_files->sepa);
+    saved(SepaList, m_files->sepa.save(SepaRecords, records::SaveWhen::Changed), m_files->sepa);
 }
 
 void TMainForm::SavePersons3()
@@ -81,12 +87,15 @@ void TMainForm::SavePersons3()
     if (!m_files || !m_unreadableFile[DebitList].isEmpty() || !maySave())
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
-    saved(DebitList, m_files->debit.saveDebit(DebitRecords), m_files->debit);
+    saved(DebitList, m_files->debit.saveDebit(DebitRecords, records::SaveWhen::Changed), m_files->debit);
 }
 
+// Every change of a list's records ends here: it is shown and saved.
 void TMainForm::UpdateList()
 {
     m_domesticModel->rebuild();
+    if (m_files)
+        m_files->domestic.noteRecordsChanged();
     SavePersons();
 }
 
@@ -95,12 +104,16 @@ void TMainForm::UpdateList()
 void TMainForm::UpdateList2()
 {
     m_sepaModel->rebuild();
+    if (m_files)
+        m_files->sepa.noteRecordsChanged();
     SavePersons2();
 }
 
 void TMainForm::UpdateList3()
 {
     m_debitModel->rebuild();
+    if (m_files)
+        m_files->debit.noteRecordsChanged();
     SavePersons3();
 }
 
@@ -115,7 +128,8 @@ void TMainForm::LoadSepaDebits()
     if (result.status == records::LoadStatus::NotOpened || result.status == records::LoadStatus::Unreadable)
         return;
     applyColumnWidths(ListView4, SepaDebitRecords.columnWidths);
-    UpdateSepaDebitList();
+    m_sepaDebitModel->rebuild();
+    SaveSepaDebits();
 }
 
 void TMainForm::SaveSepaDebits()
@@ -123,12 +137,14 @@ void TMainForm::SaveSepaDebits()
     if (!m_files || !m_unreadableFile[SepaDebitList].isEmpty() || !maySave())
         return;
     SepaDebitRecords.columnWidths = columnWidths(ListView4);
-    saved(SepaDebitList, m_files->sepaDebit.save(SepaDebitRecords), m_files->sepaDebit);
+    saved(SepaDebitList, m_files->sepaDebit.save(SepaDebitRecords, records::SaveWhen::Changed), m_files->sepaDebit);
 }
 
 void TMainForm::UpdateSepaDebitList()
 {
     m_sepaDebitModel->rebuild();
+    if (m_files)
+        m_files->sepaDebit.noteRecordsChanged();
     SaveSepaDebits();
 }
 

@@ -144,6 +144,7 @@ public:
         if (m_fd < 0) {
             std::memcpy(dst, m_bytes.data() + m_pos, n);
             m_pos += n;
+            keepItem(dst, n);
             return n;
         }
         auto *out = static_cast<char *>(dst);
@@ -171,9 +172,17 @@ public:
             got += step;
         }
         m_pos += got;
+        keepItem(out, got);
         if (got < n)
             fail(what);
         return got;
+    }
+
+    // The bytes read besides the records, in file order; nothing when they
+    // were more than a file of the longest column width table holds.
+    std::optional<QByteArray> items() const
+    {
+        return m_itemsOverflow ? std::nullopt : std::optional<QByteArray>(m_items);
     }
 
     // Of a file: the hash of what was read; whether the file proved longer
@@ -234,7 +243,9 @@ public:
         std::size_t whole = std::min<std::size_t>(std::size_t(count), left() / sizeof(Record));
         files::resizeFresh(out, whole);
         if (whole > 0) {
+            m_inRecords = true;
             const std::size_t got = take(out.data(), whole * sizeof(Record), "Datensätze");
+            m_inRecords = false;
             if (got < whole * sizeof(Record)) {
                 out.resize(got / sizeof(Record));
                 return false;
@@ -269,6 +280,18 @@ public:
     }
 
 private:
+    static constexpr qsizetype kItemsKept = 65536;
+    void keepItem(const void *p, std::size_t n)
+    {
+        if (m_inRecords || m_itemsOverflow)
+            return;
+        if (m_items.size() + qsizetype(n) > kItemsKept) {
+            m_itemsOverflow = true;
+            return;
+        }
+        m_items.append(static_cast<const char *>(p), qsizetype(n));
+    }
+
     // Reads up to `n` bytes of the file at the file's position; 0 at its
     // end or on an error (noted).
     std::size_t readFile(char *into, std::size_t n)
@@ -299,6 +322,9 @@ private:
     std::size_t m_bufferPos = 0, m_bufferEnd = 0;
     FileHasher m_hash;
     int m_error = 0;
+    bool m_inRecords = false;
+    QByteArray m_items;
+    bool m_itemsOverflow = false;
 };
 
 // Reads and checks the magic. Nothing is changed on a mismatch.
@@ -420,6 +446,20 @@ public:
 private:
     FileHasher m_hash;
     std::size_t m_size = 0;
+};
+
+// The bytes of every item but the records, in file order.
+class ItemsWriter : public Encoder<ItemsWriter> {
+public:
+    void bytes(const void *p, std::size_t n) { m_out.append(static_cast<const char *>(p), qsizetype(n)); }
+    template <class Record>
+    void recordsOf(const std::vector<Record> &)
+    {
+    }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    QByteArray m_out;
 };
 
 LoadResult parseFrom(Reader &in, DomesticFile &into)
@@ -571,6 +611,14 @@ template <class File>
 using RecordOf = typename decltype(File::records)::value_type;
 
 template <class File>
+QByteArray itemsOf(const File &file)
+{
+    ItemsWriter out;
+    writeItems(out, file);
+    return out.take();
+}
+
+template <class File>
 LoadResult parseBytes(std::string_view bytes, File &into)
 {
     Reader in(bytes);
@@ -705,11 +753,14 @@ LoadResult RecordFile::loadWith(File &into)
     std::optional<Identity> before;
     LoadResult result;
     std::optional<DiskState> read;
+    std::optional<QByteArray> items;
+    m_last.reset();
     files::WholeFile in = files::readFile(
         m_path, limit, [&](int fd) { before = identity(fd); },
         [&](int fd, qint64 size) {
             Reader reader(fd, std::size_t(size));
             result = parse(reader, into);
+            items = reader.items();
             if (reader.error() != 0)
                 return reader.error();
             if (result.status == LoadStatus::Loaded && reader.grewMeanwhile())
@@ -734,6 +785,7 @@ LoadResult RecordFile::loadWith(File &into)
     if (!read) { // not a regular file: read whole
         Reader reader(std::string_view(in.bytes.constData(), std::size_t(in.bytes.size())));
         result = parse(reader, into);
+        items = reader.items();
         read = DiskState::of(in.bytes);
     }
     if (result.status == LoadStatus::Unreadable) { // a later version: never replaced
@@ -747,6 +799,11 @@ LoadResult RecordFile::loadWith(File &into)
     m_onDisk = m_keepAside ? DiskState{} : *read;
     m_identity = m_keepAside ? std::nullopt : before;
     m_identityWritten = false;
+    // The records are the file's own bytes; a save that would write the
+    // same bytes besides them would write the very file that is there.
+    if (result.status == LoadStatus::Loaded && items)
+        m_last = Contents{into.records.data(), into.records.size(), std::move(*items), m_onDisk};
+    m_recordsChanged = false;
     return result;
 }
 
@@ -969,29 +1026,53 @@ private:
     std::size_t m_size = 0;
 };
 
+// Whether `file`, whose bytes besides the records are `items`, is what this
+// object last loaded or saved, and the file on disk still holds it.
+template <class File>
+bool RecordFile::asLastLoadedOrSaved(const File &file, const QByteArray &items) const
+{
+    if (m_recordsChanged || !m_last || m_last->records != file.records.data() || m_last->count != file.records.size()
+        || m_last->items != items || !(m_last->state == m_onDisk) || !m_onDisk.known() || !m_identity)
+        return false;
+    return (m_identityWritten ? currentIdentity(-1) : identity(-1)) == m_identity;
+}
+
 // A save without a load before it reads the file on disk with the same
 // limit as a load. The records go to the new file straight from the list.
 template <class File>
-SaveResult RecordFile::saveWith(const File &file)
+SaveResult RecordFile::saveWith(const File &file, SaveWhen when)
 {
     m_limit = limitOf<File>();
-    if (std::exchange(m_changeExpected, false))
-        return saveImage(std::nullopt, [&file](files::SafeWrite &to) {
+    QByteArray items = itemsOf(file);
+    if (when == SaveWhen::Changed && asLastLoadedOrSaved(file, items))
+        return {true, {}, {}};
+    SaveResult result;
+    if (std::exchange(m_changeExpected, false)) {
+        result = saveImage(std::nullopt, [&file](files::SafeWrite &to) {
             HashingFileWriter out(to);
             writeItems(out, file);
             return DiskState::of(out.hashAndSize());
         });
-    const DiskState state = DiskState::of(hashOf(file));
-    return saveImage(state, [&file, &state](files::SafeWrite &to) {
-        FileWriter out(to);
-        writeItems(out, file);
-        return state;
-    });
+    } else {
+        const DiskState state = DiskState::of(hashOf(file));
+        result = saveImage(state, [&file, &state](files::SafeWrite &to) {
+            FileWriter out(to);
+            writeItems(out, file);
+            return state;
+        });
+    }
+    // After a failed save nothing is taken as saved, whatever the file holds.
+    m_last.reset();
+    if (result.ok) {
+        m_last = Contents{file.records.data(), file.records.size(), std::move(items), m_onDisk};
+        m_recordsChanged = false;
+    }
+    return result;
 }
 
-SaveResult RecordFile::save(const DomesticFile &file) { return saveWith(file); }
-SaveResult RecordFile::save(const SepaFile &file) { return saveWith(file); }
-SaveResult RecordFile::saveDebit(const DebitFile &file) { return saveWith(file); }
-SaveResult RecordFile::save(const SepaDebitFile &file) { return saveWith(file); }
+SaveResult RecordFile::save(const DomesticFile &file, SaveWhen when) { return saveWith(file, when); }
+SaveResult RecordFile::save(const SepaFile &file, SaveWhen when) { return saveWith(file, when); }
+SaveResult RecordFile::saveDebit(const DebitFile &file, SaveWhen when) { return saveWith(file, when); }
+SaveResult RecordFile::save(const SepaDebitFile &file, SaveWhen when) { return saveWith(file, when); }
 
 } // namespace records

@@ -153,6 +153,11 @@ struct SaveResult {
     QString outsideCopy;
 };
 
+// When a save writes: always (it still leaves a file alone that holds its
+// bytes already), or only when the contents changed since they were last
+// loaded or saved (see RecordFile::noteRecordsChanged).
+enum class SaveWhen { Always, Changed };
+
 // Writes `bytes` to `path` through a new file in the same folder that is
 // flushed and renamed over the old one: either the whole new file is there
 // afterwards or the old one is untouched. The error names the reason in
@@ -181,10 +186,21 @@ public:
     LoadResult loadDebit(DebitFile &into);
     LoadResult load(SepaDebitFile &into);
 
-    SaveResult save(const DomesticFile &file);
-    SaveResult save(const SepaFile &file);
-    SaveResult saveDebit(const DebitFile &file);
-    SaveResult save(const SepaDebitFile &file);
+    // With SaveWhen::Changed a save neither reads nor writes anything when
+    // the contents are those this object last loaded (a file read to its
+    // end, whose bytes are exactly what a save would write) or saved: no
+    // noteRecordsChanged() since, the records of the same count at the same
+    // place in memory, every other item the same, and the file, by its
+    // inode, size and times, still the one this run last read or wrote.
+    // Otherwise, and with SaveWhen::Always, it saves as described above.
+    SaveResult save(const DomesticFile &file, SaveWhen when = SaveWhen::Always);
+    SaveResult save(const SepaFile &file, SaveWhen when = SaveWhen::Always);
+    SaveResult saveDebit(const DebitFile &file, SaveWhen when = SaveWhen::Always);
+    SaveResult save(const SepaDebitFile &file, SaveWhen when = SaveWhen::Always);
+    // The records handed to saves may have changed in place since the last
+    // load or successful save (their contents or their order): until the
+    // next of those, every save looks at them as SaveWhen::Always does.
+    void noteRecordsChanged() { m_recordsChanged = true; }
     // The next save writes without first learning whether the bytes are
     // the ones on disk already, hashing them as they go out: one pass over
     // the records instead of two, for a change that surely alters the bytes
@@ -204,7 +220,7 @@ private:
     template <class File>
     LoadResult loadWith(File &into);
     template <class File>
-    SaveResult saveWith(const File &file);
+    SaveResult saveWith(const File &file, SaveWhen when);
     struct DiskState;
     // Saves a file whose bytes have the state `known` (left alone when the
     // file on disk holds them), or when that is not known writes them
@@ -232,6 +248,19 @@ private:
         friend bool operator==(const DiskState &, const DiskState &) = default;
     };
     DiskState m_onDisk;
+    // The contents this object last loaded whole or saved: where their
+    // records were, how many, the bytes of every other item, and what the
+    // file held then; for saves of SaveWhen::Changed.
+    struct Contents {
+        const void *records = nullptr;
+        std::size_t count = 0;
+        QByteArray items;
+        DiskState state;
+    };
+    std::optional<Contents> m_last;
+    bool m_recordsChanged = false;
+    template <class File>
+    bool asLastLoadedOrSaved(const File &file, const QByteArray &items) const;
     // The file's identity (device, inode, size, change times) when this run
     // last read it and found m_onDisk, if those times were old enough to be
     // trusted, or right after this run wrote it, where the file system gives

@@ -7,6 +7,7 @@
 #include "settingsfile.h"
 #include "storedvalues.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -65,6 +66,8 @@ private slots:
     void diskFullWhileSaving_data();
     void diskFullWhileSaving();
     void diskFullWhileSavingSettings();
+    void changeTheDiskHadNoRoomForIsSavedAtTheEnd_data();
+    void changeTheDiskHadNoRoomForIsSavedAtTheEnd();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -167,6 +170,78 @@ void TestSaveFaults::diskFullWhileSavingSettings()
     p.form().saveStoredValuesAtEnd();
     const settings::Section saved = settings::readSection(file, u"TMainForm"_qs);
     QCOMPARE(saved.boolean(u"GrenzeCheck_Checked"_qs), std::optional<bool>(false));
+}
+
+enum class Change { Undo, CsvImport, Conversion, Sort, UpdateAfterTakeOver };
+Q_DECLARE_METATYPE(Change)
+
+void TestSaveFaults::changeTheDiskHadNoRoomForIsSavedAtTheEnd_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("names"); // the SEPA list's names afterwards
+    const QStringList start{u"Berta"_qs, u"Anton"_qs, u"Carl"_qs};
+    QTest::newRow("undo of an append") << Change::Undo << start;
+    QTest::newRow("CSV import") << Change::CsvImport << start + QStringList{u"Gerda"_qs};
+    QTest::newRow("conversion of old transfers") << Change::Conversion << start + QStringList{u"Dora"_qs};
+    // The first click on the name column sorts descending.
+    QTest::newRow("sort") << Change::Sort << QStringList{u"Carl"_qs, u"Berta"_qs, u"Anton"_qs};
+    QTest::newRow("update of a record taken over")
+        << Change::UpdateAfterTakeOver << QStringList{u"Berta"_qs, u"Anna"_qs, u"Carl"_qs};
+}
+
+// A change of the SEPA list whose save found the disk full is saved when
+// the run ends, whichever command made it, and also when nothing changed
+// the list after it.
+void TestSaveFaults::changeTheDiskHadNoRoomForIsSavedAtTheEnd()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, names);
+    const auto sepa = [](const std::string &name) {
+        return std::vector<std::string>{name, "DE89370400440532013000", "COBADEFFXXX", "", "EUR", "1,00"};
+    };
+    writeRecordFile(*m_sandbox, Kind::Sepa, {sepa("Berta"), sepa("Anton"), sepa("Carl")});
+    writeRecordFile(*m_sandbox, Kind::Domestic, {{"Dora", "0532013000", "37040044", "", "EUR", "1,00"}});
+    const QString csv = m_sandbox->path(u"neu.csv"_qs);
+    m_sandbox->write(csv, "Gerda;DE89370400440532013000;COBADEFFXXX;;EUR;2,00;;;;;;;;;;\r\n");
+    ScriptedUser user(QMessageBox::Yes);
+    user.onDialog = [](QDialog &) { return int(QDialog::Accepted); }; // the import's preview
+    FileAnswer file(csv);
+    auto program = std::make_unique<Program>(*m_sandbox);
+    program->showTab(Kind::Sepa);
+    QTreeView *list = program->list(Kind::Sepa);
+    if (change == Change::Undo) {
+        program->setScreenText(Kind::Sepa, 0, u"Neu"_qs);
+        program->click(controls(Kind::Sepa).append);
+    }
+    const QStringList before = fileColumn(*m_sandbox, Kind::Sepa, 0);
+    {
+        FileSizeLimit limit(512);
+        QVERIFY(limit.ok());
+        switch (change) {
+        case Change::Undo:
+            program->form().findChild<QAction *>(u"Rueckgaengig1"_qs)->trigger();
+            break;
+        case Change::CsvImport:
+            program->form().findChild<QAction *>(u"CSVImportEuroberweisung1"_qs)->trigger();
+            break;
+        case Change::Conversion:
+            program->form().findChild<QAction *>(u"AlteKontodatenumwandeln1"_qs)->trigger();
+            break;
+        case Change::Sort:
+            clickColumn(list, 0);
+            break;
+        case Change::UpdateAfterTakeOver:
+            selectRows(list, {1});
+            program->click(controls(Kind::Sepa).takeAll);
+            program->setScreenText(Kind::Sepa, 0, u"Anna"_qs);
+            program->click("AktuellBtn");
+            break;
+        }
+        QCOMPARE(listColumn(list, 0), names);
+        QCOMPARE(fileColumn(*m_sandbox, Kind::Sepa, 0), before);
+    }
+    program.reset();
+    QCOMPARE(fileColumn(*m_sandbox, Kind::Sepa, 0), names);
 }
 
 QTEST_MAIN(TestSaveFaults)

@@ -220,7 +220,9 @@ void TestStartup::rebuildAtStartWritesShortFilesBackWhole()
     QCOMPARE(rowCount(list("ListView3")), 1);
 }
 
-// A file that already holds what the list would write is not touched.
+// A file that already holds what the list would write is not touched, at
+// the start nor at the end of a run that changed nothing; files a second
+// old, whose times the program trusts, as well as new ones.
 void TestStartup::rebuildAtStartLeavesCompleteFilesAlone()
 {
     DomesticImage domestic;
@@ -229,16 +231,33 @@ void TestStartup::rebuildAtStartLeavesCompleteFilesAlone()
     sepa.records = {kSepaRecord};
     DebitImage debit;
     debit.records = {{"Zahler"}};
-    m_sandbox->write(inData(kDomesticName), domestic.bytes());
-    m_sandbox->write(inData(kSepaName), sepa.bytes());
-    m_sandbox->write(inData(kDebitName), debit.bytes());
+    SepaDebitImage sepaDebit;
+    sepaDebit.records = {{"Zahler", "DE89370400440532013000"}};
+    const std::pair<QString, std::string> files[] = {{kDomesticName, domestic.bytes()},
+                                                     {kSepaName, sepa.bytes()},
+                                                     {kDebitName, debit.bytes()},
+                                                     {kSepaDebitName, sepaDebit.bytes()}};
+    for (const bool old : {false, true}) {
+        for (const auto &[name, bytes] : files)
+            m_sandbox->write(inData(name), bytes);
+        if (old)
+            QTest::qSleep(1100);
+        QList<QDateTime> times;
+        for (const auto &file : files)
+            times << QFileInfo(inData(file.first)).lastModified();
 
-    FolderLog log(m_sandbox->dataFolder());
-    QVERIFY(log.ok());
-    start(m_sandbox->optionsWithDataFolder()).show();
-
-    QCOMPARE(withoutLockFile(log.changes()), QStringList());
-    QCOMPARE(rowCount(list("ListView2")), 1);
+        FolderLog log(m_sandbox->dataFolder());
+        QVERIFY(log.ok());
+        start(m_sandbox->optionsWithDataFolder()).show();
+        QCOMPARE(withoutLockFile(log.changes()), QStringList());
+        QCOMPARE(rowCount(list("ListView2")), 1);
+        m_windows.reset();
+        QCOMPARE(withoutLockFile(log.changes()), QStringList());
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            QCOMPARE(readAll(inData(files[i].first)), QByteArray::fromStdString(files[i].second));
+            QCOMPARE(QFileInfo(inData(files[i].first)).lastModified(), times[i]);
+        }
+    }
 }
 
 void TestStartup::missingFilesAreCreatedAtShutdownOnly()

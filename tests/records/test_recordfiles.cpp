@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <thread>
 
 using namespace records;
@@ -1028,6 +1029,210 @@ TEST_F(RecordFileOnDisk, LinkOrPipeUnderTheNameIsNeitherFollowedNorReplaced)
 // Saves happen under the folder's lock: a save whose lock another program
 // has taken over (both lock files removed behind its back) writes nothing
 // and says who has the folder now.
+// ------------------------------------------------- saves only of changes
+
+// What a file looks like from outside: its bytes, inode and time of change.
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    long long modified = 0;
+    friend bool operator==(const FileState &, const FileState &) = default;
+};
+
+class SaveOnlyWhenChanged : public RecordFileOnDisk {
+protected:
+    FileState state(const char *name) const
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path(name)).constData(), &st) != 0)
+            return {"<missing>", 0, 0};
+        return {get(path(name)), st.st_ino, (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+};
+
+// After a save of its own the program knows what the file holds. A save of
+// SaveWhen::Changed leaves it alone only while nothing of what it would
+// write differs; each of these changes since is written.
+TEST_F(SaveOnlyWhenChanged, EveryChangeSinceTheLastSaveIsWritten)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DomesticFile &, RecordFile &)> change;
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing", [](DomesticFile &, RecordFile &) {}, false},
+        {"recordChangedInPlaceAndTold",
+         [](DomesticFile &d, RecordFile &f) {
+             setField(d.records[1], 0, "Neu");
+             f.noteRecordsChanged();
+         },
+         true},
+        {"recordsReorderedAndTold",
+         [](DomesticFile &d, RecordFile &f) {
+             std::swap(d.records[0], d.records[1]);
+             f.noteRecordsChanged();
+         },
+         true},
+        {"recordAppendedUntold", [](DomesticFile &d, RecordFile &) { d.records.push_back(d.records[0]); }, true},
+        {"recordRemovedUntold", [](DomesticFile &d, RecordFile &) { d.records.pop_back(); }, true},
+        {"arrayOfOtherRecordsUntold",
+         [](DomesticFile &d, RecordFile &) {
+             std::vector<TTransferRecord> other(d.records.size(), transferRecord(kTransferTexts));
+             d.records.swap(other);
+         },
+         true},
+        {"columnWidth", [](DomesticFile &d, RecordFile &) { d.columnWidths[4] = 99; }, true},
+        {"receiptSetting", [](DomesticFile &d, RecordFile &) { d.form1Y = 12.75; }, true},
+        {"topMargin", [](DomesticFile &d, RecordFile &) { d.topMargin = 0; }, true},
+        {"fieldOffset", [](DomesticFile &d, RecordFile &) { d.offsets.y[15] = 7; }, true},
+        {"reservedBlock", [](DomesticFile &d, RecordFile &) { d.reserved[0] ^= 1; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordFile file(path(kDomesticFileName));
+        DomesticFile d = domesticFixture();
+        ASSERT_TRUE(file.save(d).ok);
+        const FileState before = state(kDomesticFileName);
+        ASSERT_EQ(before.bytes, domesticImage().str());
+
+        c.change(d, file);
+        const SaveResult saved = file.save(d, SaveWhen::Changed);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+        if (c.written)
+            EXPECT_NE(state(kDomesticFileName), before);
+        else
+            EXPECT_EQ(state(kDomesticFileName), before);
+        // Once written, the same contents are left alone.
+        const FileState after = state(kDomesticFileName);
+        ASSERT_TRUE(file.save(d, SaveWhen::Changed).ok);
+        EXPECT_EQ(state(kDomesticFileName), after);
+        EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+    }
+}
+
+// A load counts as a save only when the file holds exactly what a save of
+// its contents would write. A shorter, older file, a SEPA file whose two
+// counts differ and a file of more column widths than the list has are
+// written whole by the first save, changed or not.
+TEST_F(SaveOnlyWhenChanged, LoadedFileIsLeftAloneOnlyWhenASaveWouldWriteItsVeryBytes)
+{
+    const std::string shortDomestic = Bytes()
+                                          .i32(10952265)
+                                          .i32(0)
+                                          .raw(blockBytes(patternBlock(1)))
+                                          .str();
+    std::string countsDiffer = sepaImage().str();
+    countsDiffer[4] = 0; // the first count 0, the second 1
+    Bytes moreWidths;
+    moreWidths.i32(10952265).i32(1);
+    appendRecord(moreWidths, kTransferCaps, kTransferTexts);
+    moreWidths.raw(blockBytes(patternBlock(3))).i32(14);
+    for (int w : widths(14, 20))
+        moreWidths.i32(w);
+    appendOffsets(moreWidths, -8);
+
+    put(path(kDomesticFileName), shortDomestic);
+    put(path(kSepaFileName), countsDiffer);
+    put(path(kDebitFileName), moreWidths.str());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ganz")));
+    const QString whole = dir.filePath(QStringLiteral("ganz/") + QString::fromLatin1(kDomesticFileName));
+    put(whole, domesticImage().str());
+    // File times are only trusted once they are a second old.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+    RecordFile wholeFile(whole);
+    DomesticFile w;
+    w.columnWidths.resize(13);
+    ASSERT_EQ(wholeFile.load(w).status, LoadStatus::Loaded);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(whole).constData(), &before), 0);
+    ASSERT_TRUE(wholeFile.save(w, SaveWhen::Changed).ok);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(whole).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(get(whole), domesticImage().str());
+
+    RecordFile domestic(path(kDomesticFileName));
+    DomesticFile d;
+    d.columnWidths.resize(13);
+    ASSERT_EQ(domestic.load(d).status, LoadStatus::Loaded);
+    ASSERT_TRUE(domestic.save(d, SaveWhen::Changed).ok);
+    EXPECT_EQ(get(path(kDomesticFileName)).size(), 352u);
+    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+
+    RecordFile sepa(path(kSepaFileName));
+    SepaFile s;
+    s.columnWidths.resize(16);
+    ASSERT_EQ(sepa.load(s).status, LoadStatus::Loaded);
+    ASSERT_TRUE(sepa.save(s, SaveWhen::Changed).ok);
+    EXPECT_EQ(get(path(kSepaFileName)), sepaImage().str()) << "both counts say 1 again";
+
+    RecordFile debit(path(kDebitFileName));
+    DebitFile f;
+    f.columnWidths.resize(13);
+    ASSERT_EQ(debit.loadDebit(f).status, LoadStatus::Loaded);
+    ASSERT_TRUE(debit.saveDebit(f, SaveWhen::Changed).ok);
+    EXPECT_EQ(get(path(kDebitFileName)), debitImage().str()) << "13 widths, as the list has";
+
+}
+
+// A change whose save failed (the disk full) is not taken as saved: the
+// next save writes it, told of no further change.
+TEST_F(SaveOnlyWhenChanged, ChangeWhoseSaveFailedIsWrittenByTheNextSave)
+{
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d = domesticFixture();
+    ASSERT_TRUE(file.save(d).ok);
+    const std::string old = domesticImage().str();
+
+    for (auto &r : d.records)
+        setField(r, 0, "Neu");
+    file.noteRecordsChanged();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = old.size() / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult failed = file.save(d, SaveWhen::Changed);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(get(path(kDomesticFileName)), old);
+
+    const SaveResult saved = file.save(d, SaveWhen::Changed);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+}
+
+// Unchanged contents over a file that is no longer the one last read or
+// written: the save goes on as always. A file removed meanwhile is written
+// again; one another program wrote is kept aside and replaced.
+TEST_F(SaveOnlyWhenChanged, FileChangedOutsideIsSavedAsAlways)
+{
+    RecordFile file(path(kDomesticFileName));
+    DomesticFile d = domesticFixture();
+    ASSERT_TRUE(file.save(d).ok);
+    ASSERT_TRUE(QFile::remove(path(kDomesticFileName)));
+    ASSERT_TRUE(file.save(d, SaveWhen::Changed).ok);
+    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+
+    DomesticFile theirs = domesticFixture();
+    theirs.records.pop_back();
+    const std::string outside = str(serialize(theirs));
+    put(path("neu.tmp"), outside);
+    ASSERT_EQ(std::rename(QFile::encodeName(path("neu.tmp")).constData(),
+                          QFile::encodeName(path(kDomesticFileName)).constData()),
+              0);
+    const SaveResult saved = file.save(d, SaveWhen::Changed);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(saved.outsideCopy, path("personen21neu.dat.fremd"));
+    EXPECT_EQ(get(path("personen21neu.dat.fremd")), outside);
+    EXPECT_EQ(get(path(kDomesticFileName)), domesticImage().str());
+}
+
 TEST_F(RecordFileOnDisk, SaveWithoutTheFolderHeldWritesNothing)
 {
     const QString folder = dir.path() + QLatin1Char('/');
