@@ -7,6 +7,7 @@
 
 #include "cp1252.h"
 #include "formats.h"
+#include "listhistory.h"
 #include "messageboxes.h"
 #include "takeover.h"
 #include "tmainform_records.h"
@@ -60,9 +61,12 @@ void TMainForm::takeOverAll(FormKind kind)
     const int row = firstSelectedRow(recordList(kind));
     withRecords(kind, [&](const auto &records) {
         using Record = RecordOf<decltype(records)>;
-        if (row >= 0 && row < static_cast<int>(records.size()))
-            fillScreen(*this, kind, records[static_cast<std::size_t>(row)], records::takeOverAllFields<Record>(),
-                       AktDateCheck->isChecked());
+        if (row < 0 || row >= static_cast<int>(records.size()))
+            return;
+        const Record &record = records[static_cast<std::size_t>(row)];
+        const QString name = records::entryName(text::fromCp1252(records::field(record, 0)));
+        fillScreen(*this, kind, record, records::takeOverAllFields<Record>(), AktDateCheck->isChecked());
+        say(name + QStringLiteral(" übernommen."));
     });
 }
 
@@ -76,9 +80,12 @@ void TMainForm::takeOverInPart(FormKind kind)
     const int row = firstSelectedRow(recordList(kind));
     withRecords(kind, [&](const auto &records) {
         using Record = RecordOf<decltype(records)>;
-        if (row >= 0 && row < static_cast<int>(records.size()))
-            fillScreen(*this, kind, records[static_cast<std::size_t>(row)], records::takeOverFields<Record>(choice),
-                       AktDateCheck->isChecked());
+        if (row < 0 || row >= static_cast<int>(records.size()))
+            return;
+        const Record &record = records[static_cast<std::size_t>(row)];
+        const QString name = records::entryName(text::fromCp1252(records::field(record, 0)));
+        fillScreen(*this, kind, record, records::takeOverFields<Record>(choice), AktDateCheck->isChecked());
+        say(name + QStringLiteral(" teilweise übernommen."));
     });
 }
 

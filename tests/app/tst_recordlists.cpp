@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace apptest;
@@ -424,6 +425,8 @@ void TestRecordLists::takeOverAll()
     QCOMPARE(list->model()->rowCount(), 5);
     QVERIFY(user.dialogTitles.isEmpty());
     QVERIFY(log.changes().isEmpty());
+    QCOMPARE(p.control<QLabel>("StatusLabel")->text(),
+             QStringLiteral("Eintrag „%1“ übernommen.").arg(QString::fromStdString(records[1][0])));
 }
 
 void TestRecordLists::takeOverByDoubleClick_data()
@@ -543,6 +546,9 @@ void TestRecordLists::takeOverInPart()
         expected[i] = record[i];
     QCOMPARE(p.screen(kind), expected);
     QCOMPARE(selectedRows(p.list(kind)), QList<int>({1, 2}));
+    QCOMPARE(p.control<QLabel>("StatusLabel")->text(),
+             ok ? QStringLiteral("Eintrag „%1“ teilweise übernommen.").arg(QString::fromStdString(records[1][0]))
+                : QString());
 }
 
 void TestRecordLists::takeOverDate_data()
