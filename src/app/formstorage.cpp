@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -45,6 +47,44 @@ bool isPlacementName(const QString &name)
             return true;
     return false;
 }
+
+// The window's children (widgets and actions alike) by object name, found
+// in one walk instead of one search of the whole tree per stored value. A
+// name held by several children gives the one findChild() would find: a
+// direct child before the children's children, earlier before later.
+class ChildrenByName {
+public:
+    explicit ChildrenByName(const QObject *window)
+        : m_window(window)
+    {
+        if (window)
+            add(window);
+    }
+
+    // Null when the window has no such child. A child made or named since
+    // the walk (a handler may make one) is searched for as findChild() does.
+    QObject *find(const char *name) const
+    {
+        const QString key = QLatin1String(name);
+        if (QObject *child = m_children.value(key))
+            return child;
+        return m_window ? m_window->findChild<QObject *>(key) : nullptr;
+    }
+
+private:
+    void add(const QObject *parent)
+    {
+        const QObjectList &children = parent->children();
+        for (QObject *child : children)
+            if (const QString &name = child->objectName(); !name.isEmpty() && !m_children.contains(name))
+                m_children.insert(name, child);
+        for (QObject *child : children)
+            add(child);
+    }
+
+    const QObject *m_window;
+    QHash<QString, QPointer<QObject>> m_children;
+};
 
 } // namespace
 
@@ -103,9 +143,10 @@ void FormStorage::restore()
     for (const settings::OptionRow &row : settings::optionRows())
         if (const settings::OptionField f = row.field(options); std::holds_alternative<settings::FontValues *>(f))
             *std::get<settings::FontValues *>(f) = m_font;
+    const ChildrenByName children(m_window);
     for (const settings::OptionRow *row : settings::readOptions(m_layout, section, options)) {
         try {
-            applyOption(*row, row->field(options));
+            applyOption(row->field(options), children.find(row->property.control));
         } catch (...) {
             // A value that fails to apply is skipped; the restore goes on.
         }
@@ -116,11 +157,12 @@ void FormStorage::restore()
 void FormStorage::rememberCurrentTexts()
 {
     m_known.clear();
+    const ChildrenByName children(m_window);
     for (const settings::StoredProperty &property : m_layout.properties) {
         if (is(property, "Font"))
             continue;
         bool found = false;
-        const QString text = currentText(property, found);
+        const QString text = currentText(property, children.find(property.control), found);
         if (found)
             m_known.insert(settings::valueName(property), text);
     }
@@ -149,7 +191,7 @@ void FormStorage::applyPlacement(const settings::Section &section)
     m_placementKnown = true;
 }
 
-void FormStorage::applyOption(const settings::OptionRow &row, const settings::OptionField &field)
+void FormStorage::applyOption(const settings::OptionField &field, QObject *object)
 {
     if (const auto *font = std::get_if<settings::FontValues *>(&field)) {
         m_font = **font;
@@ -157,7 +199,6 @@ void FormStorage::applyOption(const settings::OptionRow &row, const settings::Op
             m_setFont(toFont(m_font));
         return;
     }
-    QObject *object = m_window->findChild<QObject *>(QLatin1String(row.property.control));
     if (!object)
         return;
     if (const auto *checked = std::get_if<bool *>(&field)) {
@@ -172,11 +213,10 @@ void FormStorage::applyOption(const settings::OptionRow &row, const settings::Op
     }
 }
 
-QString FormStorage::currentText(const settings::StoredProperty &property, bool &found) const
+QString FormStorage::currentText(const settings::StoredProperty &property, const QObject *object, bool &found) const
 {
     found = false;
     const settings::OptionRow *row = settings::optionRow(m_layout, property);
-    QObject *object = m_window ? m_window->findChild<QObject *>(QLatin1String(property.control)) : nullptr;
     if (!row || !object)
         return {};
     // The control's value in its field, written as the settings store
@@ -195,7 +235,7 @@ QString FormStorage::currentText(const settings::StoredProperty &property, bool 
         found = true;
         if (object->metaObject()->indexOfProperty("text") >= 0)
             **text = object->property("text").toString();
-        else if (const auto *combo = qobject_cast<QComboBox *>(object))
+        else if (const auto *combo = qobject_cast<const QComboBox *>(object))
             **text = combo->currentText();
         else
             found = false;
@@ -228,6 +268,7 @@ QList<QPair<QString, QString>> FormStorage::valuesToSave()
                 values.append({name, value});
     }
 
+    const ChildrenByName children(m_window);
     for (const settings::StoredProperty &property : m_layout.properties) {
         if (is(property, "Font")) {
             if (m_getFont)
@@ -237,7 +278,7 @@ QList<QPair<QString, QString>> FormStorage::valuesToSave()
         }
         const QString name = settings::valueName(property);
         bool found = false;
-        const QString text = currentText(property, found);
+        const QString text = currentText(property, children.find(property.control), found);
         const auto old = stored.text(name);
         if (found)
             m_saving.insert(name, text);

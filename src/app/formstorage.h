@@ -83,6 +83,7 @@ public:
     bool storeOption(const char *control, const settings::StoredOptions &options);
 
     bool pending() const { return m_pending; }
+    QWidget *window() const { return m_window; }
     const QString &file() const { return m_file; }
 
 protected:
@@ -90,8 +91,9 @@ protected:
 
 private:
     void applyPlacement(const settings::Section &section);
-    void applyOption(const settings::OptionRow &row, const settings::OptionField &field);
-    QString currentText(const settings::StoredProperty &property, bool &found) const;
+    // `object`: the control of the option's row; null when the window has none.
+    void applyOption(const settings::OptionField &field, QObject *object);
+    QString currentText(const settings::StoredProperty &property, const QObject *object, bool &found) const;
     // FormVersion, the placement and the stored properties, as written.
     QList<QPair<QString, QString>> valuesToSave();
     void showWriteError(const settings::WriteError &error) const;

@@ -185,6 +185,32 @@ void TMainForm::setDialogs(const Dialogs &dialogs)
     attachStorages();
 }
 
+void TMainForm::setDialogMaker(std::function<void(LaterDialog)> make)
+{
+    m_makeDialog = std::move(make);
+}
+
+TFeldKForm *TMainForm::feldKForm()
+{
+    if (!m_dialogs.feldK && m_makeDialog)
+        m_makeDialog(LaterDialog::FeldK);
+    return m_dialogs.feldK;
+}
+
+TOverTakeForm *TMainForm::overTakeForm()
+{
+    if (!m_dialogs.overTake && m_makeDialog)
+        m_makeDialog(LaterDialog::OverTake);
+    return m_dialogs.overTake;
+}
+
+TSkontoForm *TMainForm::skontoForm()
+{
+    if (!m_dialogs.skonto && m_makeDialog)
+        m_makeDialog(LaterDialog::Skonto);
+    return m_dialogs.skonto;
+}
+
 QWidget *TMainForm::buildEntryTab(QTreeView *list, QWidget *&entryArea, QGroupBox *&recordsBox,
                                   const QString &bannerText)
 {

@@ -80,8 +80,11 @@ class TToPrintForm;
 class PrintedMarkDelegate;
 class TUmbenennenForm;
 
-// The dialogs the main window uses. They are created after it and live as
-// long as it does; any of them may be missing (then its use does nothing).
+// The dialogs the main window uses. They live as long as it does; any of
+// them may be missing (then its use does nothing). The data folder, rename
+// and fields-to-print dialogs are made right after the window, since its
+// first show reads their stored values; the field correction, take-over
+// and cash discount dialogs may be made when first used (setDialogMaker).
 struct Dialogs {
     TFeldKForm *feldK = nullptr;
     TOverTakeForm *overTake = nullptr;
@@ -91,6 +94,9 @@ struct Dialogs {
     TUmbenennenForm *umbenennen = nullptr;
 };
 
+// The dialogs that may be made when first used.
+enum class LaterDialog { FeldK, OverTake, Skonto };
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -98,6 +104,10 @@ public:
     ~TMainForm() override;
 
     void setDialogs(const Dialogs &dialogs);
+    // Called with a dialog of the list above when the window is about to use
+    // it and does not have it; it makes the dialog and hands it over through
+    // setDialogs.
+    void setDialogMaker(std::function<void(LaterDialog)> make);
     // Settings store: at the end of a run, every window storage restored
     // and not saved since saves once more (the dialogs first). The windows
     // call it before they are destroyed.
@@ -793,6 +803,12 @@ private:
 
     StartupOptions m_options;
     Dialogs m_dialogs;
+    std::function<void(LaterDialog)> m_makeDialog;
+    // The dialogs made on first use, after the maker was asked; null when
+    // the window has none.
+    TFeldKForm *feldKForm();
+    TOverTakeForm *overTakeForm();
+    TSkontoForm *skontoForm();
 
     // Settings store (tmainform_settings.cpp): the storages of this window
     // and of the dialogs, made by setDialogs.

@@ -219,7 +219,7 @@ void TMainForm::BitBtnXP18Click() { applyCashDiscount(m_entry.RxSpinEdit2); }
 
 void TMainForm::applyCashDiscount(ui::AmountField *amount)
 {
-    TSkontoForm *dialog = m_dialogs.skonto;
+    TSkontoForm *dialog = skontoForm();
     if (!dialog || ui::exec(*dialog) != QDialog::Accepted)
         return;
     const QChar separator = amount->decimalSeparator();

@@ -69,7 +69,7 @@ void TMainForm::buildFieldCorrection()
 
 bool TMainForm::editOffsets(print::OffsetEditor editor, records::TFieldOffsets &table)
 {
-    TFeldKForm &dialog = *m_dialogs.feldK;
+    TFeldKForm &dialog = *feldKForm();
     const int rows = print::offsetEditorRows(editor);
     dialog.setCaptions(print::offsetRowCaptions(editor));
     dialog.setRowsToRead(rows);
@@ -92,13 +92,13 @@ bool TMainForm::editOffsets(print::OffsetEditor editor, records::TFieldOffsets &
 
 void TMainForm::KorrektBtnClick()
 {
-    if (m_dialogs.feldK)
+    if (feldKForm())
         editOffsets(print::OffsetEditor::Domestic, DomesticRecords.offsets);
 }
 
 void TMainForm::BitBtnXP20Click()
 {
-    if (m_dialogs.feldK)
+    if (feldKForm())
         editOffsets(print::OffsetEditor::Debit, DebitRecords.offsets);
 }
 
@@ -106,7 +106,7 @@ void TMainForm::BitBtnXP20Click()
 // is copied back however the dialog closed.
 void TMainForm::BitBtnXP19Click()
 {
-    if (!m_dialogs.feldK)
+    if (!feldKForm())
         return;
     print::refreshSepaWorkOffsets(SepaWorkOffsets, SepaRecords.offsets, SepaFormIndex);
     editOffsets(print::OffsetEditor::Sepa, SepaWorkOffsets);

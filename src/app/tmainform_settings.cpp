@@ -35,6 +35,8 @@ void TMainForm::attachStorages()
     }
     const auto dialog = [&](std::unique_ptr<FormStorage> &storage, QWidget *window,
                             const settings::SectionLayout &layout) {
+        if (window && storage && storage->window() == window)
+            return; // the same dialog keeps its storage and what it restored
         storage.reset();
         if (!window)
             return;

@@ -72,11 +72,12 @@ void TMainForm::takeOverAll(FormKind kind)
 
 void TMainForm::takeOverInPart(FormKind kind)
 {
-    if (firstSelectedRow(recordList(kind)) < 0 || !m_dialogs.overTake)
+    if (firstSelectedRow(recordList(kind)) < 0)
         return; // the dialog is not shown
-    if (ui::exec(*m_dialogs.overTake) != QDialog::Accepted)
+    TOverTakeForm *dialog = overTakeForm();
+    if (!dialog || ui::exec(*dialog) != QDialog::Accepted)
         return;
-    const records::TakeOverChoice choice = m_dialogs.overTake->choice();
+    const records::TakeOverChoice choice = dialog->choice();
     const int row = firstSelectedRow(recordList(kind));
     withRecords(kind, [&](const auto &records) {
         using Record = RecordOf<decltype(records)>;

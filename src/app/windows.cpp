@@ -18,18 +18,43 @@ namespace app {
 Windows::Windows(StartupOptions options)
     : m_mainForm(std::make_unique<TMainForm>(std::move(options)))
 {
-    m_dialogs.feldK = new TFeldKForm;
-    m_dialogs.overTake = new TOverTakeForm;
-    m_dialogs.skonto = new TSkontoForm;
     m_dialogs.toPrint = new TToPrintForm;
     m_dialogs.dataPath = new TDataPathForm;
     m_dialogs.umbenennen = new TUmbenennenForm;
     m_mainForm->setDialogs(m_dialogs);
+    m_mainForm->setDialogMaker([this](LaterDialog dialog) { makeDialog(dialog); });
+}
+
+void Windows::makeDialog(LaterDialog dialog)
+{
+    switch (dialog) {
+    case LaterDialog::FeldK:
+        if (!m_dialogs.feldK)
+            m_dialogs.feldK = new TFeldKForm;
+        break;
+    case LaterDialog::OverTake:
+        if (!m_dialogs.overTake)
+            m_dialogs.overTake = new TOverTakeForm;
+        break;
+    case LaterDialog::Skonto:
+        if (!m_dialogs.skonto)
+            m_dialogs.skonto = new TSkontoForm;
+        break;
+    }
+    m_mainForm->setDialogs(m_dialogs);
+}
+
+const Dialogs &Windows::dialogs()
+{
+    for (LaterDialog dialog : {LaterDialog::FeldK, LaterDialog::OverTake, LaterDialog::Skonto})
+        makeDialog(dialog);
+    return m_dialogs;
 }
 
 Windows::~Windows()
 {
     m_mainForm->saveStoredValuesAtEnd();
+    m_mainForm->setDialogMaker({});
     delete m_dialogs.umbenennen;
     delete m_dialogs.dataPath;
     delete m_dialogs.toPrint;

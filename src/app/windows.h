@@ -1,10 +1,12 @@
 // Process entry: the application set-up and the windows of one run.
 //
-// A run creates the main window and then the dialogs, in this order:
-// TMainForm, TFeldKForm, TOverTakeForm, TSkontoForm, TToPrintForm,
-// TDataPathForm, TUmbenennenForm. They live until the run ends and are
-// destroyed in reverse order; destroying the main window writes the record
-// files (see TMainForm).
+// A run creates the main window and then the dialogs whose stored values
+// its first show reads: TToPrintForm, TDataPathForm, TUmbenennenForm.
+// TFeldKForm, TOverTakeForm and TSkontoForm are made when the window first
+// uses them. All live until the run ends; the dialogs are destroyed first
+// (TUmbenennenForm, TDataPathForm, TToPrintForm, TSkontoForm, TOverTakeForm,
+// TFeldKForm), then the main window, which writes the record files (see
+// TMainForm).
 #pragma once
 
 #include "startupoptions.h"
@@ -24,9 +26,12 @@ public:
     Windows &operator=(const Windows &) = delete;
 
     TMainForm &mainForm() const { return *m_mainForm; }
-    const Dialogs &dialogs() const { return m_dialogs; }
+    // Every dialog, each made now if the window has not used it yet.
+    const Dialogs &dialogs();
 
 private:
+    void makeDialog(LaterDialog dialog);
+
     std::unique_ptr<TMainForm> m_mainForm;
     Dialogs m_dialogs;
 };
