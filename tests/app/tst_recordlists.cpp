@@ -5,6 +5,8 @@
 #include "tovertakeform.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,6 +47,7 @@ private slots:
     void storedTextWinsOverLookup_data();
     void storedTextWinsOverLookup();
     void partialDialogIsSharedByTheLists();
+    void partialDialogMadeOnFirstUseTakesStoredMarks();
 
 private:
     Program &start(bool german = true);
@@ -683,6 +686,43 @@ void TestRecordLists::partialDialogIsSharedByTheLists()
     selectRows(p.list(Kind::Debit), {0});
     p.click("BitBtnXP14");
     QCOMPARE(seenChecked, QStringList{u"BetrCheck"_qs});
+}
+
+// The dialog is made when a list first needs it, after the first show:
+// it still shows the check marks of the last run when it opens, and keeps
+// those it closes with.
+void TestRecordLists::partialDialogMadeOnFirstUseTakesStoredMarks()
+{
+    writeRecordFile(*m_sandbox, Kind::Sepa, {fullRecord(Kind::Sepa, 1)});
+    const QString ini = m_sandbox->configHome() + u"/talonix/talonix.INI"_qs;
+    QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[TOverTakeForm]\r\nEmpfCheck_Checked=False\r\nUseCheck_Checked=True\r\n");
+    file.close();
+    ScriptedUser user;
+    Program &p = start();
+
+    QStringList shown;
+    user.onDialog = [&](QDialog &dialog) {
+        dialog.show(); // as exec() shows it
+        for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+            if (box->isChecked())
+                shown << box->objectName();
+        dialog.findChild<QCheckBox *>(u"DateCheck"_qs)->setChecked(true);
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    selectRows(p.list(Kind::Sepa), {0});
+    p.click("BitBtnXP9");
+
+    QCOMPARE(user.dialogTitles, QStringList{u"Datensatz teilweise übernehmen"_qs});
+    QCOMPARE(shown, QStringList{u"UseCheck"_qs});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QVERIFY2(stored.contains("DateCheck_Checked=True") && stored.contains("UseCheck_Checked=True")
+                 && stored.contains("EmpfCheck_Checked=False"),
+             stored.constData());
 }
 
 QTEST_MAIN(TestRecordLists)
