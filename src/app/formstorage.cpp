@@ -48,15 +48,19 @@ bool isPlacementName(const QString &name)
     return false;
 }
 
-// The window's children (widgets and actions alike) by object name, found
-// in one walk instead of one search of the whole tree per stored value. A
-// name held by several children gives the one findChild() would find: a
-// direct child before the children's children, earlier before later.
+// The controls of a section layout among the window's children (widgets
+// and actions alike), found in one walk instead of one search of the whole
+// window per stored value. A name held by several children gives the one
+// findChild() would find: a direct child before the children's children,
+// earlier before later.
 class ChildrenByName {
 public:
-    explicit ChildrenByName(const QObject *window)
+    ChildrenByName(const QObject *window, const settings::SectionLayout &layout)
         : m_window(window)
     {
+        for (const settings::StoredProperty &property : layout.properties)
+            m_children.insert(QLatin1String(property.control), {});
+        m_missing = m_children.size();
         if (window)
             add(window);
     }
@@ -66,24 +70,37 @@ public:
     QObject *find(const char *name) const
     {
         const QString key = QLatin1String(name);
-        if (QObject *child = m_children.value(key))
+        if (QObject *child = m_children.value(key).object)
             return child;
         return m_window ? m_window->findChild<QObject *>(key) : nullptr;
     }
 
 private:
+    struct Found {
+        QPointer<QObject> object;
+        bool found = false;
+    };
+
     void add(const QObject *parent)
     {
         const QObjectList &children = parent->children();
+        for (QObject *child : children) {
+            if (m_missing == 0)
+                return;
+            const auto it = m_children.find(child->objectName());
+            if (it != m_children.end() && !it->found) {
+                *it = {child, true};
+                --m_missing;
+            }
+        }
         for (QObject *child : children)
-            if (const QString &name = child->objectName(); !name.isEmpty() && !m_children.contains(name))
-                m_children.insert(name, child);
-        for (QObject *child : children)
-            add(child);
+            if (m_missing > 0)
+                add(child);
     }
 
     const QObject *m_window;
-    QHash<QString, QPointer<QObject>> m_children;
+    QHash<QString, Found> m_children;
+    qsizetype m_missing = 0;
 };
 
 } // namespace
@@ -143,7 +160,7 @@ void FormStorage::restore()
     for (const settings::OptionRow &row : settings::optionRows())
         if (const settings::OptionField f = row.field(options); std::holds_alternative<settings::FontValues *>(f))
             *std::get<settings::FontValues *>(f) = m_font;
-    const ChildrenByName children(m_window);
+    const ChildrenByName children(m_window, m_layout);
     for (const settings::OptionRow *row : settings::readOptions(m_layout, section, options)) {
         try {
             applyOption(row->field(options), children.find(row->property.control));
@@ -157,7 +174,7 @@ void FormStorage::restore()
 void FormStorage::rememberCurrentTexts()
 {
     m_known.clear();
-    const ChildrenByName children(m_window);
+    const ChildrenByName children(m_window, m_layout);
     for (const settings::StoredProperty &property : m_layout.properties) {
         if (is(property, "Font"))
             continue;
@@ -268,7 +285,7 @@ QList<QPair<QString, QString>> FormStorage::valuesToSave()
                 values.append({name, value});
     }
 
-    const ChildrenByName children(m_window);
+    const ChildrenByName children(m_window, m_layout);
     for (const settings::StoredProperty &property : m_layout.properties) {
         if (is(property, "Font")) {
             if (m_getFont)

@@ -51,6 +51,11 @@ void drawExitSymbol(QPainter &p, const QRectF &r)
 
 } // namespace
 
+QSize badgeSize()
+{
+    return {kButtonSize, kButtonSize};
+}
+
 QPixmap infoPicture(bool pressed)
 {
     return badge(QColor(0x1f, 0x5f, 0xb4), pressed, drawInfoSymbol);

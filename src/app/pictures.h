@@ -6,9 +6,11 @@
 
 namespace app {
 
-// The information button of the bottom bar, 32 x 32, normal or pressed.
+// The size of the two pictures below, 32 x 32.
+QSize badgeSize();
+// The information button of the bottom bar, normal or pressed.
 QPixmap infoPicture(bool pressed);
-// The exit button of the bottom bar, 32 x 32, normal or pressed.
+// The exit button of the bottom bar, normal or pressed.
 QPixmap exitPicture(bool pressed);
 // The product picture of the information dialog, 64 x 64.
 QPixmap productPicture();

@@ -354,12 +354,12 @@ QWidget *TMainForm::buildBottomBar()
 
     ueberbtn = new ui::ImageButton(bar);
     ueberbtn->setObjectName(QStringLiteral("ueberbtn"));
-    ueberbtn->setPictures(infoPicture(false), infoPicture(true));
+    ueberbtn->setPictures(badgeSize(), infoPicture);
     ueberbtn->setToolTip(QStringLiteral("Info"));
 
     EndeBtn = new ui::ImageButton(bar);
     EndeBtn->setObjectName(QStringLiteral("EndeBtn"));
-    EndeBtn->setPictures(exitPicture(false), exitPicture(true));
+    EndeBtn->setPictures(badgeSize(), exitPicture);
     EndeBtn->setToolTip(QStringLiteral("Programm beenden"));
 
     auto *layout = new QHBoxLayout(bar);

@@ -19,18 +19,33 @@ void ImageButton::setPictures(const QPixmap &normal, const QPixmap &pressed)
 {
     m_normal = normal;
     m_pressed = pressed;
+    m_size = normal.isNull() ? QSize() : normal.deviceIndependentSize().toSize();
+    m_draw = {};
+    updateGeometry();
+    update();
+}
+
+void ImageButton::setPictures(QSize size, std::function<QPixmap(bool pressed)> draw)
+{
+    m_normal = {};
+    m_pressed = {};
+    m_size = size;
+    m_draw = std::move(draw);
     updateGeometry();
     update();
 }
 
 const QPixmap &ImageButton::currentPicture() const
 {
-    return isDown() ? m_pressed : m_normal;
+    QPixmap &picture = isDown() ? m_pressed : m_normal;
+    if (picture.isNull() && m_draw)
+        picture = m_draw(isDown());
+    return picture;
 }
 
 QSize ImageButton::sizeHint() const
 {
-    return m_normal.isNull() ? QSize(32, 32) : m_normal.deviceIndependentSize().toSize();
+    return m_size.isValid() ? m_size : QSize(32, 32);
 }
 
 void ImageButton::paintEvent(QPaintEvent *)

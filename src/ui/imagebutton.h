@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <functional>
 
 namespace ui {
 
@@ -14,6 +15,10 @@ public:
     explicit ImageButton(QWidget *parent = nullptr);
 
     void setPictures(const QPixmap &normal, const QPixmap &pressed);
+    // Pictures of `size` (device-independent pixels) drawn when first
+    // needed: draw(false) the normal one when the button is first painted,
+    // draw(true) the pressed one when it is first held down.
+    void setPictures(QSize size, std::function<QPixmap(bool pressed)> draw);
     // The picture shown now.
     const QPixmap &currentPicture() const;
 
@@ -23,8 +28,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_normal;
-    QPixmap m_pressed;
+    mutable QPixmap m_normal;
+    mutable QPixmap m_pressed;
+    QSize m_size;
+    std::function<QPixmap(bool)> m_draw;
 };
 
 } // namespace ui
