@@ -6,10 +6,32 @@
 #include <QTreeView>
 
 namespace app {
+namespace {
+
+// A tree view keeps an item for every row it has laid out, 40 bytes each,
+// and lays out all rows whenever its geometry is brought up to date: after
+// each change of a column width, and when it is hidden. A record list does
+// that only while it is shown (its header brings it up to date as it is
+// shown again); a list on a tab not shown, or in a window on its way out,
+// lays out nothing. What needs the rows while hidden (scrolling to a row,
+// selecting all) still lays them out at once.
+class RecordListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void updateGeometries() override
+    {
+        if (isVisible())
+            QTreeView::updateGeometries();
+    }
+};
+
+} // namespace
 
 QTreeView *makeRecordList(const QString &objectName, records::RecordListModel *model, QWidget *parent)
 {
-    auto *list = new QTreeView(parent);
+    auto *list = new RecordListView(parent);
     list->setObjectName(objectName);
     list->setModel(model);
     list->setRootIsDecorated(false);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -27,6 +29,7 @@ private slots:
     void storedColumnCountOtherThanList();
     void rebuildAtStartWritesShortFilesBackWhole();
     void rebuildAtStartLeavesCompleteFilesAlone();
+    void listOfATabNotShownIsWholeOnceShown();
     void missingFilesAreCreatedAtShutdownOnly();
     void firstShowRunsOnce();
     void dataFolderRule_data();
@@ -258,6 +261,47 @@ void TestStartup::rebuildAtStartLeavesCompleteFilesAlone()
             QCOMPARE(QFileInfo(inData(files[i].first)).lastModified(), times[i]);
         }
     }
+}
+
+// A list on a tab not shown at the start lays out nothing until it is
+// shown; then it has its stored widths, its header above its rows, a
+// scroll bar over all of them, and scrolls to its last record.
+void TestStartup::listOfATabNotShownIsWholeOnceShown()
+{
+    DebitImage debit;
+    for (int i = 0; i < 300; ++i)
+        debit.records.push_back({"Zahler " + std::to_string(i)});
+    debit.columnWidths = {120, 60, 40, 50, 30, 55, 90, 50, 80, 50, 45, 50, 70};
+    m_sandbox->write(inData(kDebitName), debit.bytes());
+    start(m_sandbox->optionsWithDataFolder()).show();
+    QTreeView *debitList = list("ListView3");
+    QVERIFY(!debitList->isVisible());
+
+    auto *tabs = form().findChild<QTabWidget *>(u"PageControl1"_qs);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->widget(tab)->isAncestorOf(debitList))
+            tabs->setCurrentIndex(tab);
+    QVERIFY(debitList->isVisible());
+    QCOMPARE(widthsOf(debitList), QList<int>({120, 60, 40, 50, 30, 55, 90, 50, 80, 50, 45, 50, 70}));
+    QVERIFY(debitList->header()->height() > 0);
+    QVERIFY(debitList->viewport()->geometry().top() >= debitList->header()->geometry().bottom());
+    QVERIFY(debitList->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(debitList->indexAt(QPoint(2, 2)).row(), 0);
+    const QModelIndex last = debitList->model()->index(299, 0);
+    debitList->scrollTo(last);
+    QVERIFY(debitList->viewport()->rect().contains(debitList->visualRect(last)));
+
+    // A column widened while the list is hidden again: shown, the list
+    // scrolls over the new width.
+    const int debitTab = tabs->currentIndex();
+    tabs->setCurrentIndex(debitTab == 0 ? 1 : 0);
+    QVERIFY(!debitList->isVisible());
+    debitList->header()->resizeSection(0, 2000);
+    QCoreApplication::processEvents();
+    tabs->setCurrentIndex(debitTab);
+    QCoreApplication::processEvents();
+    QCOMPARE(debitList->horizontalScrollBar()->maximum(),
+             debitList->header()->length() - debitList->viewport()->width());
 }
 
 void TestStartup::missingFilesAreCreatedAtShutdownOnly()
