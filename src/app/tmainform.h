@@ -162,6 +162,9 @@ public:
     QLabel *dataFolderNotice() const { return DataFolderNotice; }
     // Whether a list still holds records that could not be saved.
     bool hasUnsavedRecords() const;
+    // Waits for the record files still being written in the background and
+    // tells their outcome as every save does.
+    void settleSaves();
     // One attempt to take the data folder over (the window retries every
     // two seconds while another program holds it).
     void retryDataFolderLock();
@@ -793,6 +796,10 @@ private:
     bool maySave();
     void loaded(ListIndex list, const records::LoadResult &result, const records::RecordFile &file);
     void saved(ListIndex list, const records::SaveResult &result, const records::RecordFile &file);
+    records::RecordFile &recordFile(ListIndex list);
+    // The save of `list`'s file in the background, if any, waited for and
+    // told (see settleSaves).
+    void settleSave(ListIndex list);
     std::unique_ptr<records::DataFolderLock> m_lock;
     QTimer *m_lockRetry = nullptr;
     QLabel *DataFolderNotice = nullptr;

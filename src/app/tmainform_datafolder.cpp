@@ -27,6 +27,10 @@ QString folderName(const QString &dataPath)
 
 constexpr int kLockRetryMs = 2000;
 
+// Files from this size on are written in the background after a sort, so
+// that the sorted list is shown without waiting for the disk.
+constexpr qint64 kBackgroundSaveFrom = qint64(1) << 20;
+
 } // namespace
 
 bool TMainForm::dataFolderHeld() const { return m_lock && m_lock->held(); }
@@ -66,6 +70,12 @@ void TMainForm::takeDataFolder()
         m_files->sepa.setLock(m_lock.get());
         m_files->debit.setLock(m_lock.get());
         m_files->sepaDebit.setLock(m_lock.get());
+        // What a save in the background did is told on this window's thread.
+        for (const ListIndex list : {DomesticList, SepaList, DebitList, SepaDebitList})
+            recordFile(list).writeInBackground(kBackgroundSaveFrom, [this, list] {
+                QMetaObject::invokeMethod(this, guardedSlot([this, list] { settleSave(list); }),
+                                          Qt::QueuedConnection);
+            });
     }
     if (!m_lockRetry) {
         m_lockRetry = new QTimer(this);
@@ -212,8 +222,40 @@ void TMainForm::loaded(ListIndex list, const records::LoadResult &result, const 
         showDataFolderNotice();
 }
 
+records::RecordFile &TMainForm::recordFile(ListIndex list)
+{
+    switch (list) {
+    case DomesticList:
+        return m_files->domestic;
+    case SepaList:
+        return m_files->sepa;
+    case DebitList:
+        break;
+    case SepaDebitList:
+        return m_files->sepaDebit;
+    }
+    return m_files->debit;
+}
+
+void TMainForm::settleSave(ListIndex list)
+{
+    if (!m_files)
+        return;
+    records::RecordFile &file = recordFile(list);
+    if (const std::optional<records::SaveResult> result = file.settle())
+        saved(list, *result, file);
+}
+
+void TMainForm::settleSaves()
+{
+    for (const ListIndex list : {DomesticList, SepaList, DebitList, SepaDebitList})
+        settleSave(list);
+}
+
 void TMainForm::saved(ListIndex list, const records::SaveResult &result, const records::RecordFile &file)
 {
+    if (result.pending) // told once settled
+        return;
     if (!result.outsideCopy.isEmpty())
         ui::ask(this, QMessageBox::Warning, ui::programName(),
                 QStringLiteral("Die Datei %1 war von einem anderen Programm geändert worden. Diese Fassung ist als %2 "

@@ -12,6 +12,7 @@ namespace app {
 
 void TMainForm::LoadPersons()
 {
+    settleSave(DomesticList);
     if (!m_files)
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
@@ -32,6 +33,7 @@ void TMainForm::LoadPersons()
 
 void TMainForm::LoadPersons2()
 {
+    settleSave(SepaList);
     if (!m_files)
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
@@ -47,6 +49,7 @@ void TMainForm::LoadPersons2()
 
 void TMainForm::LoadPersons3()
 {
+    settleSave(DebitList);
     if (!m_files)
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
@@ -67,6 +70,7 @@ void TMainForm::LoadPersons3()
 // a change of anything else the save finds itself.
 void TMainForm::SavePersons()
 {
+    settleSave(DomesticList);
     if (!m_files || !m_unreadableFile[DomesticList].isEmpty() || !maySave())
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
@@ -76,6 +80,7 @@ void TMainForm::SavePersons()
 
 void TMainForm::SavePersons2()
 {
+    settleSave(SepaList);
     if (!m_files || !m_unreadableFile[SepaList].isEmpty() || !maySave())
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
@@ -84,6 +89,7 @@ void TMainForm::SavePersons2()
 
 void TMainForm::SavePersons3()
 {
+    settleSave(DebitList);
     if (!m_files || !m_unreadableFile[DebitList].isEmpty() || !maySave())
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
@@ -119,6 +125,7 @@ void TMainForm::UpdateList3()
 
 void TMainForm::LoadSepaDebits()
 {
+    settleSave(SepaDebitList);
     if (!m_files)
         return;
     SepaDebitRecords.columnWidths = columnWidths(ListView4);
@@ -134,6 +141,7 @@ void TMainForm::LoadSepaDebits()
 
 void TMainForm::SaveSepaDebits()
 {
+    settleSave(SepaDebitList);
     if (!m_files || !m_unreadableFile[SepaDebitList].isEmpty() || !maySave())
         return;
     SepaDebitRecords.columnWidths = columnWidths(ListView4);

@@ -135,6 +135,7 @@ void TMainForm::FormDestroy()
     if (!m_started)
         return;
     saveprinter(QStringLiteral("printer0"));
+    settleSaves(); // the end waits for every save still being written
     SavePersons();
     SavePersons2();
     SavePersons3();

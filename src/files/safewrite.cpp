@@ -79,6 +79,7 @@ struct SafeWrite::State {
     QByteArray buffer;
     QString error;
     std::optional<PendingFile> pending;
+    bool written = false; // finishWriting() ran
     bool done = false;
 
     bool fail(int systemError)
@@ -206,13 +207,31 @@ bool SafeWrite::append(const char *data, qsizetype size)
     return true;
 }
 
+bool SafeWrite::finishWriting()
+{
+    if (m->written || m->done)
+        return m->error.isEmpty();
+    m->written = true;
+    // Every write reports a failure at once, with the system's reason (a
+    // full disk at the last bytes included).
+    if (!m->flush())
+        return false;
+    if (m->temporary.isEmpty()) // written directly: closed by commit()
+        return true;
+    // On the disk before it takes the old file's place.
+    if (::fsync(m->fd) != 0)
+        return m->fail(errno);
+    const int closed = ::close(m->fd);
+    m->fd = -1;
+    return closed == 0 || m->fail(errno);
+}
+
 bool SafeWrite::commit(const BeforeReplace &beforeReplace)
 {
     if (m->done)
         return m->error.isEmpty();
+    const bool written = finishWriting();
     m->done = true;
-    // Every write reports a failure at once, with the system's reason (a
-    // full disk at the last bytes included).
     const auto drop = [&] {
         m->closeFile();
         if (!m->temporary.isEmpty())
@@ -220,23 +239,12 @@ bool SafeWrite::commit(const BeforeReplace &beforeReplace)
         m->pending.reset();
         return false;
     };
-    if (!m->flush())
+    if (!written)
         return drop();
     if (m->temporary.isEmpty()) { // written directly
         const int closed = ::close(m->fd);
         m->fd = -1;
         return closed == 0 || m->fail(errno);
-    }
-    // On the disk before it takes the old file's place.
-    if (::fsync(m->fd) != 0) {
-        m->fail(errno);
-        return drop();
-    }
-    const int closed = ::close(m->fd);
-    m->fd = -1;
-    if (closed != 0) {
-        m->fail(errno);
-        return drop();
     }
     if (beforeReplace) {
         const QString refused = beforeReplace(m->target);

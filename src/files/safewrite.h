@@ -70,6 +70,13 @@ public:
     bool append(const char *data, qsizetype size);
     bool append(const QByteArray &bytes) { return append(bytes.constData(), bytes.size()); }
 
+    // Writes what is left and puts the new file's bytes on the disk, but
+    // not yet in place of the old one; commit() then only replaces it. A
+    // writer may do this on a thread of its own, while no other call on
+    // this object runs. True on success, else error() says why (commit()
+    // then fails and removes the new file).
+    bool finishWriting();
+
     // Writes what is left, puts the file in place; true on success, else
     // error() says why and the old file is untouched.
     bool commit(const BeforeReplace &beforeReplace = {});

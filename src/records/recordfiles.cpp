@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 #include <utility>
@@ -744,6 +747,7 @@ RecordFile::RecordFile(QString path) : m_path(std::move(path)) {}
 template <class File>
 LoadResult RecordFile::loadWith(File &into)
 {
+    finishBackground(); // its outcome stays for settle()
     const qint64 limit = limitOf<File>();
     const auto parse = [](Reader &in, File &to) { return parseFrom(in, to); };
     // Read, not mapped: a file cut short meanwhile gives fewer bytes (and a
@@ -935,26 +939,39 @@ QString notHeldMessage(const DataFolderLock &lock)
 
 } // namespace
 
+std::optional<SaveResult> RecordFile::refusal() const
+{
+    if (m_unreadable)
+        return SaveResult{false,
+                          QStringLiteral("Die Datei %1 konnte beim Start nicht gelesen werden und wird nicht ersetzt.")
+                              .arg(files::shownName(m_path)),
+                          {}};
+    if (m_lock && !m_lock->held())
+        return SaveResult{false, notHeldMessage(*m_lock), {}};
+    return std::nullopt;
+}
+
 SaveResult RecordFile::saveImage(const std::optional<DiskState> &known,
                                  const std::function<DiskState(files::SafeWrite &)> &write)
 {
-    if (m_unreadable)
-        return {false,
-                QStringLiteral("Die Datei %1 konnte beim Start nicht gelesen werden und wird nicht ersetzt.")
-                    .arg(files::shownName(m_path)),
-                {}};
-    if (m_lock && !m_lock->held())
-        return {false, notHeldMessage(*m_lock), {}};
+    if (auto refused = refusal())
+        return *refused;
     const SaveResult outside = keepOutsideChange();
     if (!outside.ok)
         return outside;
     // A file that already holds exactly these bytes is left as it is.
     if (known && !m_keepAside && m_onDisk == *known && files::sizeOf(m_path) == known->size)
         return {true, {}, outside.outsideCopy};
+    files::SafeWrite out(m_path);
+    const DiskState state = write(out);
+    return replaceWith(out, state, outside.outsideCopy);
+}
+
+SaveResult RecordFile::replaceWith(files::SafeWrite &out, const DiskState &state, QString outsideCopy)
+{
     // Right before the new file takes the name: the folder is still held,
     // the name is still a regular file's, and what another program may have
     // written meanwhile is kept aside too.
-    QString outsideCopy = outside.outsideCopy;
     const auto beforeReplace = [&](const QString &) -> QString {
         struct stat info {};
         if (::lstat(files::encodeName(m_path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
@@ -969,8 +986,6 @@ SaveResult RecordFile::saveImage(const std::optional<DiskState> &known,
             outsideCopy = again.outsideCopy;
         return keepDamagedAside();
     };
-    files::SafeWrite out(m_path);
-    const DiskState state = write(out);
     if (!out.commit(beforeReplace))
         return {false, out.error(), outsideCopy};
     // A failed write leaves the file as it was.
@@ -980,6 +995,79 @@ SaveResult RecordFile::saveImage(const std::optional<DiskState> &known,
     m_identity = writtenIdentity(qint64(state.size));
     m_identityWritten = m_identity.has_value();
     return {true, {}, outsideCopy};
+}
+
+// A save in the background: the new file, made and named for removal on
+// the window's thread; its bytes, written and put on the disk by the thread;
+// what they are.
+struct RecordFile::Background {
+    std::unique_ptr<files::SafeWrite> out;
+    DiskState state;
+    std::thread thread;
+    ~Background()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+void RecordFile::writeInBackground(qint64 fromBytes, std::function<void()> whenWritten)
+{
+    finishBackground();
+    m_backgroundFrom = fromBytes;
+    m_whenWritten = std::move(whenWritten);
+}
+
+SaveResult RecordFile::startInBackground(std::function<DiskState(files::SafeWrite &)> write)
+{
+    if (auto refused = refusal())
+        return *refused;
+    auto background = std::make_unique<Background>();
+    background->out = std::make_unique<files::SafeWrite>(m_path);
+    Background *at = background.get();
+    // The contents go with `write` and are given back on the thread.
+    at->thread = std::thread([at, write = std::move(write), whenWritten = m_whenWritten]() mutable {
+        at->state = write(*at->out);
+        write = nullptr;
+        at->out->finishWriting();
+        if (whenWritten)
+            whenWritten();
+    });
+    m_background = std::move(background);
+    return {true, {}, {}, true};
+}
+
+void RecordFile::finishBackground()
+{
+    if (!m_background)
+        return;
+    const std::unique_ptr<Background> background = std::move(m_background);
+    background->thread.join();
+    SaveResult result = replaceWith(*background->out, background->state, {});
+    // An outside change kept aside by an earlier one not yet told is told
+    // with this outcome.
+    if (m_settled && result.outsideCopy.isEmpty())
+        result.outsideCopy = m_settled->outsideCopy;
+    m_settled = std::move(result);
+}
+
+std::optional<SaveResult> RecordFile::settle()
+{
+    finishBackground();
+    return std::exchange(m_settled, std::nullopt);
+}
+
+RecordFile::~RecordFile() { finishBackground(); }
+
+RecordFile::RecordFile(RecordFile &&other) noexcept = default;
+
+RecordFile &RecordFile::operator=(RecordFile &&other) noexcept
+{
+    if (this != &other) {
+        this->~RecordFile();
+        new (this) RecordFile(std::move(other));
+    }
+    return *this;
 }
 
 namespace {
@@ -1042,12 +1130,27 @@ bool RecordFile::asLastLoadedOrSaved(const File &file, const QByteArray &items) 
 template <class File>
 SaveResult RecordFile::saveWith(const File &file, SaveWhen when)
 {
+    finishBackground(); // its outcome stays for settle()
     m_limit = limitOf<File>();
     QByteArray items = itemsOf(file);
     if (when == SaveWhen::Changed && asLastLoadedOrSaved(file, items))
         return {true, {}, {}};
     SaveResult result;
-    if (std::exchange(m_changeExpected, false)) {
+    const bool changeExpected = std::exchange(m_changeExpected, false);
+    if (changeExpected && m_backgroundFrom >= 0
+        && fixedBytesOf(&file) + qint64(sizeof(RecordOf<File>) * file.records.size()) >= m_backgroundFrom) {
+        // Nothing is taken as saved: the records may change before the
+        // thread is done, and the next save looks at them as ever.
+        m_last.reset();
+        // A copy of the contents, freed on the thread once written.
+        auto contents = std::make_shared<const File>(file);
+        return startInBackground([contents = std::move(contents)](files::SafeWrite &to) {
+            HashingFileWriter out(to);
+            writeItems(out, *contents);
+            return DiskState::of(out.hashAndSize());
+        });
+    }
+    if (changeExpected) {
         result = saveImage(std::nullopt, [&file](files::SafeWrite &to) {
             HashingFileWriter out(to);
             writeItems(out, file);

@@ -36,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -151,6 +152,9 @@ struct SaveResult {
     // When the file on disk had been changed by another program since it
     // was read: where that version was kept before it was replaced.
     QString outsideCopy;
+    // The bytes are being written in the background (see
+    // RecordFile::writeInBackground): the outcome comes from settle().
+    bool pending = false;
 };
 
 // When a save writes: always (it still leaves a file alone that holds its
@@ -173,6 +177,10 @@ class RecordFile {
 public:
     // `path` is the data folder followed by the file name.
     explicit RecordFile(QString path = {});
+    // Waits for a save in the background and puts its file in place.
+    ~RecordFile();
+    RecordFile(RecordFile &&other) noexcept;
+    RecordFile &operator=(RecordFile &&other) noexcept;
 
     const QString &path() const { return m_path; }
 
@@ -208,6 +216,24 @@ public:
     // out the same; everything else about it is as with any save.
     void expectChange() { m_changeExpected = true; }
 
+    // From now on, a save announced by expectChange() of a file of at
+    // least `fromBytes` bytes writes in the background: it checks what it
+    // can at once (the file was readable, the folder is held), copies the
+    // contents and returns with `pending` set; a thread of its own writes
+    // the new file, hashing it, and puts it on the disk, then calls
+    // `whenWritten` (on that thread). settle() then does what every save
+    // does right before the replacement (the folder is verified, an
+    // outside change and a damaged file are kept aside) and puts the new
+    // file in place. Until then the old file stays as it was. Every other
+    // call on this object (a save, a load, the destructor) first waits for
+    // the pending save and settles it, keeping its outcome for settle().
+    void writeInBackground(qint64 fromBytes, std::function<void()> whenWritten);
+    // Settles a save in the background (waiting for its bytes) and returns
+    // its outcome, or the outcome of one that another call settled since;
+    // nothing when there is none.
+    std::optional<SaveResult> settle();
+    bool savePending() const { return m_background != nullptr; }
+
     // Path under which a foreign or damaged file is kept before the first
     // save replaces it ("<name>.defekt", numbered if that exists already).
     // Empty while nothing needs keeping.
@@ -227,6 +253,19 @@ private:
     // anyway; `write` writes them to the new file and tells their state.
     SaveResult saveImage(const std::optional<DiskState> &known,
                          const std::function<DiskState(files::SafeWrite &)> &write);
+    // A save that cannot start (the file unreadable at load, the folder
+    // not held); nothing when it may.
+    std::optional<SaveResult> refusal() const;
+    // Puts the new file `out` with the bytes of `state` in place, after
+    // the checks right before the replacement.
+    SaveResult replaceWith(files::SafeWrite &out, const DiskState &state, QString outsideCopy);
+    SaveResult startInBackground(std::function<DiskState(files::SafeWrite &)> write);
+    void finishBackground();
+    struct Background;
+    std::unique_ptr<Background> m_background;
+    std::optional<SaveResult> m_settled;
+    qint64 m_backgroundFrom = -1; // never while negative
+    std::function<void()> m_whenWritten;
 
     QString m_path;
     DataFolderLock *m_lock = nullptr;

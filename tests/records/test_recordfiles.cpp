@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -898,6 +899,33 @@ TEST_P(OldFileChangedBehindTheProgramsBack, IsFoundRightAfterTheProgramsOwnSave)
     const std::string theirs = writeOutside(str(serialize(d)));
     expectSaveKeeps(file, d, theirs);
 }
+// The same outside writes while a save of this program is still being
+// written in the background, right after a load in the same second: they
+// are found right before the new file takes the old one's place.
+TEST_P(OldFileChangedBehindTheProgramsBack, IsFoundWhenItCameDuringASaveInTheBackground)
+{
+    const std::string mine = domesticImage().str();
+    put(path(kDomesticFileName), mine);
+    RecordFile file(path(kDomesticFileName));
+    file.writeInBackground(0, {});
+    DomesticFile d;
+    ASSERT_EQ(file.load(d).status, LoadStatus::Loaded);
+    d.records.push_back(transferRecord(kTransferTexts));
+    file.expectChange();
+    ASSERT_TRUE(file.save(d).pending);
+
+    const std::string theirs = writeOutside(mine);
+    const std::optional<SaveResult> saved = file.settle();
+    ASSERT_TRUE(saved && saved->ok) << (saved ? saved->error.toStdString() : "nothing settled");
+    if (GetParam().keptAside) {
+        EXPECT_EQ(saved->outsideCopy, path("personen21neu.dat.fremd"));
+        EXPECT_EQ(get(path("personen21neu.dat.fremd")), theirs);
+    } else {
+        EXPECT_TRUE(saved->outsideCopy.isEmpty());
+        EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+    }
+    EXPECT_EQ(get(path(kDomesticFileName)), str(serialize(d)));
+}
 INSTANTIATE_TEST_SUITE_P(RecordFileOnDisk, OldFileChangedBehindTheProgramsBack,
                          testing::Values(OutsideWrite{"unchanged", OutsideWrite::None, false},
                                          OutsideWrite{"writtenInPlaceSameSize", OutsideWrite::InPlaceSameSize, true},
@@ -1257,6 +1285,153 @@ TEST_F(RecordFileOnDisk, SaveWithoutTheFolderHeldWritesNothing)
     other.unlock();
     ASSERT_EQ(mine.tryLock(), DataFolderLock::State::Held);
     EXPECT_TRUE(file.save(changed).ok) << "held again, saved again";
+}
+
+// ------------------------------------------------ saves in the background
+
+// Saves announced by expectChange() of files from the given size on write in
+// the background; the old file stays whole until settle() replaces it.
+class SaveInBackground : public RecordFileOnDisk {
+protected:
+    SepaFile list(std::size_t records, char first) const
+    {
+        SepaFile s = sepaFixture();
+        s.records.assign(records, sepaRecord());
+        for (std::size_t i = 0; i < records; ++i)
+            s.records[i].Preis.chars[0] = char(first + i % 10);
+        return s;
+    }
+    SaveResult saveSorted(RecordFile &file, const SepaFile &s)
+    {
+        file.expectChange();
+        return file.save(s);
+    }
+    QString name() const { return QString::fromLatin1(kSepaFileName); }
+};
+
+TEST_F(SaveInBackground, OnlySortsOfLargeFilesGoToTheBackground)
+{
+    RecordFile file(path(kSepaFileName));
+    file.writeInBackground(848 + 100 * 281, {});
+    const SepaFile small = list(99, '0');
+    const SaveResult plain = saveSorted(file, small);
+    EXPECT_TRUE(plain.ok && !plain.pending) << "a file below the size is written at once";
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(small)));
+
+    const SepaFile large = list(100, '0');
+    const SaveResult unannounced = file.save(large);
+    EXPECT_TRUE(unannounced.ok && !unannounced.pending) << "a save not announced is written at once";
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(large)));
+    EXPECT_FALSE(file.settle());
+}
+
+TEST_F(SaveInBackground, SaveWhileAnotherIsPendingWaitsForIt)
+{
+    RecordFile file(path(kSepaFileName));
+    const SepaFile first = list(3000, '0');
+    ASSERT_TRUE(file.save(first).ok);
+    std::atomic<int> written = 0;
+    file.writeInBackground(0, [&written] { ++written; });
+
+    SepaFile sorted = list(3000, '5');
+    ASSERT_TRUE(saveSorted(file, sorted).pending);
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(first))) << "the old file stays until it is replaced";
+    std::reverse(sorted.records.begin(), sorted.records.end());
+    sorted.records.pop_back();
+    ASSERT_TRUE(saveSorted(file, sorted).pending);
+
+    const std::optional<SaveResult> settled = file.settle();
+    ASSERT_TRUE(settled && settled->ok) << (settled ? settled->error.toStdString() : "nothing settled");
+    EXPECT_EQ(written, 2);
+    EXPECT_FALSE(file.savePending());
+    EXPECT_FALSE(file.settle()) << "told once";
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(sorted)));
+    EXPECT_EQ(entries(), QStringList{name()}) << "no temporary file is left";
+
+    ASSERT_TRUE(file.save(sorted).ok);
+    EXPECT_FALSE(file.save(sorted).pending) << "the bytes written are remembered: nothing to write";
+    SepaFile back;
+    ASSERT_EQ(RecordFile(path(kSepaFileName)).load(back).status, LoadStatus::Loaded);
+    EXPECT_EQ(back.records.size(), 2999u);
+}
+
+TEST_F(SaveInBackground, EndOfTheFileObjectWaitsAndPutsTheFileInPlace)
+{
+    const SepaFile sorted = list(3000, '3');
+    {
+        RecordFile file(path(kSepaFileName));
+        ASSERT_TRUE(file.save(list(3000, '0')).ok);
+        file.writeInBackground(0, {});
+        ASSERT_TRUE(saveSorted(file, sorted).pending);
+    }
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(sorted)));
+    EXPECT_EQ(entries(), QStringList{name()});
+}
+
+TEST_F(SaveInBackground, LoadWaitsForThePendingSave)
+{
+    RecordFile file(path(kSepaFileName));
+    file.writeInBackground(0, {});
+    const SepaFile sorted = list(3000, '2');
+    ASSERT_TRUE(saveSorted(file, sorted).pending);
+    SepaFile back;
+    ASSERT_EQ(file.load(back).status, LoadStatus::Loaded);
+    EXPECT_TRUE(back.records == sorted.records) << "the load reads what the save wrote";
+    const std::optional<SaveResult> settled = file.settle();
+    EXPECT_TRUE(settled && settled->ok) << "the outcome is kept for the caller";
+}
+
+// A full disk while the thread writes: the outcome comes with settle(), the
+// old file is untouched and no temporary file is left.
+TEST_F(SaveInBackground, FailedWriteIsToldBySettle)
+{
+    RecordFile file(path(kSepaFileName));
+    const SepaFile old = list(10, '0');
+    ASSERT_TRUE(file.save(old).ok);
+    file.writeInBackground(0, {});
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult started = saveSorted(file, list(3000, '1'));
+    const std::optional<SaveResult> settled = file.settle();
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    EXPECT_TRUE(started.ok && started.pending);
+    ASSERT_TRUE(settled);
+    EXPECT_FALSE(settled->ok);
+    EXPECT_FALSE(settled->error.isEmpty());
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(old)));
+    EXPECT_EQ(entries(), QStringList{name()}) << "no temporary file is left";
+}
+
+// The folder taken by another program while the thread writes: the new file
+// does not replace the old one.
+TEST_F(SaveInBackground, FolderLostMeanwhileKeepsTheOldFile)
+{
+    const QString folder = dir.path() + QLatin1Char('/');
+    DataFolderLock mine(folder, QStringLiteral("Fenster"));
+    ASSERT_EQ(mine.tryLock(), DataFolderLock::State::Held);
+    RecordFile file(path(kSepaFileName));
+    file.setLock(&mine);
+    const SepaFile old = list(10, '0');
+    ASSERT_TRUE(file.save(old).ok);
+    file.writeInBackground(0, {});
+    ASSERT_TRUE(saveSorted(file, list(3000, '4')).pending);
+
+    ASSERT_TRUE(QFile::remove(folder + QLatin1String(kLockFileName)));
+    ASSERT_TRUE(QFile::remove(folder + QLatin1String(kHolderFileName)));
+    DataFolderLock other(folder, QStringLiteral("talonix-cli"));
+    ASSERT_EQ(other.tryLock(), DataFolderLock::State::Held);
+    const std::optional<SaveResult> settled = file.settle();
+    ASSERT_TRUE(settled);
+    EXPECT_FALSE(settled->ok);
+    EXPECT_TRUE(settled->error.startsWith(QStringLiteral("Der Datenordner wird jetzt von talonix-cli (Prozess ")))
+        << settled->error.toStdString();
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(old)));
 }
 
 } // namespace
