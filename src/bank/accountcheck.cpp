@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace bank {
@@ -54,13 +53,24 @@ Library &library()
 // the error output while it lives; the caller reports the result itself.
 class QuietLibrary {
 public:
-    QuietLibrary() : m_old(std::cerr.rdbuf(m_swallowed.rdbuf())) {}
+    QuietLibrary() : m_old(std::cerr.rdbuf(&swallowed())) {}
     ~QuietLibrary() { std::cerr.rdbuf(m_old); }
     QuietLibrary(const QuietLibrary &) = delete;
     QuietLibrary &operator=(const QuietLibrary &) = delete;
 
 private:
-    std::ostringstream m_swallowed;
+    // Takes every character and keeps none; one for all checks.
+    class Swallowed : public std::streambuf {
+    protected:
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+    };
+    static Swallowed &swallowed()
+    {
+        static Swallowed none;
+        return none;
+    }
+
     std::streambuf *m_old;
 };
 

@@ -30,10 +30,16 @@ bool fits(const QString &ibanCountry, const QString &bicCountry)
 
 QString compactBic(const QString &typed)
 {
-    QString s;
-    for (const QChar c : typed)
-        if (!c.isSpace())
-            s += c.toUpper();
+    QString s(typed.size(), Qt::Uninitialized);
+    QChar *out = s.data();
+    for (const QChar c : typed) {
+        const char16_t u = c.unicode();
+        if (u > u' ' && u < 0x7f) // ASCII without blanks and controls
+            *out++ = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+        else if (!c.isSpace())
+            *out++ = c.toUpper();
+    }
+    s.truncate(out - s.constData());
     return s;
 }
 

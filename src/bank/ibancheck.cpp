@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace bank {
 namespace {
@@ -116,21 +117,24 @@ QString mustBeLetter(qsizetype index) { return QStringLiteral("Stelle %1 muss ei
 
 // ISO 7064 MOD 97-10 over the IBAN with its first four characters moved to
 // the end and each letter replaced by its number (A = 10 ... Z = 35).
-int remainder97(const QString &iban)
+int remainder97(QStringView iban)
 {
-    const QString moved = iban.mid(4) + iban.left(4);
     int r = 0;
-    for (const QChar c : moved) {
-        if (isDigit(c))
-            r = (r * 10 + (c.unicode() - u'0')) % 97;
-        else
-            r = (r * 100 + (c.unicode() - u'A' + 10)) % 97;
-    }
+    const auto add = [&r](QStringView part) {
+        for (const QChar c : part) {
+            if (isDigit(c))
+                r = (r * 10 + (c.unicode() - u'0')) % 97;
+            else
+                r = (r * 100 + (c.unicode() - u'A' + 10)) % 97;
+        }
+    };
+    add(iban.mid(4));
+    add(iban.left(4));
     return r;
 }
 
 // The structure's kind ('n', 'a' or 'c') of each BBAN position.
-std::string bbanKinds(const char *bban)
+std::string kindsOfBban(const char *bban)
 {
     std::string kinds;
     int count = 0;
@@ -143,6 +147,18 @@ std::string bbanKinds(const char *bban)
         }
     }
     return kinds;
+}
+
+// kindsOfBban of a country of the table, made once.
+const std::string &bbanKinds(const IbanCountry &country)
+{
+    static const std::vector<std::string> kinds = [] {
+        std::vector<std::string> all;
+        for (const IbanCountry &c : kCountries)
+            all.push_back(kindsOfBban(c.bban));
+        return all;
+    }();
+    return kinds[std::size_t(&country - std::begin(kCountries))];
 }
 
 QString accountReason(AccountMethodResult result)
@@ -187,12 +203,17 @@ const IbanCountry *ibanCountry(QStringView code)
 CheckResult checkIbanForm(const QString &text)
 {
     QString typed = text;
-    typed.remove(u' ');
+    if (typed.contains(u' '))
+        typed.remove(u' ');
     // Letter by letter, so that the IBAN keeps the typed length ("ß" would
     // become "SS" as a whole string) and a place names the typed character.
     QString iban = typed;
-    for (QChar &c : iban)
-        c = c.toUpper();
+    const auto changes = [](QChar c) {
+        return c.unicode() < 0x80 ? c >= u'a' && c <= u'z' : c.toUpper() != c;
+    };
+    if (std::any_of(typed.cbegin(), typed.cend(), changes))
+        for (QChar &c : iban)
+            c = c.toUpper();
     if (iban.isEmpty())
         return {};
     for (qsizetype i = 0; i < iban.size(); ++i)
@@ -211,7 +232,7 @@ CheckResult checkIbanForm(const QString &text)
     for (qsizetype i = 2; i < 4 && i < iban.size(); ++i)
         if (!isDigit(iban[i]))
             return invalid(mustBeDigit(i));
-    const std::string kinds = bbanKinds(country->bban);
+    const std::string &kinds = bbanKinds(*country);
     for (qsizetype i = 4; i < iban.size() && std::size_t(i - 4) < kinds.size(); ++i) {
         const char kind = kinds[std::size_t(i - 4)];
         if (kind == 'n' && !isDigit(iban[i]))

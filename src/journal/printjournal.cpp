@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <QSysInfo>
 #include <cerrno>
 #include <chrono>
@@ -79,16 +81,16 @@ Entry recordEntry(const Record &r, Output what, QChar sep, bool withBankCode)
 }
 
 // Writes all of `bytes` at the end of `fd` (opened for appending).
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
-    qsizetype done = 0;
+    std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        done += n;
+        done += std::size_t(n);
     }
     return true;
 }
@@ -208,7 +210,7 @@ namespace {
 // one lock, creating the file with its header line first. A line left
 // unfinished by an earlier failed write is closed before them. On a failure
 // the file is cut back to what it held before.
-std::optional<QString> appendPieces(const QString &dataFolder, const std::function<bool(QByteArray &)> &fill)
+std::optional<QString> appendPieces(const QString &dataFolder, const std::function<bool(std::string &)> &fill)
 {
     const QString path = journalPath(dataFolder);
     const QString shown = files::shownName(path);
@@ -243,11 +245,11 @@ std::optional<QString> appendPieces(const QString &dataFolder, const std::functi
         std::this_thread::sleep_for(milliseconds(20));
     }
 
-    QByteArray bytes;
+    std::string bytes;
     if (::fstat(fd, &info) != 0)
         return failed(errno);
     if (info.st_size == 0) {
-        bytes = QByteArray(kHeaderLine) + '\n';
+        bytes = std::string(kHeaderLine) + '\n';
     } else {
         char last = '\n';
         if (::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
@@ -295,8 +297,8 @@ const std::array<CleanByte, 256> &cleanBytes()
 // What the lines of one output share: the time, the keyword and, after
 // the record's fields, the target, this computer and this user.
 struct SharedFields {
-    QByteArray head; // "time\tkeyword\t"
-    QByteArray tail; // "\ttarget\tcomputer\tuser\n"
+    std::string head; // "time\tkeyword\t"
+    std::string tail; // "\ttarget\tcomputer\tuser\n"
     QChar separator;
 };
 
@@ -304,25 +306,45 @@ SharedFields sharedFields(Output what, QChar decimalSeparator, const QString &ta
 {
     const QDateTime now = QDateTime::currentDateTime();
     SharedFields f;
-    f.head = now.toString(QLatin1StringView(kTimeFormat)).toLatin1() + '\t' + keyword(what) + '\t';
-    f.tail = '\t' + cleanField(target) + '\t' + cleanField(thisComputer()) + '\t' + cleanField(thisUser()) + '\n';
+    f.head = (now.toString(QLatin1StringView(kTimeFormat)).toLatin1() + '\t' + keyword(what) + '\t').toStdString();
+    f.tail = ('\t' + cleanField(target) + '\t' + cleanField(thisComputer()) + '\t' + cleanField(thisUser()) + '\n')
+                 .toStdString();
     f.separator = decimalSeparator;
     return f;
 }
 
 // Stored bytes as formatLine writes their field.
-void appendClean(QByteArray &out, std::string_view bytes)
+void appendClean(std::string &out, std::string_view bytes)
 {
     const auto &table = cleanBytes();
     for (const char c : bytes) {
         const CleanByte &b = table[static_cast<unsigned char>(c)];
-        out.append(b.utf8, b.size);
+        if (b.size == 1)
+            out += b.utf8[0];
+        else
+            out.append(b.utf8, std::size_t(b.size));
     }
+}
+
+// A stored amount as journalAmount writes it; a plain one straight from
+// its cents.
+void appendAmount(std::string &out, std::string_view bytes, QChar decimalSeparator)
+{
+    const auto cents = records::plainCents(bytes);
+    if (!cents) {
+        const QByteArray shown = cleanField(journalAmount(textOf(bytes), decimalSeparator));
+        out.append(shown.constData(), std::size_t(shown.size()));
+        return;
+    }
+    out += std::to_string(*cents / 100);
+    out += ',';
+    out += char('0' + *cents % 100 / 10);
+    out += char('0' + *cents % 10);
 }
 
 // The fields of a line from the payee to both purposes, TAB between them;
 // `bankCode` and `currency` as stored bytes.
-void appendRecordFields(QByteArray &out, const SharedFields &f, std::string_view payee, std::string_view account,
+void appendRecordFields(std::string &out, const SharedFields &f, std::string_view payee, std::string_view account,
                         std::string_view bankCode, std::string_view amount, std::string_view currency,
                         std::string_view purpose1, std::string_view purpose2)
 {
@@ -333,7 +355,7 @@ void appendRecordFields(QByteArray &out, const SharedFields &f, std::string_view
     out += '\t';
     appendClean(out, bankCode);
     out += '\t';
-    out += cleanField(journalAmount(textOf(amount), f.separator));
+    appendAmount(out, amount, f.separator);
     out += '\t';
     appendClean(out, currency);
     out += '\t';
@@ -343,14 +365,14 @@ void appendRecordFields(QByteArray &out, const SharedFields &f, std::string_view
     out += f.tail;
 }
 
-void appendLine(QByteArray &out, const records::TSepaRecord &r, const SharedFields &f)
+void appendLine(std::string &out, const records::TSepaRecord &r, const SharedFields &f)
 {
     // No bank code beside an IBAN.
     appendRecordFields(out, f, r.Empf.view(), r.IBAN.view(), {}, r.Preis.view(), r.Waehr.view(), r.Zweck1.view(),
                        r.Zweck2.view());
 }
 
-void appendLine(QByteArray &out, const records::TSepaDebitRecord &r, const SharedFields &f)
+void appendLine(std::string &out, const records::TSepaDebitRecord &r, const SharedFields &f)
 {
     appendRecordFields(out, f, r.Empf.view(), r.IBAN.view(), {}, r.Preis.view(), "EUR", r.Zweck1.view(),
                        r.Zweck2.view());
@@ -365,9 +387,9 @@ std::optional<QString> noteRecordsOf(const QString &dataFolder, std::span<const 
         return std::nullopt;
     const SharedFields shared = sharedFields(what, decimalSeparator, target);
     std::size_t next = 0;
-    return appendPieces(dataFolder, [&](QByteArray &piece) {
-        piece.reserve(kPiece + 4096);
-        while (next < rows.size() && piece.size() < kPiece)
+    return appendPieces(dataFolder, [&](std::string &piece) {
+        piece.reserve(std::size_t(kPiece) + 4096);
+        while (next < rows.size() && qsizetype(piece.size()) < kPiece)
             appendLine(piece, list[rows[next++]], shared);
         return next < rows.size();
     });
@@ -379,9 +401,11 @@ std::optional<QString> appendEntries(const QString &dataFolder, const std::vecto
 {
     if (entries.empty())
         return std::nullopt;
-    return appendPieces(dataFolder, [&](QByteArray &bytes) {
-        for (const Entry &e : entries)
-            bytes += formatLine(e);
+    return appendPieces(dataFolder, [&](std::string &bytes) {
+        for (const Entry &e : entries) {
+            const QByteArray line = formatLine(e);
+            bytes.append(line.constData(), std::size_t(line.size()));
+        }
         return false;
     });
 }

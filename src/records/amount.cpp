@@ -40,6 +40,42 @@ long double clampAmount(long double value)
     return value < kAmountMax ? value : kAmountMax;
 }
 
+namespace {
+
+char16_t unitOf(QChar c) { return c.unicode(); }
+char16_t unitOf(char c) { return static_cast<unsigned char>(c); }
+
+template <class Text>
+std::optional<std::int64_t> plainCentsOf(const Text &text)
+{
+    const qsizetype size = qsizetype(text.size());
+    const auto at = [&](qsizetype i) { return unitOf(text[i]); };
+    const auto digit = [&](qsizetype i) { return at(i) >= u'0' && at(i) <= u'9'; };
+    qsizetype whole = 0;
+    std::int64_t cents = 0;
+    while (whole < size && whole < 10 && digit(whole))
+        cents = cents * 10 + (at(whole++) - u'0');
+    if (whole == 0 || whole > 9 || (whole > 1 && at(0) == u'0'))
+        return std::nullopt;
+    cents *= 100;
+    if (whole == size)
+        return cents;
+    const qsizetype decimals = size - whole - 1;
+    if ((at(whole) != u',' && at(whole) != u'.') || decimals < 1 || decimals > 2)
+        return std::nullopt;
+    for (qsizetype i = 0; i < decimals; ++i) {
+        if (!digit(whole + 1 + i))
+            return std::nullopt;
+        cents += (at(whole + 1 + i) - u'0') * (i == 0 ? 10 : 1);
+    }
+    return cents;
+}
+
+} // namespace
+
+std::optional<std::int64_t> plainCents(QStringView text) { return plainCentsOf(text); }
+std::optional<std::int64_t> plainCents(std::string_view bytes) { return plainCentsOf(bytes); }
+
 std::int64_t toCents(long double value)
 {
     // A value within a hundredth of a cent of whole cents is those cents:

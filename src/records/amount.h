@@ -25,6 +25,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace records {
 
@@ -47,6 +48,14 @@ std::optional<long double> readAmount(QStringView text, QChar decimalSeparator);
 // The value of the cash-discount percentage's `text`: 0 for a blank text,
 // nothing for a text that is no number; any number of decimals.
 std::optional<long double> readPercent(QStringView text, QChar decimalSeparator);
+
+// The cents of a plain amount text, which every reader above takes for
+// exactly those cents whichever separator is in force: one to nine digits
+// (no leading 0 but in "0"), then nothing or a separator of either kind and
+// one or two decimals ("1234", "0,5", "12.34"). Nothing for any other text
+// (blanks, groups, signs, more decimals): those take the way above.
+std::optional<std::int64_t> plainCents(QStringView text);
+std::optional<std::int64_t> plainCents(std::string_view bytes);
 
 // `value` in hundredths, rounded to two decimals as above. For values from
 // 0 to 10^13; no limit to the field's range.

@@ -16,6 +16,11 @@ using Kind = PayeeFault::Kind;
 
 void checkAmount(QStringView amount, QChar separator, CheckedPayee &p)
 {
+    // Most amounts are plain digits: their cents at once.
+    if (const auto plain = records::plainCents(amount); plain && *plain > 0) {
+        p.cents = *plain;
+        return;
+    }
     const auto value = records::readAmount(amount, separator);
     if (!value) {
         if (records::hasMoreThanTwoDecimals(amount))

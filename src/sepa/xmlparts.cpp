@@ -24,7 +24,14 @@ Document::Document(files::SafeWrite *file)
     : m_file(file)
 {
     if (m_file)
-        m_out.reserve(kHandOver + 4096);
+        m_out.reserve(std::size_t(kHandOver) + 4096);
+}
+
+QByteArray Document::takeBytes()
+{
+    QByteArray bytes(m_out.data(), qsizetype(m_out.size()));
+    m_out.clear();
+    return bytes;
 }
 
 void Document::open(const char *xmlNamespace, const char *root)
@@ -42,8 +49,8 @@ void Document::close()
         end();
     m_out += '\n';
     handOver();
-    if (m_file && !m_out.isEmpty()) {
-        m_file->append(m_out);
+    if (m_file && !m_out.empty()) {
+        m_file->append(m_out.data(), qsizetype(m_out.size()));
         m_out.clear();
     }
 }
@@ -51,7 +58,7 @@ void Document::close()
 void Document::line(const char *element)
 {
     m_out += '\n';
-    m_out.append(qsizetype(2 * m_open.size()), ' ');
+    m_out.append(2 * m_open.size(), ' ');
     m_out += '<';
     m_out += element;
 }
@@ -68,7 +75,7 @@ void Document::end()
     const char *element = m_open.back();
     m_open.pop_back();
     m_out += '\n';
-    m_out.append(qsizetype(2 * m_open.size()), ' ');
+    m_out.append(2 * m_open.size(), ' ');
     m_out += "</";
     m_out += element;
     m_out += '>';
@@ -150,14 +157,14 @@ void Document::amount(const char *element, const char *attribute, const char *va
     char digits[32];
     const int n = std::snprintf(digits, sizeof digits, "%lld.%02d", static_cast<long long>(cents / 100),
                                 int(cents % 100));
-    m_out.append(digits, n);
+    m_out.append(digits, std::size_t(n));
     endText(element);
 }
 
 void Document::handOver()
 {
-    if (m_file && m_out.size() >= kHandOver) {
-        m_file->append(m_out);
+    if (m_file && qsizetype(m_out.size()) >= kHandOver) {
+        m_file->append(m_out.data(), qsizetype(m_out.size()));
         m_out.clear();
     }
 }
@@ -350,14 +357,7 @@ QString fileText(const QString &text, qsizetype length)
 }
 
 // An IBAN or BIC as typed, without blanks, in capitals.
-QString compact(const QString &text)
-{
-    QString s;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            s += c.toUpper();
-    return s;
-}
+QString compact(const QString &text) { return bank::compactBic(text); }
 
 bool isBic(const QString &bic) { return bank::isBic(bic); }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,8 +29,8 @@ inline constexpr const char16_t *kNotProvided = u"NOTPROVIDED";
 
 // A SEPA-XML document as it is made: UTF-8, one element a line, indented
 // by two blanks a level, text escaped. With a file the bytes are handed to
-// it in large pieces as they come (then bytes() holds only what is not
-// handed over yet); without one they all stay in bytes().
+// it in large pieces as they come; without one they all stay for
+// takeBytes().
 class Document {
 public:
     explicit Document(files::SafeWrite *file = nullptr);
@@ -52,7 +53,8 @@ public:
     // Hands what is made to the file (if any) once enough has gathered.
     void handOver();
 
-    QByteArray &bytes() { return m_out; }
+    // What is made and not handed over; the document is empty after it.
+    QByteArray takeBytes();
 
 private:
     void line(const char *element);
@@ -61,7 +63,7 @@ private:
     void escaped(QStringView text);
 
     files::SafeWrite *m_file;
-    QByteArray m_out;
+    std::string m_out;
     std::vector<const char *> m_open;
 };
 
@@ -182,7 +184,7 @@ void writeInMemory(File &file, Write write)
         return;
     Document d;
     write(d);
-    file.xml = std::move(d.bytes());
+    file.xml = d.takeBytes();
 }
 
 // The directory given, or an empty one (bank codes are not looked up).

@@ -246,6 +246,30 @@ TEST_F(Journal, RecordsNotedTogetherAreLinesInTheirOrder)
     EXPECT_EQ(readJournal(folder()).entries.size(), 4u);
 }
 
+// The amount of a record noted with others as every journal line has it:
+// in cents with a comma, a text that is no number as it is.
+TEST_F(Journal, RecordsNotedTogetherGiveTheAmountInCents)
+{
+    const struct {
+        const char *stored;
+        const char *written;
+    } cases[] = {
+        {"1234", "1234,00"}, {"0,5", "0,50"},    {"12.34", "12,34"}, {" 12 ", "12,00"},
+        {"1.234,5", "1234,50"}, {"", "0,00"},    {"12a", "12a"},     {"9999999,99", "9999999,99"},
+    };
+    std::vector<records::TSepaRecord> list;
+    std::vector<std::size_t> rows;
+    for (const auto &c : cases) {
+        rows.push_back(list.size());
+        list.push_back(sepaRecord("Anna", "DE02120300000000202051", c.stored, ""));
+    }
+    ASSERT_FALSE(noteRecords(folder(), list, rows, Output::SepaXml, u',', QStringLiteral("/tmp/a.xml")));
+    const std::vector<Entry> entries = readJournal(folder()).entries;
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].amount, QString::fromUtf8(cases[i].written)) << cases[i].stored;
+}
+
 // Many lines go out in pieces under one lock: every line whole, in order,
 // after what the journal held.
 TEST_F(Journal, ManyRecordsNotedTogetherArriveWhole)

@@ -143,6 +143,31 @@ TEST(ToCents, RoundsAsTheValueIsShown)
         EXPECT_EQ(toCents(c.value), c.cents) << double(c.value);
 }
 
+// Plain amounts are their digits in cents, whichever separator is in
+// force, as the readers above take them; every other text is left to them.
+TEST(PlainCents, DigitsAndUpToTwoDecimals)
+{
+    const struct {
+        const char16_t *text;
+        std::int64_t cents;
+    } plain[] = {
+        {u"1234", 123400}, {u"0", 0},           {u"0,5", 50},  {u"12.34", 1234},
+        {u"7,05", 705},    {u"999999999,99", 99999999999}, {u"10.5", 1050},
+    };
+    for (const auto &c : plain) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(plainCents(text), c.cents) << text.toStdString();
+        EXPECT_EQ(plainCents(text.toStdString()), c.cents) << text.toStdString();
+        for (const QChar separator : {kComma, kPeriod})
+            EXPECT_EQ(toCents(readAmount(text, separator).value_or(-1)), c.cents) << text.toStdString();
+    }
+    for (const char16_t *text : {u"", u" 12", u"12 ", u"007", u"1.234,56", u"1,234", u"1,", u",5", u"-5", u"+5",
+                                 u"1234567890", u"12a", u"1,2,3", u"1.2.3", u"١٢"}) {
+        EXPECT_EQ(plainCents(QString::fromUtf16(text)), std::nullopt) << QString::fromUtf16(text).toStdString();
+        EXPECT_EQ(plainCents(QString::fromUtf16(text).toStdString()), std::nullopt);
+    }
+}
+
 TEST(ClampAmount, Range)
 {
     EXPECT_EQ(clampAmount(-5.0L), 0.0L);
