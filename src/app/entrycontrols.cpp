@@ -17,6 +17,7 @@
 #include "debitxml.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,6 +98,9 @@ Field *bankOnly(Field *field)
 }
 
 // An editable combo box whose list only code fills: typing never adds to it.
+// Making the box editable gives it a plain line edit with the box's inline
+// completer; the text field that takes its place takes that completer over,
+// so that the box does not make a second one.
 QComboBox *comboBox(QWidget *parent, const char *name, int limit, Shade colour)
 {
     auto *box = named<QComboBox>(parent, name);
@@ -104,6 +108,10 @@ QComboBox *comboBox(QWidget *parent, const char *name, int limit, Shade colour)
     box->setInsertPolicy(QComboBox::NoInsert);
     auto *edit = new ui::TextField(box);
     edit->setTypingLimit(limit);
+    if (QCompleter *completer = box->lineEdit()->completer()) {
+        completer->setParent(edit);
+        edit->setCompleter(completer);
+    }
     box->setLineEdit(edit);
     shade(box, colour);
     return box;

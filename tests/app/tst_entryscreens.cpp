@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -401,6 +402,17 @@ void TestEntryScreens::currencies()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->currentText(), u"CHF"_qs);
     QCOMPARE(box->count(), 2);
+
+    // Typing completes from the list in the field itself, whatever the case.
+    QLineEdit *edit = box->lineEdit();
+    QVERIFY(qobject_cast<ui::TextField *>(edit));
+    edit->clear();
+    box->setFocus();
+    QTest::keyClicks(edit, u"e"_qs);
+    QCOMPARE(edit->text(), u"eUR"_qs);
+    QCOMPARE(edit->selectedText(), u"UR"_qs);
+    QTest::keyClicks(edit, u"u"_qs);
+    QCOMPARE(edit->text(), u"euR"_qs);
 }
 
 void TestEntryScreens::datePickers_data()
