@@ -4,7 +4,11 @@
 #include "bigbuffers.h"
 #include "records.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace files;
 using records::TTransferRecord;
@@ -57,6 +61,27 @@ TEST(BigBuffers, CapacityFillsWholeHugePages)
     EXPECT_EQ(bigCapacity(10000, 259), (4u * 1024 * 1024 - 128) / 259);
     EXPECT_EQ(bigCapacity(2u * 1024 * 1024, 1), 4u * 1024 * 1024 - 128);
     EXPECT_EQ(bigCapacity(2u * 1024 * 1024 - 128, 1), 2u * 1024 * 1024 - 128);
+}
+
+// A list that fills its last huge page's worth only in part holds no more
+// of it than its records use: nothing behind its last record is in memory
+// (the pages looked at with mincore).
+TEST(BigBuffers, NothingBehindTheLastRecordIsHeld)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    for (const std::size_t count : {std::size_t(10000), std::size_t(100000)}) {
+        SCOPED_TRACE(count);
+        std::vector<TTransferRecord> list;
+        resizeFresh(list, count);
+        const auto begin = reinterpret_cast<std::uintptr_t>(list.data());
+        const std::uintptr_t used = (begin + count * sizeof(TTransferRecord) + std::uintptr_t(page) - 1)
+                                    / std::uintptr_t(page) * std::uintptr_t(page);
+        const std::uintptr_t end = begin + list.capacity() * sizeof(TTransferRecord);
+        ASSERT_GT(end, used) << "room behind the records";
+        std::vector<unsigned char> resident((end - used) / std::uintptr_t(page));
+        ASSERT_EQ(mincore(reinterpret_cast<void *>(used), resident.size() * std::size_t(page), resident.data()), 0);
+        EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }), 0);
+    }
 }
 
 } // namespace
