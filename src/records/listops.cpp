@@ -5,7 +5,9 @@
 #include <QDate>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 #include <utility>
@@ -39,24 +41,27 @@ class DateKeys {
 public:
     explicit DateKeys(const QString &format) : m_format(format) { m_direct = scan(format); }
 
+    // The longest key directKey() makes: a year of four digits, month, day.
+    static constexpr std::size_t kDirectKeyBytes = 10;
+
     std::string key(std::string_view text) const
     {
-        if (std::string k; m_direct && directKey(text, k))
-            return k;
+        if (char k[kDirectKeyBytes]; const std::size_t n = directKey(text, k))
+            return std::string(k, n);
         const QDate date = QDate::fromString(text::fromCp1252(text), m_format);
         return date.isValid() ? dateKeyOf(date.year(), date.month(), date.day())
                               : asciiUpper(text);
     }
 
-    // The key of `text` if it can be read directly; false leaves `key`
-    // alone and the text to key().
-    bool directKey(std::string_view text, std::string &key) const
+    // The key of `text` into `key` if it can be read directly, and its
+    // length; 0 leaves the text to key().
+    std::size_t directKey(std::string_view text, char (&key)[kDirectKeyBytes]) const
     {
         if (!m_direct || text.size() != m_shape.size())
-            return false;
+            return 0;
         for (std::size_t k = 0; k < text.size(); ++k) {
             if (m_shape[k] == '#' ? text[k] < '0' || text[k] > '9' : text[k] != m_shape[k])
-                return false;
+                return 0;
         }
         auto number = [&](int at, int digits) {
             int v = 0;
@@ -72,19 +77,16 @@ public:
         static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
             (month == 2 && day == 29 && !isLeapYear(year)))
-            return false;
+            return 0;
 
         // As dateKeyOf, without the cost of a formatted print.
-        key.clear();
-        char digits[8];
-        int n = 0;
-        for (int y = year; y > 0; y /= 10)
-            digits[n++] = char('0' + y % 10);
-        while (n > 0)
-            key.push_back(digits[--n]);
-        key += {'.', char('0' + month / 10), char('0' + month % 10), '.', char('0' + day / 10),
-                char('0' + day % 10)};
-        return true;
+        std::size_t n = year >= 1000 ? 4 : year >= 100 ? 3 : year >= 10 ? 2 : 1;
+        for (std::size_t k = n, y = std::size_t(year); k > 0; y /= 10)
+            key[--k] = char('0' + y % 10);
+        const char rest[6] = {'.', char('0' + month / 10), char('0' + month % 10), '.', char('0' + day / 10),
+                              char('0' + day % 10)};
+        std::memcpy(key + n, rest, sizeof rest);
+        return n + sizeof rest;
     }
 
 private:
@@ -142,13 +144,26 @@ public:
 
     void add(std::string_view key, std::uint32_t record)
     {
-        KeyedRow row{{0, 0}, std::uint32_t(m_tails.size()), std::uint32_t(key.size()), record};
-        const std::size_t n = std::min(key.size(), kHeadBytes);
-        for (std::size_t k = 0; k < n; ++k)
-            row.head[k / 8] |= std::uint64_t(static_cast<unsigned char>(key[k])) << (56 - 8 * (k % 8));
+        unsigned char head[kHeadBytes] = {};
+        std::memcpy(head, key.data(), std::min(key.size(), kHeadBytes));
+        push(head, key.size(), record);
         if (key.size() > kHeadBytes)
             m_tails.append(key.substr(kHeadBytes));
-        m_rows.push_back(row);
+    }
+    // The same for the key that is `text` with a-z upper-cased.
+    void addUpper(std::string_view text, std::uint32_t record)
+    {
+        unsigned char head[kHeadBytes] = {};
+        std::memcpy(head, text.data(), std::min(text.size(), kHeadBytes));
+        for (unsigned char &c : head)
+            c = static_cast<unsigned char>(upperByte(char(c)));
+        push(head, text.size(), record);
+        if (text.size() > kHeadBytes) {
+            const std::size_t at = m_tails.size();
+            m_tails.append(text.substr(kHeadBytes));
+            for (std::size_t k = at; k < m_tails.size(); ++k)
+                m_tails[k] = upperByte(m_tails[k]);
+        }
     }
     // Adds a row with the same key as the row added as `earlier`.
     void addSameKeyAs(std::size_t earlier, std::uint32_t record)
@@ -177,6 +192,24 @@ public:
     }
 
 private:
+    // The first 8 bytes at `p` as a big-endian number.
+    static std::uint64_t bigEndian(const unsigned char *p)
+    {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if constexpr (std::endian::native == std::endian::little)
+            w = __builtin_bswap64(w);
+        return w;
+    }
+    // A row of the key whose first bytes are `head` (0 behind the key).
+    void push(const unsigned char (&head)[kHeadBytes], std::size_t length, std::uint32_t record)
+    {
+        m_rows.push_back(KeyedRow{{bigEndian(head), bigEndian(head + 8)},
+                                  std::uint32_t(m_tails.size()),
+                                  std::uint32_t(length),
+                                  record});
+    }
+
     std::string_view tail(const KeyedRow &row) const
     {
         return std::string_view(m_tails).substr(row.offset, row.length - kHeadBytes);
@@ -255,11 +288,11 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
         // Texts that QDate::fromString has to read are read once each.
         const DateKeys dateKeys(dateFormat);
         std::unordered_map<std::string_view, std::size_t> slow;
-        std::string key;
+        char key[DateKeys::kDirectKeyBytes];
         for (std::size_t r = 0; r < n; ++r) {
             const std::string_view text = field(records[r], column);
-            if (dateKeys.directKey(text, key)) {
-                keys.add(key, std::uint32_t(r));
+            if (const std::size_t length = dateKeys.directKey(text, key)) {
+                keys.add(std::string_view(key, length), std::uint32_t(r));
                 continue;
             }
             const auto [it, isNew] = slow.try_emplace(text, r);
@@ -269,13 +302,8 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
                 keys.addSameKeyAs(it->second, std::uint32_t(r));
         }
     } else {
-        std::array<char, 256> upper;
-        for (std::size_t r = 0; r < n; ++r) {
-            const std::string_view text = field(records[r], column);
-            for (std::size_t k = 0; k < text.size(); ++k)
-                upper[k] = upperByte(text[k]);
-            keys.add(std::string_view(upper.data(), text.size()), std::uint32_t(r));
-        }
+        for (std::size_t r = 0; r < n; ++r)
+            keys.addUpper(field(records[r], column), std::uint32_t(r));
     }
 
     auto &rows = keys.rows();
