@@ -4,6 +4,7 @@
 #include "bankdirectory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -119,18 +120,21 @@ QString mustBeLetter(qsizetype index) { return QStringLiteral("Stelle %1 muss ei
 // the end and each letter replaced by its number (A = 10 ... Z = 35).
 int remainder97(QStringView iban)
 {
-    int r = 0;
+    // The remainder taken only once the number nears 2^63.
+    std::int64_t r = 0;
     const auto add = [&r](QStringView part) {
         for (const QChar c : part) {
             if (isDigit(c))
-                r = (r * 10 + (c.unicode() - u'0')) % 97;
+                r = r * 10 + (c.unicode() - u'0');
             else
-                r = (r * 100 + (c.unicode() - u'A' + 10)) % 97;
+                r = r * 100 + (c.unicode() - u'A' + 10);
+            if (r >= 10'000'000'000'000'000)
+                r %= 97;
         }
     };
     add(iban.mid(4));
     add(iban.left(4));
-    return r;
+    return int(r % 97);
 }
 
 // The structure's kind ('n', 'a' or 'c') of each BBAN position.
@@ -178,9 +182,24 @@ QString accountReason(AccountMethodResult result)
     return {};
 }
 
+bool bankCodeKnown(const std::string &bankCode, const BankDirectory &banks)
+{
+    return banks.empty() || !banks.entriesFor(bankCode).empty();
+}
+
 bool bankCodeKnown(const QString &bankCode, const BankDirectory &banks)
 {
-    return banks.empty() || !banks.entriesFor(bankCode.toStdString()).empty();
+    return bankCodeKnown(bankCode.toStdString(), banks);
+}
+
+// Letters and digits as the bytes of their UTF-8.
+std::string asciiOf(QStringView text)
+{
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    for (const QChar c : text)
+        bytes += char(c.unicode());
+    return bytes;
 }
 
 } // namespace
@@ -194,8 +213,9 @@ const IbanCountry *ibanCountry(QStringView code)
 {
     if (code.size() != 2)
         return nullptr;
-    const auto *it = std::find_if(std::begin(kCountries), std::end(kCountries), [code](const IbanCountry &c) {
-        return code == QLatin1StringView(c.code, 2);
+    const char16_t first = code[0].unicode(), second = code[1].unicode();
+    const auto *it = std::find_if(std::begin(kCountries), std::end(kCountries), [&](const IbanCountry &c) {
+        return char16_t(c.code[0]) == first && char16_t(c.code[1]) == second;
     });
     return it == std::end(kCountries) ? nullptr : it;
 }
@@ -258,10 +278,11 @@ CheckResult checkIban(const QString &text, const BankDirectory &banks)
     iban = iban.toUpper();
     if (!iban.startsWith(u"DE") || iban.size() != kGermanLength)
         return form;
-    const QString bankCode = iban.mid(4, 8);
+    // A valid IBAN holds only capitals and digits.
+    const std::string bankCode = asciiOf(QStringView(iban).mid(4, 8));
     if (!bankCodeKnown(bankCode, banks))
-        return invalid(QStringLiteral("Bankleitzahl %1 unbekannt").arg(bankCode));
-    const AccountMethodResult account = checkAccountMethod(bankCode.toStdString(), iban.mid(12).toStdString());
+        return invalid(QStringLiteral("Bankleitzahl %1 unbekannt").arg(QStringView(iban).mid(4, 8)));
+    const AccountMethodResult account = checkAccountMethod(bankCode, asciiOf(QStringView(iban).mid(12)));
     switch (account) {
     case AccountMethodResult::Matches:
         return form;
