@@ -20,7 +20,7 @@ constexpr qsizetype kRemittanceLength = 140;
 // One record as it goes into the file.
 struct Debit {
     std::int64_t cents = 0;
-    QString name, iban, bic, remittance, mandate, sequence;
+    QString name, iban, bic, mandate, sequence;
     QDate signedOn;
 };
 
@@ -66,15 +66,17 @@ Debit debitOf(const records::TSepaDebitRecord &r, const DirectDebitOptions &opti
 {
     const QString whose = QStringLiteral("des Zahlungspflichtigen");
     Debit d;
-    d.name = fileText(stored(r.Empf.view()), kNameLength);
-    if (d.name.isEmpty())
+    // The write pass makes the name and the remittance text from the
+    // record's bytes itself (writeDebit).
+    if (check)
+        d.name = fileText(stored(r.Empf.view()), kNameLength);
+    if (check && d.name.isEmpty())
         faults << QStringLiteral("kein Name des Zahlungspflichtigen");
     d.iban = compact(stored(r.IBAN.view()));
     if (check)
         checkIbanOf(d.iban, whose, banks, faults);
     d.bic = bicFor(stored(r.BIC.view()), d.iban, whose, banks, faults);
     d.cents = centsOf(stored(r.Preis.view()), options.decimalSeparator, faults);
-    d.remittance = fileText(joinedPurpose(stored(r.Zweck1.view()), stored(r.Zweck2.view())), kRemittanceLength);
 
     d.mandate = stored(r.Mandat.view());
     if (d.mandate.isEmpty())
@@ -160,7 +162,9 @@ void writeCreditorId(Document &d, const QString &id)
     d.end();
 }
 
-void writeDebit(Document &w, const Debit &d)
+// A checked debit, its name and remittance text straight from the bytes of
+// its record `r`.
+void writeDebit(Document &w, const Debit &d, const records::TSepaDebitRecord &r)
 {
     w.start("DrctDbtTxInf");
     w.start("PmtId");
@@ -174,9 +178,9 @@ void writeDebit(Document &w, const Debit &d)
     w.end();
     w.end();
     writeAgent(w, "DbtrAgt", d.bic);
-    writeName(w, "Dbtr", d.name);
+    writeName(w, "Dbtr", StoredText::fileText(r.Empf.view(), kNameLength).view());
     writeAccount(w, "DbtrAcct", d.iban);
-    writeRemittance(w, d.remittance);
+    writeRemittance(w, StoredText::purpose(r.Zweck1.view(), r.Zweck2.view(), kRemittanceLength).view());
     w.end();
 }
 
@@ -202,7 +206,7 @@ void writeDebits(Document &w, std::span<const records::TSepaDebitRecord> list, s
             w.text("ChrgBr", u"SLEV");
             writeCreditorId(w, creditor.id);
         },
-        [&](std::size_t place) { writeDebit(w, debit(place)); });
+        [&](std::size_t place) { writeDebit(w, debit(place), list[rows[place]]); });
 }
 
 } // namespace

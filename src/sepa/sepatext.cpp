@@ -1,5 +1,8 @@
 #include "sepatext.h"
 
+#include <algorithm>
+#include <array>
+
 namespace sepa {
 namespace {
 
@@ -45,31 +48,70 @@ bool isSepaCharacter(QChar c)
     }
 }
 
+namespace {
+
+// What toSepaText makes of the character `c`, added to `result`.
+void appendSepaText(QString &result, QChar c)
+{
+    if (isSepaCharacter(c)) {
+        result += c;
+        return;
+    }
+    if (const char *to = replacementOf(c.unicode())) {
+        result += QLatin1String(to);
+        return;
+    }
+    // A letter with marks (é, Ç, Š, ñ), a superscript digit, ª and º:
+    // the first character of its decomposition when that one is allowed
+    // and no further mark.
+    // Fractions such as ½ are no near equivalent of their first digit.
+    const QString parts = c.decomposition();
+    const QChar::Decomposition tag = c.decompositionTag();
+    const bool near = tag == QChar::Canonical || tag == QChar::Super || tag == QChar::Sub;
+    if (near && !parts.isEmpty() && isSepaCharacter(parts.front()) && parts.front() != QLatin1Char(' ')) {
+        result += parts.front();
+        return;
+    }
+    result += QLatin1Char(' ');
+}
+
+// The text of each of the first 256 characters, worked out once.
+struct LatinText {
+    int size = 0;
+    char16_t chars[3] = {};
+};
+
+const std::array<LatinText, 256> &latinTexts()
+{
+    static const std::array<LatinText, 256> table = [] {
+        std::array<LatinText, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            QString text;
+            appendSepaText(text, QChar(char16_t(c)));
+            LatinText &e = t[std::size_t(c)];
+            e.size = int(std::min<qsizetype>(text.size(), 3));
+            for (int i = 0; i < e.size; ++i)
+                e.chars[i] = text[i].unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString toSepaText(const QString &text)
 {
+    const auto &latin = latinTexts();
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        if (isSepaCharacter(c)) {
-            result += c;
-            continue;
+        if (c.unicode() < 256) {
+            const LatinText &e = latin[c.unicode()];
+            result.append(reinterpret_cast<const QChar *>(e.chars), e.size);
+        } else {
+            appendSepaText(result, c);
         }
-        if (const char *to = replacementOf(c.unicode())) {
-            result += QLatin1String(to);
-            continue;
-        }
-        // A letter with marks (é, Ç, Š, ñ), a superscript digit, ª and º:
-        // the first character of its decomposition when that one is allowed
-        // and no further mark.
-        // Fractions such as ½ are no near equivalent of their first digit.
-        const QString parts = c.decomposition();
-        const QChar::Decomposition tag = c.decompositionTag();
-        const bool near = tag == QChar::Canonical || tag == QChar::Super || tag == QChar::Sub;
-        if (near && !parts.isEmpty() && isSepaCharacter(parts.front()) && parts.front() != QLatin1Char(' ')) {
-            result += parts.front();
-            continue;
-        }
-        result += QLatin1Char(' ');
     }
     return result;
 }

@@ -364,6 +364,9 @@ bool isBic(const QString &bic) { return bank::isBic(bic); }
 // The amount in cents, or a reason.
 std::int64_t centsOf(const QString &amount, QChar decimalSeparator, QStringList &reasons)
 {
+    // A plain amount within the range: its cents at once.
+    if (const auto plain = records::plainCents(amount); plain && *plain > 0 && *plain <= 99999999900)
+        return *plain;
     const auto value = records::readAmount(amount, decimalSeparator);
     if (!value) {
         reasons << (records::hasMoreThanTwoDecimals(amount)
