@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -36,6 +38,11 @@ struct StartFolder {
         env = {"QT_QPA_PLATFORM=offscreen", "TALONIX_QUIT_AFTER_SHOW=1", "HOME=" + home,
                "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data"};
         arguments = {"-setpath", dir.path().toStdString() + "/"};
+        // A record file changed less than a second ago is read once more
+        // before every save, in case a write of another program left its
+        // times as they were; a user's files are older than that when the
+        // program starts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
 
     // The size of the three record files together, MiB.
