@@ -6,8 +6,10 @@
 // fields separated by TAB. It is only ever appended to, never rewritten.
 // Several programs (windows and talonix-cli, on this machine or others on a
 // shared folder) may append at once: each append takes an exclusive lock on
-// the journal file itself for the moment of its one write, so lines arrive
-// whole and none is lost. The data folder's own lock is not needed for it.
+// the journal file itself while it writes (the lines of many records at once
+// go out in pieces under that one lock), so lines arrive whole and none is
+// lost; an append that fails is cut back. The data folder's own lock is not
+// needed for it.
 //
 // A record counts as printed when a line of its kind names the same payee,
 // IBAN or account number (with its bank code), amount and both purpose

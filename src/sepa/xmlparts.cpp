@@ -285,9 +285,8 @@ StoredText StoredText::fileText(std::string_view bytes, qsizetype length, bool b
     // does, changes nothing.
     StoredText t;
     const auto &table = byteTexts();
-    const std::size_t room = t.m_chars.size() / 2;
     qsizetype n = 0;
-    for (const char c : bytes.substr(0, room / 3)) {
+    for (const char c : bytes.substr(0, kBytes)) {
         const ByteText &e = table[static_cast<unsigned char>(c)];
         for (int i = 0; i < e.size; ++i)
             t.m_chars[std::size_t(n++)] = e.sepa[i];
@@ -303,7 +302,7 @@ StoredText StoredText::fileText(std::string_view bytes, qsizetype length, bool b
     }
     // The basic set's characters behind the SEPA ones, then moved to the front.
     const auto &basicTable = basicTexts();
-    const qsizetype start = qsizetype(room);
+    const qsizetype start = qsizetype(kSepaRoom);
     qsizetype m = start;
     for (qsizetype i = from; i < to; ++i) {
         const BasicText &b = basicTable[t.m_chars[std::size_t(i)] & 0xFF];

@@ -218,8 +218,12 @@ public:
     bool isEmpty() const { return m_size == 0; }
 
 private:
-    // Three characters a byte at most ("€" is "EUR"), twice for the basic set.
-    std::array<char16_t, 6 * 512 + 8> m_chars;
+    // The bytes taken (two purpose lines of a record and a blank); three
+    // characters a byte at most ("€" is "EUR"), and behind them room for
+    // twice as many in the basic set.
+    static constexpr std::size_t kBytes = 512;
+    static constexpr std::size_t kSepaRoom = 3 * kBytes;
+    std::array<char16_t, 3 * kSepaRoom> m_chars;
     qsizetype m_size = 0;
 };
 

@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PurposeCase{"neither", "", "", u""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The longest stored texts, every byte replaced by three characters, come
+// out whole when the length allows, in the basic set too.
+TEST(StoredText, LongestTextsFitWhole)
+{
+    const std::string euros(255, '\x80');
+    const QString written = QStringLiteral("EUR").repeated(255);
+    EXPECT_EQ(fileTextOf(euros, 10000), written);
+    EXPECT_EQ(fileTextOf(euros, 10000, true), written);
+    EXPECT_EQ(StoredText::purpose(euros, euros, 10000, true).view(), written + u' ' + written);
+}
+
 // IBANs and BICs as typed: without any blank, in capitals.
 TEST(StoredText, CompactDropsEveryBlank)
 {
