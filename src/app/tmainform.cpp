@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 namespace app {
 namespace {
@@ -70,11 +72,13 @@ void addMillimetreRow(QFormLayout *form, const QString &caption, ui::DecimalFiel
 // A tab's page inside a scroll area: on a screen too small for the page
 // its contents scroll instead of pushing the window off the screen. The
 // page goes into the scroll area when its tab is first shown, so that a
-// start lays out only the tab it shows.
+// start lays out only the tab it shows; `beforeFirstShow` (if any) runs
+// just before, to build what the page holds.
 class TabScrollArea : public QScrollArea {
 public:
-    explicit TabScrollArea(QWidget *page)
+    explicit TabScrollArea(QWidget *page, std::function<void()> beforeFirstShow = {})
         : m_page(page)
+        , m_beforeFirstShow(std::move(beforeFirstShow))
     {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
@@ -85,18 +89,22 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        if (m_page && !widget())
+        if (m_page && !widget()) {
+            if (m_beforeFirstShow)
+                std::exchange(m_beforeFirstShow, {})();
             setWidget(m_page);
+        }
         QScrollArea::showEvent(event);
     }
 
 private:
     QPointer<QWidget> m_page;
+    std::function<void()> m_beforeFirstShow;
 };
 
-QScrollArea *scrollable(QWidget *page)
+QScrollArea *scrollable(QWidget *page, std::function<void()> beforeFirstShow = {})
 {
-    return new TabScrollArea(page);
+    return new TabScrollArea(page, std::move(beforeFirstShow));
 }
 
 } // namespace
@@ -124,12 +132,15 @@ TMainForm::TMainForm(StartupOptions options, QWidget *parent)
     PageControl1->addTab(scrollable(buildSettingsTab()), QStringLiteral("Einstellungen"));
     PageControl1->addTab(scrollable(buildEntryTab(ListView2, m_sepaEntry, m_sepaRecordsBox)),
                          QStringLiteral("Sepa/Euro Überweisung"));
-    PageControl1->addTab(scrollable(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox)),
+    // The screens of the two direct debit tabs are built when one is first shown.
+    const auto debitScreens = [this] { buildDebitScreens(); };
+    PageControl1->addTab(scrollable(buildEntryTab(ListView3, m_debitEntry, m_debitRecordsBox), debitScreens),
                          QStringLiteral("Lastschrift"));
     PageControl1->addTab(scrollable(buildScanTab()), QStringLiteral("Hintergrund/Formular Scan"));
     PageControl1->addTab(scrollable(buildEntryTab(ListView4, m_sepaDebitEntry, m_sepaDebitRecordsBox,
                                                   QStringLiteral("SEPA-Lastschrift - Lastschriften für die "
-                                                                 "Lastschriftdatei der Bank erfassen"))),
+                                                                 "Lastschriftdatei der Bank erfassen")),
+                                    debitScreens),
                          QStringLiteral("SEPA-Lastschrift"));
     PageControl1->setCurrentIndex(2);
 

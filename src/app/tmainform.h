@@ -27,6 +27,7 @@
 #include "slotfilling.h"
 #include "startupoptions.h"
 
+#include <QDate>
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
@@ -178,6 +179,11 @@ public:
     // record of `kind`: a line edit, combo box, amount field or date picker;
     // null for the SEPA record's bank name, which has no control.
     QWidget *fieldControl(FormKind kind, int index) const;
+    // The screens of the tabs "Lastschrift" and "SEPA-Lastschrift" are built
+    // when one of the two tabs is first shown, or when code first reaches
+    // their controls through fieldControl() or datePicker(). Code that looks
+    // their controls up by name builds them first with this.
+    void buildEveryScreen();
     // The text a control shows; for a date picker its date in the short
     // date format in force; for a choice box that cannot be typed in (the
     // direct debit's sequence) the code of its choice.
@@ -252,6 +258,15 @@ private:
     // fields and connects their handlers.
     void buildEntryScreens();
     void connectEntryScreens();
+    // The direct debit and SEPA direct debit screens (see buildEveryScreen):
+    // built, connected, put into the window's focus order where they stand
+    // on their tabs, and given what the start gave the other screens.
+    void buildDebitScreens();
+    void connectDebitScreens();
+    void placeDebitScreensInFocusOrder();
+    bool debitScreensBuilt() const { return m_debitScreensBuilt; }
+    bool m_debitScreensBuilt = false;
+    QDate m_startDay; // the date pickers' day at the first show
     // The date pickers in the short date format in force.
     void showDatesInFormat();
 

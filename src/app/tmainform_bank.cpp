@@ -86,6 +86,8 @@ void TMainForm::refreshCheckHints()
     showVerdict(c.Edit24Hint, bank::checkBicForIban(c.Edit24->text(), c.IBANAufED->text()));
     showVerdict(c.KontoEDHint, bank::checkAccount(c.BankED->text(), c.KontoED->text(), m_banks));
     showVerdict(c.Konto2EDHint, bank::checkAccount(c.BLZ2ED->text(), c.Konto2ED->text(), m_banks));
+    if (!debitScreensBuilt())
+        return; // their hints are set when they are built
     showVerdict(c.Edit12Hint, bank::checkAccount(c.Edit13->text(), c.Edit12->text(), m_banks));
     showVerdict(c.Edit17Hint, bank::checkAccount(c.Edit18->text(), c.Edit17->text(), m_banks));
 }
@@ -94,9 +96,11 @@ void TMainForm::refreshCheckHints()
 void TMainForm::refreshSepaDebitHints()
 {
     const EntryControls &c = m_entry;
-    showVerdict(c.DebtorIbanEditHint, bank::checkIban(c.DebtorIbanEdit->text(), m_banks));
-    showVerdict(c.DebtorBicEditHint, bank::checkBicForIban(c.DebtorBicEdit->text(), c.DebtorIbanEdit->text()));
-    showVerdict(c.MandateDateEditHint, sepa::checkMandateDate(c.MandateDateEdit->text(), QDate::currentDate()));
+    if (debitScreensBuilt()) { // else their hints are set when they are built
+        showVerdict(c.DebtorIbanEditHint, bank::checkIban(c.DebtorIbanEdit->text(), m_banks));
+        showVerdict(c.DebtorBicEditHint, bank::checkBicForIban(c.DebtorBicEdit->text(), c.DebtorIbanEdit->text()));
+        showVerdict(c.MandateDateEditHint, sepa::checkMandateDate(c.MandateDateEdit->text(), QDate::currentDate()));
+    }
     showVerdict(CreditorIbanEditHint, bank::checkIban(CreditorIbanEdit->text(), m_banks));
     showVerdict(CreditorBicEditHint, bank::checkBicForIban(CreditorBicEdit->text(), CreditorIbanEdit->text()));
     showVerdict(CreditorIdEditHint, sepa::checkCreditorId(CreditorIdEdit->text()));

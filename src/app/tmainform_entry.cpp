@@ -26,10 +26,55 @@ void TMainForm::buildEntryScreens()
     m_printFont = QFont(QStringLiteral("Arial"), 11, QFont::Bold);
     buildDomesticScreen(m_domesticEntry, m_entry);
     buildSepaScreen(m_sepaEntry, m_entry);
-    buildDebitScreen(m_debitEntry, m_entry);
-    buildSepaDebitScreen(m_sepaDebitEntry, m_entry);
     connectEntryScreens();
     connectSepaDebitScreen();
+}
+
+void TMainForm::buildEveryScreen()
+{
+    buildDebitScreens();
+}
+
+void TMainForm::buildDebitScreens()
+{
+    if (m_debitScreensBuilt)
+        return;
+    m_debitScreensBuilt = true;
+    buildDebitScreen(m_debitEntry, m_entry);
+    buildSepaDebitScreen(m_sepaDebitEntry, m_entry);
+    placeDebitScreensInFocusOrder();
+    connectDebitScreens();
+    // What the start did to every screen.
+    GrenzeCheckClick();
+    if (m_startDay.isValid())
+        m_entry.DateEdit2->setDate(m_startDay);
+    m_entry.DateEdit2->setDisplayFormat(formats::shortDateFormat());
+    if (m_started) {
+        refreshCheckHints();
+        refreshSepaDebitHints();
+    }
+}
+
+// Built with the window, the two screens' controls would stand in the focus
+// order after those of the SEPA screen and before the lists' commands; built
+// later, they stand at its end. Each control goes back to its place, in the
+// order it was made.
+void TMainForm::placeDebitScreensInFocusOrder()
+{
+    // The control before the first of the lists' commands.
+    QWidget *before = Edit1;
+    do
+        before = before->previousInFocusChain();
+    while (before != Edit1 && before->focusPolicy() == Qt::NoFocus);
+    for (QWidget *area : {m_debitEntry, m_sepaDebitEntry}) {
+        for (QObject *child : area->children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (!control || control->focusPolicy() == Qt::NoFocus)
+                continue;
+            QWidget::setTabOrder(before, control);
+            before = control;
+        }
+    }
 }
 
 void TMainForm::connectEntryScreens()
@@ -37,35 +82,48 @@ void TMainForm::connectEntryScreens()
     const EntryControls &c = m_entry;
     connect(c.NewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::NewBtnClick));
     connect(c.BitBtnXP2, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP2Click));
-    connect(c.BitBtnXP4, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP4Click));
     connect(c.BitBtnXP16, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP16Click));
     connect(c.BitBtnXP17, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP17Click));
-    connect(c.BitBtnXP18, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP18Click));
     connect(c.PrintBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::PrintBtnClick));
     connect(c.BitBtnXP3, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP3Click));
-    connect(c.BitBtnXP5, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP5Click));
     connect(c.CreateIBANBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::CreateIBANBtnClick));
 
     connect(c.BankED, &QLineEdit::textChanged, this, guarded(this, &TMainForm::BankEDChange));
-    connect(c.Edit13, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit13Change));
     connect(c.BLZ2ED, &QLineEdit::textChanged, this, guarded(this, &TMainForm::BLZ2EDChange));
     connect(c.Edit9, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit9Change));
-    connect(c.Edit18, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit18Change));
     connect(c.Edit3, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit3Change));
     connect(c.IBANAufED, &QLineEdit::textChanged, this, guarded(this, &TMainForm::IBANAufEDChange));
     connect(c.Edit22, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit22Change));
     connect(c.Edit23, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit23Change));
     connect(c.Edit8, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit8Change));
-    for (QLineEdit *checked : {c.Edit3, c.IBANAufED, c.KontoED, c.BankED, c.Konto2ED, c.BLZ2ED, c.Edit12, c.Edit13,
-                               c.Edit17, c.Edit18, c.Edit4, c.Edit24})
+    for (QLineEdit *checked : {c.Edit3, c.IBANAufED, c.KontoED, c.BankED, c.Konto2ED, c.BLZ2ED, c.Edit4, c.Edit24})
         connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshCheckHints));
 
     connect(GrenzeCheck, &QCheckBox::toggled, this, guarded(this, &TMainForm::GrenzeCheckClick));
     connect(FontBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::FontBtnClick));
 }
 
+void TMainForm::connectDebitScreens()
+{
+    const EntryControls &c = m_entry;
+    connect(c.BitBtnXP4, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP4Click));
+    connect(c.BitBtnXP18, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP18Click));
+    connect(c.BitBtnXP5, &QPushButton::clicked, this, guarded(this, &TMainForm::BitBtnXP5Click));
+    connect(c.Edit13, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit13Change));
+    connect(c.Edit18, &QLineEdit::textChanged, this, guarded(this, &TMainForm::Edit18Change));
+    for (QLineEdit *checked : {c.Edit12, c.Edit13, c.Edit17, c.Edit18})
+        connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshCheckHints));
+    connect(c.DebitPreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::DebitPreviewBtnClick));
+    connect(c.SepaDebitNewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitNewBtnClick));
+    connect(c.DebtorIbanEdit, &QLineEdit::textChanged, this, guarded(this, &TMainForm::DebtorIbanEditChange));
+    for (QLineEdit *checked : std::initializer_list<QLineEdit *>{c.DebtorIbanEdit, c.DebtorBicEdit, c.MandateDateEdit})
+        connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshSepaDebitHints));
+}
+
 QWidget *TMainForm::fieldControl(FormKind kind, int index) const
 {
+    if (kind == FormKind::Debit || kind == FormKind::SepaDebit)
+        const_cast<TMainForm *>(this)->buildDebitScreens(); // built on first use, see buildEveryScreen
     const EntryControls &c = m_entry;
     switch (kind) {
     case FormKind::Domestic: {
@@ -104,6 +162,7 @@ QDateEdit *TMainForm::datePicker(FormKind kind) const
     case FormKind::Sepa:
         return m_entry.DateEdit1;
     case FormKind::Debit:
+        const_cast<TMainForm *>(this)->buildDebitScreens(); // built on first use, see buildEveryScreen
         return m_entry.DateEdit2;
     case FormKind::SepaDebit:
         break; // the date of signature is a field of its own
@@ -165,6 +224,7 @@ void TMainForm::BitBtnXP2Click()
 
 void TMainForm::BitBtnXP4Click()
 {
+    buildDebitScreens();
     const EntryControls &c = m_entry;
     c.Edit11->setText({});
     c.Edit12->setText({});
@@ -185,20 +245,24 @@ void TMainForm::GrenzeCheckClick()
     const EntryControls &c = m_entry;
     for (ui::TextField *field : {c.EmpfED, c.Zweck1Ed, c.Zweck2ED, c.Kredit2Ed, c.Edit2, c.Edit5, c.Edit6, c.Edit10,
                                  c.Edit11, c.Edit14, c.Edit15, c.Edit19})
-        field->setTypingLimit(limit);
+        if (field) // null: a screen not built yet, which takes the limit when it is
+            field->setTypingLimit(limit);
 }
 
 void TMainForm::setDatePickersToToday()
 {
     const QDate today = QDate::currentDate();
-    for (FormKind kind : {FormKind::Domestic, FormKind::Sepa, FormKind::Debit})
-        datePicker(kind)->setDate(today);
+    m_startDay = today;
+    for (QDateEdit *picker : {m_entry.DateEd, m_entry.DateEdit1, m_entry.DateEdit2})
+        if (picker) // null: a screen not built yet, which takes the day when it is
+            picker->setDate(today);
 }
 
 void TMainForm::showDatesInFormat()
 {
-    for (FormKind kind : {FormKind::Domestic, FormKind::Sepa, FormKind::Debit})
-        datePicker(kind)->setDisplayFormat(formats::shortDateFormat());
+    for (QDateEdit *picker : {m_entry.DateEd, m_entry.DateEdit1, m_entry.DateEdit2})
+        if (picker) // null: a screen not built yet, which takes the format when it is
+            picker->setDisplayFormat(formats::shortDateFormat());
 }
 
 // The dialog lists installed families only: a print font whose family is
@@ -215,7 +279,11 @@ void TMainForm::FontBtnClick()
 
 void TMainForm::BitBtnXP16Click() { applyCashDiscount(m_entry.PreisED); }
 void TMainForm::BitBtnXP17Click() { applyCashDiscount(m_entry.RxSpinEdit1); }
-void TMainForm::BitBtnXP18Click() { applyCashDiscount(m_entry.RxSpinEdit2); }
+void TMainForm::BitBtnXP18Click()
+{
+    buildDebitScreens();
+    applyCashDiscount(m_entry.RxSpinEdit2);
+}
 
 void TMainForm::applyCashDiscount(ui::AmountField *amount)
 {

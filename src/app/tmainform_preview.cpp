@@ -64,7 +64,6 @@ void TMainForm::buildPreviews()
     const EntryControls &c = m_entry;
     connect(c.PreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::PreviewBtnClick));
     connect(c.SepaPreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaPreviewBtnClick));
-    connect(c.DebitPreviewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::DebitPreviewBtnClick));
 
     // "Testdruck..." at the right of each field correction button, so that
     // the row says which form the sheet is for.
@@ -138,6 +137,8 @@ records::TFieldOffsets TMainForm::jobOffsets(FormKind kind) const
 
 void TMainForm::previewForm(FormKind kind)
 {
+    if (kind == FormKind::Debit)
+        buildDebitScreens();
     // The preview leaves the amount field as it is, but shows no page for
     // an amount that is no number.
     const ui::AmountField *amount = kind == FormKind::Domestic ? m_entry.PreisED

@@ -83,6 +83,7 @@ void TMainForm::PrintBtnClick()
 // slots 9 to 12.
 void TMainForm::BitBtnXP5Click()
 {
+    buildDebitScreens();
     if (!normaliseAmountOrSay(m_entry.RxSpinEdit2))
         return;
     if (!mayPrintAgain(FormKind::Debit))
@@ -136,6 +137,8 @@ void TMainForm::BitBtnXP3Click()
 bool TMainForm::runFormJob(FormKind kind, QPrinter &target, records::TFieldOffsets &offsets,
                            print::PrintTexts &texts, bool normaliseAmount, const print::SheetLayout &sheet)
 {
+    if (kind == FormKind::Debit)
+        buildDebitScreens();
     const EntryControls &c = m_entry;
     const auto amount = [normaliseAmount](const ui::AmountField *field, QString &text) {
         if (normaliseAmount)

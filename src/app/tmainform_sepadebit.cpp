@@ -77,17 +77,15 @@ QWidget *TMainForm::buildCreditorBox(QWidget *parent)
 
 void TMainForm::connectSepaDebitScreen()
 {
-    const EntryControls &c = m_entry;
-    connect(c.SepaDebitNewBtn, &QPushButton::clicked, this, guarded(this, &TMainForm::SepaDebitNewBtnClick));
-    connect(c.DebtorIbanEdit, &QLineEdit::textChanged, this, guarded(this, &TMainForm::DebtorIbanEditChange));
-    for (QLineEdit *checked : std::initializer_list<QLineEdit *>{c.DebtorIbanEdit, c.DebtorBicEdit, c.MandateDateEdit,
-                                                                 CreditorIbanEdit, CreditorBicEdit, CreditorIdEdit})
+    // The debtor's fields are connected when their screen is built.
+    for (QLineEdit *checked : {CreditorIbanEdit, CreditorBicEdit, CreditorIdEdit})
         connect(checked, &QLineEdit::textChanged, this, guarded(this, &TMainForm::refreshSepaDebitHints));
     refreshSepaDebitHints();
 }
 
 void TMainForm::SepaDebitNewBtnClick()
 {
+    buildDebitScreens();
     const EntryControls &c = m_entry;
     for (ui::TextField *field : {c.DebtorEdit, c.DebtorIbanEdit, c.DebtorBicEdit, c.DebitPurpose1Edit,
                                  c.DebitPurpose2Edit, c.MandateEdit, c.MandateDateEdit})

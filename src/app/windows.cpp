@@ -84,7 +84,7 @@ std::unique_ptr<Windows> createWindows(StartupOptions options)
 int run(QApplication &application, StartupOptions options)
 {
     const auto windows = createWindows(std::move(options));
-    windows->mainForm().show();
+    windows->mainFormAsStarted().show();
     return application.exec();
 }
 

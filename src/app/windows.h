@@ -25,7 +25,16 @@ public:
     Windows(const Windows &) = delete;
     Windows &operator=(const Windows &) = delete;
 
-    TMainForm &mainForm() const { return *m_mainForm; }
+    // The main window with every screen built, for code that reaches into
+    // its controls by name (see TMainForm::buildEveryScreen).
+    TMainForm &mainForm() const
+    {
+        m_mainForm->buildEveryScreen();
+        return *m_mainForm;
+    }
+    // The main window as a start builds it: the screens of the tabs not
+    // shown yet may still be missing.
+    TMainForm &mainFormAsStarted() const { return *m_mainForm; }
     // Every dialog, each made now if the window has not used it yet.
     const Dialogs &dialogs();
 

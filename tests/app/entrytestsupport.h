@@ -18,10 +18,13 @@ namespace entrytest {
 
 // The windows of one run, with the system formats and the C locale until
 // start(true) switches to the German format as the option does at start-up.
-// Restores both formats when it goes.
+// Restores both formats when it goes. With `everyScreen` false, the main
+// window is as a start builds it: the screens of tabs not shown yet may be
+// missing.
 class Program {
 public:
-    Program()
+    explicit Program(bool everyScreen = true)
+        : m_everyScreen(everyScreen)
     {
         QLocale::setDefault(QLocale::c());
         app::formats::useSystemFormats();
@@ -36,7 +39,10 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    app::TMainForm *form() const { return &m_windows->mainForm(); }
+    app::TMainForm *form() const
+    {
+        return m_everyScreen ? &m_windows->mainForm() : &m_windows->mainFormAsStarted();
+    }
     const app::Dialogs &dialogs() const { return m_windows->dialogs(); }
 
     template <class Widget = QWidget>
@@ -55,6 +61,7 @@ public:
     }
 
 private:
+    bool m_everyScreen;
     apptest::Sandbox m_sandbox;
     std::unique_ptr<app::Windows> m_windows;
 };

@@ -4,6 +4,8 @@
 #include "amountfield.h"
 #include "textfield.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -42,6 +44,9 @@ private slots:
     void datePickers_data();
     void datePickers();
     void printFont();
+    void screenBuiltWhenItsTabIsShown_data();
+    void screenBuiltWhenItsTabIsShown();
+    void debitScreenReadFromTheMenuFirst();
 
 private:
     app::TMainForm *form() const { return m_program->form(); }
@@ -479,6 +484,94 @@ void TestEntryScreens::printFont()
     button->click();
     QCOMPARE(offered.family(), chosen.family());
     QCOMPARE(form()->printFont().family(), chosen.family());
+}
+
+// The Tab key's way through a tab, from `start`: each control (a date
+// picker once for each of its parts) named by itself or the control it is
+// part of.
+QStringList tabOrderFrom(QWidget *start)
+{
+    start->setFocus();
+    QStringList names;
+    for (int i = 0; i < 60; ++i) {
+        QWidget *w = QApplication::focusWidget();
+        if (!w || (i > 0 && w == start))
+            break;
+        while (w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"_qs))
+            w = w->parentWidget();
+        names << w->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return names;
+}
+
+void TestEntryScreens::screenBuiltWhenItsTabIsShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("tabOrder");
+    QTest::newRow("Lastschrift")
+        << 3
+        << (u"Edit11,Edit12,Edit13,ComboBox4,ComboBox3,RxSpinEdit2,BitBtnXP18,Edit14,Edit15,Edit16,Edit17,Edit18,"
+            "Edit19,DateEdit2,DateEdit2,DateEdit2,BitBtnXP4,BitBtnXP5,DebitPreviewBtn,Edit21,BitBtnXP15,BitBtnXP11,"
+            "BitBtnXP12,BitBtnXP13,BitBtnXP14,DebitPrintMarkedBtn,DebitPreviewMarkedBtn,DebitUnprintedMarkBtn,wwwBtn,"
+            "ueberbtn,EndeBtn,PageControl1,PageControl1,ListView3"_qs)
+               .split(u',');
+    QTest::newRow("SEPA-Lastschrift")
+        << 5
+        << (u"DebtorEdit,DebtorIbanEdit,DebtorBicEdit,DebitAmountEdit,DebitPurpose1Edit,DebitPurpose2Edit,MandateEdit,"
+            "MandateDateEdit,SequenceBox,SepaDebitNewBtn,SepaDebitSearchEdit,SepaDebitSearchBtn,SepaDebitAppendBtn,"
+            "SepaDebitUpdateBtn,SepaDebitDeleteBtn,SepaDebitTakeOverBtn,SepaDebitTakePartBtn,LastschriftmandatBtn,"
+            "VorabankuendigungBtn,AlteLastschriftenBtn,SepaDebitUnprintedMarkBtn,wwwBtn,ueberbtn,EndeBtn,PageControl1,"
+            "PageControl1,ListView4"_qs)
+               .split(u',');
+}
+
+// The screens of the two direct debit tabs are made when one of them is
+// first shown. They then have what the start gave every screen (the date of
+// the day, the German date format, the 27-character limit switched off),
+// their handlers, and the place in the Tab key's order they have when made
+// with the window: the screen from top to bottom, then the list's commands,
+// the bottom bar, the tabs and the list.
+void TestEntryScreens::screenBuiltWhenItsTabIsShown()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, tabOrder);
+    m_program = std::make_unique<Program>(false);
+    control(u"GrenzeCheck"_qs)->setProperty("checked", false); // the limit off at start
+    QVERIFY(m_program->start(true));
+    form()->findChild<QTabWidget *>(u"PageControl1"_qs)->setCurrentIndex(tab);
+
+    auto *debtor = control(u"DebtorEdit"_qs);
+    auto *payer = qobject_cast<ui::TextField *>(control(u"Edit11"_qs));
+    QVERIFY(debtor && payer);
+    auto *picker = qobject_cast<QDateEdit *>(control(u"DateEdit2"_qs));
+    QCOMPARE(picker->date(), QDate::currentDate());
+    QCOMPARE(picker->displayFormat(), u"dd.MM.yyyy"_qs);
+    for (const QString &amount : {u"RxSpinEdit2"_qs, u"DebitAmountEdit"_qs})
+        QCOMPARE(shown(control(amount)), shown(control(u"RxSpinEdit1"_qs))); // "0,00" as on the SEPA screen
+    QCOMPARE(payer->typingLimit(), 0);
+    control(u"GrenzeCheck"_qs)->setProperty("checked", true);
+    QCOMPARE(payer->typingLimit(), 27);
+    qobject_cast<QLineEdit *>(control(u"Edit14"_qs))->setText(u"Miete"_qs);
+    QMetaObject::invokeMethod(control(u"BitBtnXP4"_qs), "click");
+    QCOMPARE(qobject_cast<QLineEdit *>(control(u"Edit14"_qs))->text(), QString());
+
+    QCOMPARE(tabOrderFrom(control(tabOrder.first())), tabOrder);
+}
+
+// A menu entry that reads the direct debit screen before its tab was ever
+// shown finds it made: the preview gets past the screen's amount to the
+// form template, which this sandbox does not have.
+void TestEntryScreens::debitScreenReadFromTheMenuFirst()
+{
+    m_program = std::make_unique<Program>(false);
+    ScriptedUser user;
+    QVERIFY(m_program->start(true));
+    form()->findChild<QAction *>(u"DruckvorschauLastschrift1"_qs)->trigger();
+    QCOMPARE(user.questions.size(), std::size_t(1));
+    QVERIFY2(user.questions[0].text.startsWith(u"Die Formularvorlage"_qs), qPrintable(user.questions[0].text));
+    QVERIFY(control(u"Edit11"_qs));
+    QCOMPARE(shown(control(u"ComboBox3"_qs)), u"EUR"_qs);
 }
 
 QTEST_MAIN(TestEntryScreens)
