@@ -813,8 +813,8 @@ private:
     void saved(ListIndex list, const records::SaveResult &result, const records::RecordFile &file);
     records::RecordFile &recordFile(ListIndex list);
     // The save of `list`'s file in the background, if any, waited for and
-    // told (see settleSaves).
-    void settleSave(ListIndex list);
+    // told (see settleSaves); without `wait` only once its bytes are written.
+    void settleSave(ListIndex list, bool wait = true);
     std::unique_ptr<records::DataFolderLock> m_lock;
     QTimer *m_lockRetry = nullptr;
     QLabel *DataFolderNotice = nullptr;

@@ -73,7 +73,7 @@ void TMainForm::takeDataFolder()
         // What a save in the background did is told on this window's thread.
         for (const ListIndex list : {DomesticList, SepaList, DebitList, SepaDebitList})
             recordFile(list).writeInBackground(kBackgroundSaveFrom, [this, list] {
-                QMetaObject::invokeMethod(this, guardedSlot([this, list] { settleSave(list); }),
+                QMetaObject::invokeMethod(this, guardedSlot([this, list] { settleSave(list, false); }),
                                           Qt::QueuedConnection);
             });
     }
@@ -237,12 +237,12 @@ records::RecordFile &TMainForm::recordFile(ListIndex list)
     return m_files->debit;
 }
 
-void TMainForm::settleSave(ListIndex list)
+void TMainForm::settleSave(ListIndex list, bool wait)
 {
     if (!m_files)
         return;
     records::RecordFile &file = recordFile(list);
-    if (const std::optional<records::SaveResult> result = file.settle())
+    if (const std::optional<records::SaveResult> result = wait ? file.settle() : file.settleIfWritten())
         saved(list, *result, file);
 }
 

@@ -70,7 +70,6 @@ void TMainForm::LoadPersons3()
 // a change of anything else the save finds itself.
 void TMainForm::SavePersons()
 {
-    settleSave(DomesticList);
     if (!m_files || !m_unreadableFile[DomesticList].isEmpty() || !maySave())
         return;
     DomesticRecords.columnWidths = columnWidths(ListView1);
@@ -80,7 +79,6 @@ void TMainForm::SavePersons()
 
 void TMainForm::SavePersons2()
 {
-    settleSave(SepaList);
     if (!m_files || !m_unreadableFile[SepaList].isEmpty() || !maySave())
         return;
     SepaRecords.columnWidths = columnWidths(ListView2);
@@ -89,7 +87,6 @@ void TMainForm::SavePersons2()
 
 void TMainForm::SavePersons3()
 {
-    settleSave(DebitList);
     if (!m_files || !m_unreadableFile[DebitList].isEmpty() || !maySave())
         return;
     DebitRecords.columnWidths = columnWidths(ListView3);
@@ -141,7 +138,6 @@ void TMainForm::LoadSepaDebits()
 
 void TMainForm::SaveSepaDebits()
 {
-    settleSave(SepaDebitList);
     if (!m_files || !m_unreadableFile[SepaDebitList].isEmpty() || !maySave())
         return;
     SepaDebitRecords.columnWidths = columnWidths(ListView4);

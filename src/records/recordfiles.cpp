@@ -7,6 +7,7 @@
 #include "safewrite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -1004,6 +1005,8 @@ struct RecordFile::Background {
     std::unique_ptr<files::SafeWrite> out;
     DiskState state;
     std::thread thread;
+    std::atomic<bool> dropped = false; // a later save took its place
+    std::atomic<bool> written = false; // the thread is done
     ~Background()
     {
         if (thread.joinable())
@@ -1029,7 +1032,9 @@ SaveResult RecordFile::startInBackground(std::function<DiskState(files::SafeWrit
     at->thread = std::thread([at, write = std::move(write), whenWritten = m_whenWritten]() mutable {
         at->state = write(*at->out);
         write = nullptr;
-        at->out->finishWriting();
+        if (!at->dropped)
+            at->out->finishWriting();
+        at->written = true;
         if (whenWritten)
             whenWritten();
     });
@@ -1051,13 +1056,58 @@ void RecordFile::finishBackground()
     m_settled = std::move(result);
 }
 
+// A dropped save: a thread that waits for its writer and removes its new
+// file, which never takes the old file's place. The removal of a file of
+// megabytes takes milliseconds, and so is not made on the caller's thread.
+struct RecordFile::Dropped {
+    std::thread thread;
+    std::atomic<bool> done = false;
+    ~Dropped()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+void RecordFile::dropBackground()
+{
+    if (!m_background)
+        return;
+    m_background->dropped = true;
+    auto dropped = std::make_unique<Dropped>();
+    Dropped *at = dropped.get();
+    at->thread = std::thread([at, background = std::move(m_background)]() mutable {
+        background.reset();
+        at->done = true;
+    });
+    m_dropped.push_back(std::move(dropped));
+}
+
+void RecordFile::joinDropped(bool all)
+{
+    std::erase_if(m_dropped, [all](const std::unique_ptr<Dropped> &d) { return all || d->done; });
+}
+
 std::optional<SaveResult> RecordFile::settle()
 {
     finishBackground();
+    joinDropped(true);
     return std::exchange(m_settled, std::nullopt);
 }
 
-RecordFile::~RecordFile() { finishBackground(); }
+std::optional<SaveResult> RecordFile::settleIfWritten()
+{
+    if (m_background && m_background->written)
+        finishBackground();
+    joinDropped(false);
+    return std::exchange(m_settled, std::nullopt);
+}
+
+RecordFile::~RecordFile()
+{
+    finishBackground();
+    joinDropped(true);
+}
 
 RecordFile::RecordFile(RecordFile &&other) noexcept = default;
 
@@ -1130,7 +1180,9 @@ bool RecordFile::asLastLoadedOrSaved(const File &file, const QByteArray &items) 
 template <class File>
 SaveResult RecordFile::saveWith(const File &file, SaveWhen when)
 {
-    finishBackground(); // its outcome stays for settle()
+    // A save still being written is of older contents than these.
+    dropBackground();
+    joinDropped(false);
     m_limit = limitOf<File>();
     QByteArray items = itemsOf(file);
     if (when == SaveWhen::Changed && asLastLoadedOrSaved(file, items))

@@ -224,14 +224,20 @@ public:
     // `whenWritten` (on that thread). settle() then does what every save
     // does right before the replacement (the folder is verified, an
     // outside change and a damaged file are kept aside) and puts the new
-    // file in place. Until then the old file stays as it was. Every other
-    // call on this object (a save, a load, the destructor) first waits for
-    // the pending save and settles it, keeping its outcome for settle().
+    // file in place. Until then the old file stays as it was. A later save
+    // takes the place of a pending one: that one's new file is dropped,
+    // never put in place, and the later save writes what it is given, with
+    // every check of a save. A load and the destructor first wait for the
+    // pending save and settle it, keeping its outcome for settle().
     void writeInBackground(qint64 fromBytes, std::function<void()> whenWritten);
     // Settles a save in the background (waiting for its bytes) and returns
     // its outcome, or the outcome of one that another call settled since;
-    // nothing when there is none.
+    // nothing when there is none. Waits for dropped saves' threads too, so
+    // that none of their new files is left.
     std::optional<SaveResult> settle();
+    // As settle() when the thread has written the bytes; while it writes,
+    // nothing is waited for and only an outcome settled before is returned.
+    std::optional<SaveResult> settleIfWritten();
     bool savePending() const { return m_background != nullptr; }
 
     // Path under which a foreign or damaged file is kept before the first
@@ -261,8 +267,13 @@ private:
     SaveResult replaceWith(files::SafeWrite &out, const DiskState &state, QString outsideCopy);
     SaveResult startInBackground(std::function<DiskState(files::SafeWrite &)> write);
     void finishBackground();
+    void dropBackground();
+    // Waits for the threads of dropped saves, or only frees those done.
+    void joinDropped(bool all);
     struct Background;
     std::unique_ptr<Background> m_background;
+    struct Dropped;
+    std::vector<std::unique_ptr<Dropped>> m_dropped;
     std::optional<SaveResult> m_settled;
     qint64 m_backgroundFrom = -1; // never while negative
     std::function<void()> m_whenWritten;

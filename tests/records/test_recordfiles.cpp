@@ -1325,7 +1325,10 @@ TEST_F(SaveInBackground, OnlySortsOfLargeFilesGoToTheBackground)
     EXPECT_FALSE(file.settle());
 }
 
-TEST_F(SaveInBackground, SaveWhileAnotherIsPendingWaitsForIt)
+// A later save takes the place of one still being written: the older new
+// file is dropped, never put in place, and what lands on disk is the later
+// save's, whether that one goes to the background as well or not.
+TEST_F(SaveInBackground, LaterSaveTakesThePlaceOfAPendingOne)
 {
     RecordFile file(path(kSepaFileName));
     const SepaFile first = list(3000, '0');
@@ -1342,17 +1345,21 @@ TEST_F(SaveInBackground, SaveWhileAnotherIsPendingWaitsForIt)
 
     const std::optional<SaveResult> settled = file.settle();
     ASSERT_TRUE(settled && settled->ok) << (settled ? settled->error.toStdString() : "nothing settled");
-    EXPECT_EQ(written, 2);
+    EXPECT_EQ(written, 2) << "each thread says when it is done";
     EXPECT_FALSE(file.savePending());
     EXPECT_FALSE(file.settle()) << "told once";
     EXPECT_EQ(get(path(kSepaFileName)), str(serialize(sorted)));
     EXPECT_EQ(entries(), QStringList{name()}) << "no temporary file is left";
-
-    ASSERT_TRUE(file.save(sorted).ok);
     EXPECT_FALSE(file.save(sorted).pending) << "the bytes written are remembered: nothing to write";
-    SepaFile back;
-    ASSERT_EQ(RecordFile(path(kSepaFileName)).load(back).status, LoadStatus::Loaded);
-    EXPECT_EQ(back.records.size(), 2999u);
+
+    ASSERT_TRUE(saveSorted(file, list(3000, '7')).pending);
+    const SepaFile plain = list(20, '1');
+    const SaveResult now = file.save(plain);
+    EXPECT_TRUE(now.ok && !now.pending) << "a save not announced is written at once";
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(plain)));
+    EXPECT_FALSE(file.settle()) << "the dropped save has nothing to tell";
+    EXPECT_EQ(get(path(kSepaFileName)), str(serialize(plain))) << "and never replaces the later one";
+    EXPECT_EQ(entries(), QStringList{name()});
 }
 
 TEST_F(SaveInBackground, EndOfTheFileObjectWaitsAndPutsTheFileInPlace)
