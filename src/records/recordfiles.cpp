@@ -27,8 +27,9 @@ namespace {
 constexpr std::size_t kOffsetsBytes = 128;
 static_assert(sizeof(TFieldOffsets) == kOffsetsBytes);
 
-// A 64-bit hash of a whole record file, eight bytes a step in four
-// independent lanes (the mixing of XXH64); several times faster on files of
+// A 64-bit hash of a whole record file, eight bytes a step in eight
+// independent lanes (the mixing of XXH64, each lane's multiplications
+// overlapping the others'); several times faster on files of
 // megabytes than qHash, which the start and the shutdown each ran over every
 // record file. Fed piece by piece, so that a file read straight into its
 // records, or a list about to be saved, is hashed without a file image.
@@ -59,7 +60,8 @@ public:
     {
         std::uint64_t h;
         if (m_total >= sizeof m_stripe) {
-            h = rotl(m_v[0], 1) + rotl(m_v[1], 7) + rotl(m_v[2], 12) + rotl(m_v[3], 18);
+            h = rotl(m_v[0], 1) + rotl(m_v[1], 7) + rotl(m_v[2], 12) + rotl(m_v[3], 18) + rotl(m_v[4], 23)
+                + rotl(m_v[5], 29) + rotl(m_v[6], 37) + rotl(m_v[7], 43);
             for (std::uint64_t v : m_v)
                 h = (h ^ round(0, v)) * kP1 + kP4;
         } else {
@@ -94,12 +96,12 @@ private:
     }
     void stripe(const unsigned char *p)
     {
-        for (int lane = 0; lane < 4; ++lane)
+        for (int lane = 0; lane < 8; ++lane)
             m_v[lane] = round(m_v[lane], word(p + 8 * lane));
     }
 
-    std::uint64_t m_v[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
-    unsigned char m_stripe[32];
+    std::uint64_t m_v[8] = {kP1 + kP2, kP2, 0, 0 - kP1, kP3, kP4, kP5, kP1 ^ kP3};
+    unsigned char m_stripe[64];
     std::size_t m_pending = 0;
     std::uint64_t m_total = 0;
 };

@@ -1057,6 +1057,38 @@ TEST_F(RecordFileOnDisk, LinkOrPipeUnderTheNameIsNeitherFollowedNorReplaced)
 // Saves happen under the folder's lock: a save whose lock another program
 // has taken over (both lock files removed behind its back) writes nothing
 // and says who has the folder now.
+// The hash of a file read in pieces of every size (the reader's own
+// buffer, straight reads into the records, the outside-change check's
+// pieces) is the hash of the same bytes written item by item: a file saved
+// with the bytes it holds is left alone and never taken for another
+// program's, whatever its length.
+TEST_F(RecordFileOnDisk, HashOfAFileDoesNotDependOnHowItIsCutIntoPieces)
+{
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 17u, 253u, 300u, 4099u}) {
+        SCOPED_TRACE(count);
+        DomesticFile mine = domesticFixture();
+        mine.records.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            setField(mine.records[i], 0, std::to_string(i * 7919));
+        put(path(kDomesticFileName), str(serialize(mine)));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path(kDomesticFileName)).constData(), &before), 0);
+
+        RecordFile file(path(kDomesticFileName));
+        DomesticFile d;
+        d.columnWidths.resize(13);
+        ASSERT_EQ(file.load(d).status, LoadStatus::Loaded);
+        file.noteRecordsChanged();
+        const SaveResult saved = file.save(d);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_TRUE(saved.outsideCopy.isEmpty());
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path(kDomesticFileName)).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same bytes: left alone";
+        EXPECT_EQ(entries(), QStringList{QString::fromLatin1(kDomesticFileName)});
+    }
+}
+
 // ------------------------------------------------- saves only of changes
 
 // What a file looks like from outside: its bytes, inode and time of change.
