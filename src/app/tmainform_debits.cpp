@@ -194,11 +194,8 @@ void TMainForm::SEPAXMLExportLastschriften1Click()
             .arg(file.transactions == 1 ? QStringLiteral("1 Lastschrift")
                                         : QStringLiteral("%1 Lastschriften").arg(file.transactions),
                  sepa::euroSumText(file.totalCents)));
-    std::vector<journal::Entry> entries;
-    for (const std::size_t row : chosen.rows)
-        entries.push_back(
-            journal::entryOf(chosen.list.records[row], journal::Output::SepaDebitXml, options.decimalSeparator));
-    if (const auto error = journal::noteOutputs(DataPath, entries, fileName))
+    if (const auto error = journal::noteRecords(DataPath, chosen.list.records, chosen.rows,
+                                                journal::Output::SepaDebitXml, options.decimalSeparator, fileName))
         ui::showError(this, *error);
     refreshPrintedMarks();
 }

@@ -80,11 +80,9 @@ void TMainForm::SEPAXMLExportEUberweisungen1Click()
         ui::showError(this, written.message);
         return;
     }
-    std::vector<journal::Entry> written;
-    for (const std::size_t row : rows)
-        written.push_back(journal::entryOf(SepaRecords.records[row], journal::Output::SepaXml, options.decimalSeparator));
     say(sepa::writtenText(file.transactions, file.totalCents));
-    if (const auto error = journal::noteOutputs(DataPath, std::move(written), fileName))
+    if (const auto error = journal::noteRecords(DataPath, SepaRecords.records, rows, journal::Output::SepaXml,
+                                                options.decimalSeparator, fileName))
         ui::showError(this, *error);
     refreshPrintedMarks();
     if (const QString note = sepa::basicCharactersNote(file.changedTexts, 1); !note.isEmpty())

@@ -4,6 +4,7 @@
 // boxes of refused records and of a file that cannot be written.
 #include "application.h"
 #include "listtestsupport.h"
+#include "printjournal.h"
 #include "xmlschema.h"
 
 #include <QAction>
@@ -186,6 +187,23 @@ void TestSepaXmlMenu::exportsTheSelectionOrTheWholeList()
     QCOMPARE(testxml::textsAt(xml, u"DbtrAcct/Id/IBAN"_qs), QStringList{u"DE89370400440532013000"_qs});
     QCOMPARE(testxml::textsAt(xml, u"DbtrAgt/FinInstnId/BICFI"_qs), QStringList{u"COBADEFFXXX"_qs});
     QCOMPARE(m_program->form().findChild<QLabel *>(u"StatusLabel"_qs)->text(), written);
+    // The journal has a line for each transfer of the file, in its order.
+    const journal::JournalContents noted = journal::readJournal(m_sandbox->dataFolder());
+    QCOMPARE(noted.error, QString());
+    QStringList notedNames, notedAmounts;
+    for (const journal::Entry &e : noted.entries) {
+        QCOMPARE(e.what, journal::Output::SepaXml);
+        QCOMPARE(e.target, target);
+        notedNames << e.payee;
+        notedAmounts << e.amount;
+    }
+    // The journal names the payee as stored, the file in the banks' letters.
+    QStringList storedNames = names;
+    storedNames.replaceInStrings(u"Societe"_qs, u"Société"_qs);
+    QCOMPARE(notedNames, storedNames);
+    QStringList commaAmounts = amounts;
+    commaAmounts.replaceInStrings(u"."_qs, u","_qs);
+    QCOMPARE(notedAmounts, commaAmounts);
     // The selection is left as it was.
     QCOMPARE(listtest::selectedRows(m_program->list(Kind::Sepa)), [&] {
         QList<int> rows = selected;
