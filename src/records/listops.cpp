@@ -321,16 +321,25 @@ void sortImpl(std::vector<Record> &records, int column, bool descending, const Q
     // Put each record where its row ended up, cycle by cycle, in place: a
     // second array of the records' size would cost more in fresh memory
     // than the sort itself.
+    // The records a few steps further along the cycle are asked for ahead:
+    // they are read in no order, and waiting for each would cost the most.
+    constexpr int kAhead = 8;
     for (std::size_t start = 0; start < n; ++start) {
         if (rows[start].record == start)
             continue;
         const Record first = records[start];
         std::size_t at = start;
+        std::size_t ahead = start;
+        for (int k = 0; k < kAhead; ++k) {
+            ahead = rows[ahead].record;
+            prefetchRecord(&records[ahead]);
+        }
         for (;;) {
             const std::size_t from = rows[at].record;
-            // The record after this one, asked for ahead: the records are
-            // read in no order, and waiting for each would cost the most.
-            prefetchRecord(&records[rows[from].record]);
+            // Once the walk ahead has come round to the start, whose entry
+            // is already marked done, it stays there.
+            ahead = rows[ahead].record;
+            prefetchRecord(&records[ahead]);
             rows[at].record = std::uint32_t(at);
             if (from == start) {
                 records[at] = first;
