@@ -61,6 +61,8 @@ void TMainForm::buildDebitScreens()
 // order it was made.
 void TMainForm::placeDebitScreensInFocusOrder()
 {
+    if (!Edit1)
+        return; // built with the window, before the lists' commands: in place already
     // The control before the first of the lists' commands.
     QWidget *before = Edit1;
     do
