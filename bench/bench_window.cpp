@@ -18,8 +18,10 @@
 #include <QTreeView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -216,6 +218,25 @@ void BM_WindowSortAgain(benchmark::State &state)
         window.clickColumn(records::kDateColumn);
 }
 BENCHMARK(BM_WindowSortAgain)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the window's thread still spends on a sort's save after the click,
+// once the thread has written the new file (given 300 ms here): the checks
+// right before the replacement and the rename, which removes the old file.
+// It runs when the window is idle, not while the user waits for the list.
+void BM_WindowSortSettle(benchmark::State &state)
+{
+    Window window;
+    window.clickColumn(records::kDateColumn);
+    window.form().settleSaves(); // the first, which reads the file back
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.clickColumn(records::kDateColumn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        state.ResumeTiming();
+        window.form().settleSaves();
+    }
+}
+BENCHMARK(BM_WindowSortSettle)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // "Suche..." with row 50,000 selected and only row 0 matching: the search
 // runs to the end, wraps around, selects row 0 and scrolls it to the top.
