@@ -238,6 +238,25 @@ void BM_WindowSortSettle(benchmark::State &state)
 }
 BENCHMARK(BM_WindowSortSettle)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Bearbeiten → Rückgängig after a click on a column header whose file the
+// window has written meanwhile: the list back in its order before the
+// sort, painted, and saved.
+void BM_WindowSortUndo(benchmark::State &state)
+{
+    Window window;
+    auto *undo = window.form().findChild<QAction *>(QStringLiteral("Rueckgaengig1"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.clickColumn(records::kDateColumn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        window.form().settleSaves();
+        state.ResumeTiming();
+        undo->trigger();
+        window.list()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_WindowSortUndo)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // "Suche..." with row 50,000 selected and only row 0 matching: the search
 // runs to the end, wraps around, selects row 0 and scrolls it to the top.
 void BM_WindowSearchWrapsAround(benchmark::State &state)

@@ -91,6 +91,8 @@ void TMainForm::historyStepDone(const records::ListHistory::Outcome &outcome, bo
         return;
     }
     const auto kind = FormKind(outcome.list);
+    if (outcome.reordered && m_files) // as after the sort itself
+        recordFile(ListIndex(outcome.list)).expectChange();
     updateList(kind);
     QTreeView *list = recordList(kind);
     for (int tab = 0; tab < PageControl1->count(); ++tab)

@@ -56,6 +56,7 @@ ListHistory::Outcome ListHistory::take(bool back)
     StepBase &step = *m_steps[back ? m_done - 1 : m_done];
     outcome.list = step.list;
     outcome.caption = step.caption;
+    outcome.reordered = step.reorders();
     if (!(back ? step.undo(outcome.rows) : step.redo(outcome.rows))) {
         outcome.status = Outcome::Status::ListChangedElsewhere;
         outcome.rows.clear();

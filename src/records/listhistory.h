@@ -325,6 +325,8 @@ public:
         QString caption;
         // The rows the step put back (undo) or in (redo), ascending.
         std::vector<std::size_t> rows;
+        // The step changed the order of the records alone (a sort).
+        bool reordered = false;
     };
     // Takes the last change back, or does the last change taken back again.
     // When its list was changed past the history, nothing changes, and that
@@ -341,6 +343,7 @@ private:
         virtual ~StepBase() = default;
         virtual bool undo(std::vector<std::size_t> &rows) = 0;
         virtual bool redo(std::vector<std::size_t> &rows) = 0;
+        virtual bool reorders() const = 0;
         int list;
         QString caption;
     };
@@ -367,6 +370,7 @@ private:
                 rows.push_back(row.first);
             return true;
         }
+        bool reorders() const override { return change.reorders(); }
         std::vector<Record> *records;
         ListChange<Record> change;
     };

@@ -4,6 +4,7 @@
 // come out as with a save made at once.
 #include "listtestsupport.h"
 
+#include <QAction>
 #include <QDir>
 
 using namespace apptest;
@@ -44,6 +45,7 @@ private slots:
 
     void sortIsSavedWithoutWaiting_data();
     void sortIsSavedWithoutWaiting();
+    void undoAndRedoOfTheSortAreSaved();
     void endWaitsForThePendingSave();
     void failedSaveIsShownAndMadeLater();
 
@@ -105,6 +107,30 @@ void TestBackgroundSave::sortIsSavedWithoutWaiting()
     QCOMPARE(folderEntries(m_sandbox->dataFolder()), entries); // no temporary file left
     QVERIFY(user.questions.empty());
     QVERIFY(!m_program->form().hasUnsavedRecords());
+}
+
+// Rückgängig and Wiederholen of the sort change the order alone, and are
+// saved as the sort is: the file follows the list each time.
+void TestBackgroundSave::undoAndRedoOfTheSortAreSaved()
+{
+    ScriptedUser user(QMessageBox::Ok);
+    start();
+    QStringList original;
+    for (const std::string &name : names())
+        original << QString::fromStdString(name);
+    clickName();
+    m_program->form().settleSaves();
+
+    m_program->control<QAction>("Rueckgaengig1")->trigger();
+    QCOMPARE(listColumn(m_program->list(Kind::Sepa), 0), original);
+    m_program->form().settleSaves();
+    QCOMPARE(fileColumn(*m_sandbox, Kind::Sepa, 0), original);
+
+    m_program->control<QAction>("Wiederholen1")->trigger();
+    QCOMPARE(listColumn(m_program->list(Kind::Sepa), 0), sortedNames(true));
+    m_program->form().settleSaves();
+    QCOMPARE(fileColumn(*m_sandbox, Kind::Sepa, 0), sortedNames(true));
+    QVERIFY(user.questions.empty());
 }
 
 // Closed right after the click: the end waits and the file holds the sort.

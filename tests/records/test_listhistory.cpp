@@ -43,6 +43,7 @@ struct ChangeCase {
     std::vector<std::string> after;
     std::vector<std::size_t> undoneRows; // the rows put back by undo
     std::vector<std::size_t> redoneRows; // the rows put in by redo
+    bool reordered = false;              // the change is of the order alone
 
     friend void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -66,11 +67,13 @@ TEST_P(EachChange, TakenBackAndDoneAgain)
         EXPECT_EQ(undone.list, 1);
         EXPECT_EQ(undone.caption, QStringLiteral("Änderung"));
         EXPECT_EQ(undone.rows, c.undoneRows);
+        EXPECT_EQ(undone.reordered, c.reordered);
         EXPECT_TRUE(list == before) << "round " << round; // every byte, not only the names
 
         const ListHistory::Outcome redone = history.redo();
         ASSERT_EQ(redone.status, ListHistory::Outcome::Status::Done);
         EXPECT_EQ(redone.rows, c.redoneRows);
+        EXPECT_EQ(redone.reordered, c.reordered);
         EXPECT_TRUE(list == after) << "round " << round;
     }
 }
@@ -113,12 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                        sortRecords(l, 0, true, u"dd.MM.yyyy"_qs, &order);
                        return reorderedBy<TSepaRecord>(std::move(order));
                    },
-                   {"Emil", "Dora", "Cora", "Bert", "Anna"}, {}, {}},
+                   {"Emil", "Dora", "Cora", "Bert", "Anna"}, {}, {}, true},
         ChangeCase{"reorderFoundByBytes",
                    [](auto &l) {
                        return *reorderRecords(l, [](auto &r) { std::swap(r[0], r[3]); });
                    },
-                   {"Dora", "Bert", "Cora", "Anna", "Emil"}, {}, {}}),
+                   {"Dora", "Bert", "Cora", "Anna", "Emil"}, {}, {}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- The sort's order ----
