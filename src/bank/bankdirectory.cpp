@@ -101,7 +101,6 @@ LoadResult BankDirectory::take(QByteArray image)
     m_entries.reserve(count);
     for (std::size_t at = 0; at < pos; at += entrySize(bytes, at))
         m_entries.push_back(std::uint32_t(at));
-    buildIndex();
 
     LoadResult result;
     result.entries = count;
@@ -118,15 +117,48 @@ void BankDirectory::clear()
 {
     m_image.clear();
     m_entries.clear();
-    m_keys.clear();
-    m_positions.clear();
-    m_lastBic.clear();
+    m_index = std::make_unique<Index>();
 }
 
-void BankDirectory::buildIndex()
+const BankDirectory::Index &BankDirectory::index() const
 {
-    m_keys.reserve(m_entries.size());
-    m_positions.reserve(m_entries.size());
+    static const Index none; // of a directory moved from: it is empty
+    if (!m_index)
+        return none;
+    Index &index = *m_index;
+    std::call_once(index.built, [this, &index] { buildIndex(index); });
+    return index;
+}
+
+namespace {
+
+// Sorts the index by (key, position).
+void sortIndex(std::vector<std::uint64_t> &keys, std::vector<std::uint32_t> &positions)
+{
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t pos;
+    };
+    std::vector<Slot> keyed(keys.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k)
+        keyed[k] = {keys[k], positions[k]};
+    std::sort(keyed.begin(), keyed.end(), [](const Slot &a, const Slot &b) {
+        return a.key != b.key ? a.key < b.key : a.pos < b.pos;
+    });
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        keys[k] = keyed[k].key;
+        positions[k] = keyed[k].pos;
+    }
+}
+
+} // namespace
+
+void BankDirectory::buildIndex(Index &index) const
+{
+    std::vector<std::uint64_t> &keys = index.keys;
+    std::vector<std::uint32_t> &positions = index.positions;
+    keys.reserve(m_entries.size());
+    positions.reserve(m_entries.size());
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         // The first 8 characters of "<code>;<name>".
         const CodeText code(this->code(i));
@@ -137,37 +169,20 @@ void BankDirectory::buildIndex()
         std::copy_n(code.chars, code.size, start);
         start[code.size] = ';';
         std::copy(nameStart.begin(), nameStart.end(), start + code.size + 1);
-        m_keys.push_back(packKey(std::string_view(start, kCodeTextLength)));
-        m_positions.push_back(std::uint32_t(i));
+        keys.push_back(packKey(std::string_view(start, kCodeTextLength)));
+        positions.push_back(std::uint32_t(i));
     }
     // Positions ascend as read, so keys in order are (key, position) in order.
-    if (!std::is_sorted(m_keys.begin(), m_keys.end()))
-        sortIndex();
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        sortIndex(keys, positions);
 
     // The BIC lookup's answer for every slot, so that it is one step.
-    m_lastBic.resize(m_keys.size());
-    for (std::size_t k = 0; k < m_keys.size(); ++k) {
-        const bool sameCode = k > 0 && m_keys[k] == m_keys[k - 1];
-        const std::uint32_t before = sameCode ? m_lastBic[k - 1] : kNoEntry;
-        m_lastBic[k] = isBlank(bicEntry(m_positions[k])) ? before : m_positions[k];
-    }
-}
-
-void BankDirectory::sortIndex()
-{
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t pos;
-    };
-    std::vector<Slot> keyed(m_keys.size());
-    for (std::size_t k = 0; k < keyed.size(); ++k)
-        keyed[k] = {m_keys[k], m_positions[k]};
-    std::sort(keyed.begin(), keyed.end(), [](const Slot &a, const Slot &b) {
-        return a.key != b.key ? a.key < b.key : a.pos < b.pos;
-    });
-    for (std::size_t k = 0; k < keyed.size(); ++k) {
-        m_keys[k] = keyed[k].key;
-        m_positions[k] = keyed[k].pos;
+    std::vector<std::uint32_t> &lastBic = index.lastBic;
+    lastBic.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const bool sameCode = k > 0 && keys[k] == keys[k - 1];
+        const std::uint32_t before = sameCode ? lastBic[k - 1] : kNoEntry;
+        lastBic[k] = isBlank(bicEntry(positions[k])) ? before : positions[k];
     }
 }
 
@@ -222,9 +237,10 @@ std::span<const std::uint32_t> BankDirectory::entriesFor(std::string_view codeTe
 {
     if (codeText.size() != kCodeTextLength)
         return {};
-    const auto [lo, hi] = std::equal_range(m_keys.begin(), m_keys.end(), packKey(codeText));
-    return std::span<const std::uint32_t>(m_positions)
-        .subspan(std::size_t(lo - m_keys.begin()), std::size_t(hi - lo));
+    const Index &ix = index();
+    const auto [lo, hi] = std::equal_range(ix.keys.begin(), ix.keys.end(), packKey(codeText));
+    return std::span<const std::uint32_t>(ix.positions)
+        .subspan(std::size_t(lo - ix.keys.begin()), std::size_t(hi - lo));
 }
 
 NameRange BankDirectory::namesFor(std::string_view codeText) const
@@ -245,8 +261,9 @@ std::optional<std::string_view> BankDirectory::bicFor(std::string_view codeText)
     const auto entries = entriesFor(codeText);
     if (entries.empty())
         return std::nullopt;
-    const std::size_t lastSlot = std::size_t(entries.data() - m_positions.data()) + entries.size() - 1;
-    const std::uint32_t entry = m_lastBic[lastSlot];
+    const Index &ix = index();
+    const std::size_t lastSlot = std::size_t(entries.data() - ix.positions.data()) + entries.size() - 1;
+    const std::uint32_t entry = ix.lastBic[lastSlot];
     if (entry == kNoEntry)
         return std::nullopt;
     return bicEntry(entry);

@@ -22,14 +22,18 @@
 // looked up. Because of that rule a code with fewer than 8 digits never
 // matches an 8-digit text, but its ";" and the start of its name take part
 // in the comparison ("1234567;" matches the code 1234567). An index built at
-// load finds the matching entries in O(log n) and yields exactly the entries,
-// in exactly the order, that a walk over all entries would.
+// the first lookup after a load finds the matching entries in O(log n) and
+// yields exactly the entries, in exactly the order, that a walk over all
+// entries would. A start that never looks a code up never builds it; lookups
+// from several threads at once build it once.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -144,21 +148,28 @@ public:
     std::optional<std::string_view> bicFor(std::string_view codeText) const;
 
 private:
+    // The index: the first 8 characters of every BLZList entry that has at
+    // least 8, packed into a number that orders as the characters do, sorted
+    // by (key, position). positions[k] is the entry of keys[k]; equal keys
+    // keep file order. lastBic[k] is the last entry among those of keys[k]
+    // up to slot k whose BIC is not blank, or kNoEntry.
+    struct Index {
+        std::once_flag built;
+        std::vector<std::uint64_t> keys;
+        std::vector<std::uint32_t> positions;
+        std::vector<std::uint32_t> lastBic;
+    };
+
     LoadResult take(QByteArray image);
-    void buildIndex();
-    void sortIndex();
+    const Index &index() const; // built at the first call after a load
+    void buildIndex(Index &index) const;
     std::string_view textAt(std::size_t offset) const; // length byte and text
 
     QByteArray m_image;                 // the file's bytes
     std::vector<std::uint32_t> m_entries; // offset of entry i in m_image
-    // The index: the first 8 characters of every BLZList entry that has at
-    // least 8, packed into a number that orders as the characters do, sorted
-    // by (key, position). m_positions[k] is the entry of m_keys[k]; equal
-    // keys keep file order. m_lastBic[k] is the last entry among those of
-    // m_keys[k] up to slot k whose BIC is not blank, or kNoEntry.
-    std::vector<std::uint64_t> m_keys;
-    std::vector<std::uint32_t> m_positions;
-    std::vector<std::uint32_t> m_lastBic;
+    // Made anew by every load and clear, so that an index of the contents
+    // before is never used.
+    std::unique_ptr<Index> m_index = std::make_unique<Index>();
 };
 
 inline std::string_view NameRange::operator[](std::size_t i) const

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using bank::BankDirectory;
@@ -95,12 +97,57 @@ TEST(BankDirectoryRead, NewContentsReplaceOld)
     Bytes first, second;
     entry(first, 11111111, "Alt", "ALTXXXXXXXX");
     entry(second, 22222222, "Neu", "NEUXXXXXXXX");
+    // Looked up before each new load, so that the lookups after it must not
+    // answer from what was read before; and once more after a clear.
     BankDirectory dir;
     dir.parse(first.str());
+    EXPECT_EQ(opt(dir.bicFor("11111111")), "ALTXXXXXXXX");
     dir.parse(second.str());
     EXPECT_EQ(dir.BLZList(), std::vector<std::string>{"22222222;Neu"});
     EXPECT_TRUE(dir.namesFor("11111111").empty());
+    EXPECT_EQ(opt(dir.lastNameFor("11111111")), std::nullopt);
     EXPECT_EQ(opt(dir.bicFor("22222222")), "NEUXXXXXXXX");
+    dir.clear();
+    EXPECT_TRUE(dir.namesFor("22222222").empty());
+    EXPECT_EQ(opt(dir.bicFor("22222222")), std::nullopt);
+}
+
+// The first lookups after a load, from several threads at once, all get
+// the answers of one lookup alone.
+TEST(BankDirectoryRead, FirstLookupsFromSeveralThreadsAgree)
+{
+    // Codes in no order, some twice: the BIC of a code is that of its last entry.
+    Bytes b;
+    std::map<std::string, std::string> lastBic;
+    for (int i = 0; i < 2000; ++i) {
+        const int code = 10000000 + (i * 7919) % 5000;
+        entry(b, code, "Bank " + std::to_string(i), "BIC" + std::to_string(i));
+        lastBic[std::to_string(code)] = "BIC" + std::to_string(i);
+    }
+    BankDirectory shared;
+    shared.parse(b.str());
+
+    std::vector<std::string> texts;
+    for (int code = 10000000; code < 10005000; code += 37)
+        texts.push_back(std::to_string(code));
+    std::vector<std::vector<std::optional<std::string>>> seen(8);
+    std::vector<std::thread> threads;
+    for (auto &answers : seen)
+        threads.emplace_back([&shared, &texts, &answers] {
+            for (const auto &text : texts)
+                answers.push_back(opt(shared.bicFor(text)));
+        });
+    for (auto &t : threads)
+        t.join();
+
+    std::vector<std::optional<std::string>> expected;
+    for (const auto &text : texts) {
+        const auto found = lastBic.find(text);
+        expected.push_back(found == lastBic.end() ? std::nullopt : std::optional(found->second));
+    }
+    ASSERT_NE(std::count(expected.begin(), expected.end(), std::nullopt), std::ptrdiff_t(expected.size()));
+    for (const auto &answers : seen)
+        EXPECT_EQ(answers, expected);
 }
 
 // Every cut of a three-entry image keeps exactly the entries that lie
