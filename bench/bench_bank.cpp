@@ -62,22 +62,27 @@ std::optional<std::string_view> walkBic(const PlainLists &lists, std::string_vie
     return bic;
 }
 
+// Arg 1: the load and the first lookup, which builds the index; arg 0: the
+// load alone, which is what a start of the window pays.
 void BM_LoadBLZ(benchmark::State &state)
 {
     if (!directory()) {
         state.SkipWithError("blz.dat not built (package libktoblzcheck1v5 missing)");
         return;
     }
+    const bool lookUp = state.range(0) != 0;
     std::size_t entries = 0;
     for (auto _ : state) {
         bank::BankDirectory dir;
         dir.load(kBlzDat);
         entries = dir.size();
+        if (lookUp)
+            benchmark::DoNotOptimize(dir.entriesFor("37040044").size());
         benchmark::DoNotOptimize(entries);
     }
     state.counters["entries"] = double(entries);
 }
-BENCHMARK(BM_LoadBLZ)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBLZ)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Reading the file alone, for comparison with the whole load.
 void BM_LoadBLZFileBytesOnly(benchmark::State &state)
