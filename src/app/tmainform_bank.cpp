@@ -10,6 +10,8 @@
 // rules as typing.
 #include "tmainform.h"
 
+#include <QScopeGuard>
+
 #include "amountfield.h"
 #include "bic.h"
 #include "cp1252.h"
@@ -279,20 +281,23 @@ void TMainForm::AlteKontodatenumwandeln1Click()
     const int count = ListView1->model()->rowCount();
     QStringList refused;
     const std::size_t before = SepaRecords.records.size();
-    m_batchAppend = true;
-    for (int row = 0; row < count; ++row) {
-        ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        OvertakeBtnClick();
-        if (!payeeToSepaScreen(true)) {
-            refused << QStringLiteral("Eintrag %1 („%2“): %3")
-                           .arg(row + 1)
-                           .arg(m_entry.EmpfED->text(), records::amountNotANumberMessage(m_entry.PreisED->text()));
-            continue;
+    {
+        // Appends are single again however the loop ends.
+        m_batchAppend = true;
+        const auto batchEnds = qScopeGuard([this] { m_batchAppend = false; });
+        for (int row = 0; row < count; ++row) {
+            ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            OvertakeBtnClick();
+            if (!payeeToSepaScreen(true)) {
+                refused << QStringLiteral("Eintrag %1 („%2“): %3")
+                               .arg(row + 1)
+                               .arg(m_entry.EmpfED->text(), records::amountNotANumberMessage(m_entry.PreisED->text()));
+                continue;
+            }
+            BitBtnXP6Click();
         }
-        BitBtnXP6Click();
     }
-    m_batchAppend = false;
     auto &list = SepaRecords.records;
     const std::size_t converted = list.size() - before;
     if (converted > 0)
